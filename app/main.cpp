@@ -1,0 +1,3 @@
+#include "platform/engine.h"
+
+int main() { return 0; }

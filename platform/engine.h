@@ -1,0 +1,16 @@
+#pragma once
+// The engine layer: objects, transforms, components, scenes, resources, time, coroutines,
+// invokes, input, preferences, log.
+
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Reflection.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"

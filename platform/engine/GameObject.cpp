@@ -1,0 +1,410 @@
+#include "platform/engine/GameObject.h"
+
+#include <algorithm>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Reflection.h"
+#include "platform/engine/World.h"
+
+namespace engine {
+
+// ---------------- Component / Behaviour ----------------
+
+const TypeInfo& Component::Type() const { return TypeRegistry::Of(*this); }
+
+void Behaviour::SetEnabled(bool value) {
+    if (enabled_ == value) return;
+    enabled_ = value;
+    if (!IsAlive()) return;
+    if (value)
+        Lifecycle::EnableBehaviour(this);
+    else
+        Lifecycle::DisableBehaviour(this);
+}
+
+bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && IsAlive() && gameObject()->activeInHierarchy();
+}
+
+void Behaviour::StartCoroutine(Coroutine routine) {
+    World::Get().StartCoroutine(this, std::move(routine));
+}
+
+void Behaviour::StopAllCoroutines() { World::Get().StopCoroutines(this); }
+
+void Behaviour::Invoke(const std::string& methodName, float delay) {
+    InvokeRepeating(methodName, delay, -1.0f);
+}
+
+void Behaviour::InvokeRepeating(const std::string& methodName, float delay, float repeatRate) {
+    World& w = World::Get();
+    w.invokes.push_back({this, methodName, w.time + std::max(0.0f, delay),
+                         repeatRate > 0.0f ? repeatRate : -1.0, false});
+}
+
+void Behaviour::CancelInvoke() {
+    for (auto& inv : World::Get().invokes)
+        if (inv.owner == this) inv.cancelled = true;
+}
+
+void Behaviour::CancelInvoke(const std::string& methodName) {
+    for (auto& inv : World::Get().invokes)
+        if (inv.owner == this && inv.method == methodName) inv.cancelled = true;
+}
+
+bool Behaviour::IsInvoking(const std::string& methodName) const {
+    for (auto& inv : World::Get().invokes)
+        if (!inv.cancelled && inv.owner == this && inv.method == methodName) return true;
+    return false;
+}
+
+// ---------------- Transform ----------------
+
+void Transform::Touch() { ++poseVersion_; }
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return children_[static_cast<size_t>(index)]->transform();
+}
+
+Transform* Transform::Find(const std::string& path) const {
+    const Transform* current = this;
+    size_t start = 0;
+    while (current) {
+        size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const Transform* next = nullptr;
+        for (auto& child : current->children_) {
+            if (child->name == part) {
+                next = child->transform();
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        if (slash == std::string::npos) return const_cast<Transform*>(next);
+        current = next;
+        start = slash + 1;
+    }
+    return nullptr;
+}
+
+int Transform::GetSiblingIndex() const {
+    const auto* list = parent_ ? &parent_->children_ : nullptr;
+    std::vector<GameObject*> roots;
+    if (!list) {
+        Scene* s = gameObject()->scene();
+        if (!s) return 0;
+        roots = s->GetRootGameObjects();
+        for (size_t i = 0; i < roots.size(); ++i)
+            if (roots[i] == gameObject()) return static_cast<int>(i);
+        return 0;
+    }
+    for (size_t i = 0; i < list->size(); ++i)
+        if ((*list)[i].get() == gameObject()) return static_cast<int>(i);
+    return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    std::vector<std::unique_ptr<GameObject>>* list = nullptr;
+    if (parent_) {
+        list = &parent_->children_;
+    } else if (Scene* s = gameObject()->scene()) {
+        list = &s->roots_;
+    }
+    if (!list) return;
+    auto it = std::find_if(list->begin(), list->end(),
+                           [&](auto& p) { return p.get() == gameObject(); });
+    if (it == list->end()) return;
+    auto owned = std::move(*it);
+    list->erase(it);
+    index = std::clamp(index, 0, static_cast<int>(list->size()));
+    list->insert(list->begin() + index, std::move(owned));
+    World::Get().MarkDirty();
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == other) return true;
+    return false;
+}
+
+Vector3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(Vector3 world) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    Touch();
+}
+
+Quaternion Transform::rotation() const {
+    return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+}
+
+void Transform::SetRotation(Quaternion world) {
+    localRotation_ =
+        parent_ ? (Quaternion::Inverse(parent_->rotation()) * world).normalized() : world.normalized();
+    Touch();
+}
+
+void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = localScale_;
+    for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(s, t->localScale_);
+    return s;
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    Vector3 p = localRotation_ * Vector3::Scale(local, localScale_) + localPosition_;
+    return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    p = Quaternion::Inverse(localRotation_) * (p - localPosition_);
+    auto inv = [](float s) { return s != 0.0f ? 1.0f / s : 0.0f; };
+    return {p.x * inv(localScale_.x), p.y * inv(localScale_.y), p.z * inv(localScale_.z)};
+}
+
+Vector3 Transform::InverseTransformDirection(Vector3 world) const {
+    return Quaternion::Inverse(rotation()) * world;
+}
+
+Vector3 Transform::TransformVector(Vector3 local) const {
+    return TransformPoint(local) - TransformPoint(Vector3::zero());
+}
+
+void Transform::Translate(Vector3 delta, bool worldSpace) {
+    SetPosition(position() + (worldSpace ? delta : TransformDirection(delta)));
+}
+
+void Transform::Rotate(Vector3 e, bool worldSpace) {
+    Quaternion q = Quaternion::Euler(e);
+    if (worldSpace)
+        SetRotation(q * rotation());
+    else
+        SetLocalRotation(localRotation_ * q);
+}
+
+void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
+    Quaternion q = Quaternion::AngleAxis(degrees, axis);
+    SetPosition(point + q * (position() - point));
+    SetRotation(q * rotation());
+}
+
+void Transform::LookAt(Vector3 target, Vector3 worldUp) {
+    Vector3 d = target - position();
+    if (d.sqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(d, worldUp));
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    if (newParent && newParent->IsChildOf(this)) {
+        Debug::LogError("SetParent: cannot move " + gameObject()->name + " below itself");
+        return;
+    }
+    GameObject* go = gameObject();
+    Vector3 worldPos = position();
+    Quaternion worldRot = rotation();
+    Scene* oldScene = go->scene();
+    bool wasAsset = go->isAsset();
+
+    // Take ownership out of the old place.
+    std::unique_ptr<GameObject> owned;
+    auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == go; });
+        if (it != list.end()) {
+            owned = std::move(*it);
+            list.erase(it);
+        }
+    };
+    if (parent_)
+        take(parent_->children_);
+    else if (oldScene)
+        take(oldScene->roots_);
+    if (!owned) {
+        Debug::LogError("SetParent: " + go->name + " has no owner");
+        return;
+    }
+
+    parent_ = newParent;
+    if (newParent) {
+        newParent->children_.push_back(std::move(owned));
+        go->scene_ = nullptr;
+        go->asset_ = false;
+    } else {
+        Scene* target = oldScene ? oldScene : World::Get().SceneForNewObjects();
+        go->scene_ = target;
+        go->asset_ = wasAsset;
+        target->roots_.push_back(std::move(owned));
+    }
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+    }
+    Touch();
+    bool parentActive = newParent ? newParent->gameObject()->activeInHierarchy()
+                                  : (go->scene() && go->scene()->isLoaded() && !go->isAsset());
+    go->RefreshActiveInHierarchy(parentActive);
+    Lifecycle::Activate(go);
+    Lifecycle::Deactivate(go);
+    World::Get().MarkDirty();
+}
+
+// ---------------- GameObject ----------------
+
+GameObject::GameObject(const std::string& objectName) {
+    name = objectName;
+    auto t = std::make_unique<Transform>();
+    transform_ = t.get();
+    t->gameObject_ = this;
+    t->name = objectName;
+    components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() {
+    // Children first, then components (the transform last).
+    transform_->children_.clear();
+    while (components_.size() > 1) components_.pop_back();
+}
+
+GameObject* GameObject::Create(const std::string& objectName, Transform* parent) {
+    auto owned = std::make_unique<GameObject>(objectName);
+    GameObject* go = owned.get();
+    World& w = World::Get();
+    if (parent) {
+        go->transform_->parent_ = parent;
+        parent->children_.push_back(std::move(owned));
+        go->RefreshActiveInHierarchy(parent->gameObject()->activeInHierarchy());
+    } else {
+        Scene* s = w.SceneForNewObjects();
+        go->scene_ = s;
+        s->roots_.push_back(std::move(owned));
+        go->RefreshActiveInHierarchy(s->isLoaded());
+    }
+    w.MarkDirty();
+    return go;
+}
+
+Scene* GameObject::scene() const {
+    const GameObject* g = this;
+    while (g->transform_->parent_) g = g->transform_->parent_->gameObject();
+    return g->scene_;
+}
+
+bool GameObject::isAsset() const {
+    const GameObject* g = this;
+    while (g->transform_->parent_) g = g->transform_->parent_->gameObject();
+    return g->asset_;
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf_ == value) return;
+    activeSelf_ = value;
+    bool parentActive;
+    if (Transform* p = transform_->parent())
+        parentActive = p->gameObject()->activeInHierarchy();
+    else
+        parentActive = scene_ && scene_->isLoaded() && !asset_;
+    RefreshActiveInHierarchy(parentActive);
+    if (value)
+        Lifecycle::Activate(this);
+    else
+        Lifecycle::Deactivate(this);
+}
+
+void GameObject::RefreshActiveInHierarchy(bool parentActive) {
+    activeInHierarchy_ = activeSelf_ && parentActive && !destroyPending_;
+    for (auto& child : transform_->children_) child->RefreshActiveInHierarchy(activeInHierarchy_);
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> component, std::type_index type) {
+    TypeRegistry::GetOrAdd(type);
+    Component* c = component.get();
+    c->gameObject_ = this;
+    c->name = name;
+    components_.push_back(std::move(component));
+    World::Get().MarkDirty();
+    if (auto* b = dynamic_cast<Behaviour*>(c); b && activeInHierarchy_) Lifecycle::EnableBehaviour(b);
+}
+
+Component* GameObject::AddComponent(const std::string& typeName) {
+    const TypeInfo* info = TypeRegistry::Find(typeName);
+    if (!info || !info->createComponent) return nullptr;
+    auto c = info->createComponent();
+    Component* raw = c.get();
+    AttachComponent(std::move(c), info->type);
+    return raw;
+}
+
+namespace {
+template <class Fn>
+GameObject* FindInTree(GameObject* go, const Fn& match) {
+    if (!go->activeInHierarchy()) return nullptr;
+    if (match(go)) return go;
+    for (auto& child : go->transform()->children())
+        if (GameObject* hit = FindInTree(child.get(), match)) return hit;
+    return nullptr;
+}
+
+template <class Fn>
+GameObject* FindInScenes(const Fn& match) {
+    for (auto& scene : World::Get().scenes) {
+        if (!scene->isLoaded()) continue;
+        for (GameObject* root : scene->GetRootGameObjects())
+            if (GameObject* hit = FindInTree(root, match)) return hit;
+    }
+    return nullptr;
+}
+}  // namespace
+
+GameObject* GameObject::Find(const std::string& objectName) {
+    if (objectName.find('/') != std::string::npos) {
+        for (auto& scene : World::Get().scenes)
+            if (scene->isLoaded())
+                if (GameObject* hit = scene->Find(objectName); hit && hit->activeInHierarchy())
+                    return hit;
+        return nullptr;
+    }
+    return FindInScenes([&](GameObject* g) { return g->name == objectName; });
+}
+
+GameObject* GameObject::FindWithTag(const std::string& t) {
+    return FindInScenes([&](GameObject* g) { return g->tag == t; });
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& t) {
+    std::vector<GameObject*> out;
+    FindInScenes([&](GameObject* g) {
+        if (g->tag == t) out.push_back(g);
+        return false;
+    });
+    return out;
+}
+
+std::string GameObject::Path() const {
+    std::string path = name;
+    for (Transform* p = transform_->parent(); p; p = p->parent()) path = p->gameObject()->name + "/" + path;
+    return path;
+}
+
+// ---------------- Destroy ----------------
+
+void Destroy(Object* object, float delay) { World::Get().RequestDestroy(object, delay); }
+
+void DontDestroyOnLoad(GameObject* object) { World::Get().MoveToDontDestroy(object); }
+
+}  // namespace engine

@@ -1,0 +1,328 @@
+#pragma once
+// Game objects in a tree, their transforms and their components.
+
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Scene;
+class Collider;
+class Coroutine;
+class TypeInfo;
+GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotation,
+                        Transform* parent);
+
+class Component : public Object {
+public:
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& t) const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+    // The registered type of this component.
+    const TypeInfo& Type() const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend class Lifecycle;
+    friend class SceneLoader;
+    friend class Instantiator;
+    friend GameObject* Instantiate(GameObject*, Vector3, Quaternion, Transform*);
+    GameObject* gameObject_ = nullptr;
+};
+
+// A component with an enabled switch and lifecycle hooks. Hooks run in a deterministic order:
+// scene load order, then tree pre-order, then component order on an object.
+class Behaviour : public Component {
+public:
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    bool isActiveAndEnabled() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider*) {}
+    virtual void OnTriggerStay(Collider*) {}
+    virtual void OnTriggerExit(Collider*) {}
+
+    // Coroutines run until they finish, or until this behaviour is disabled or destroyed.
+    void StartCoroutine(Coroutine routine);
+    void StopAllCoroutines();
+
+    // Timed calls of a registered method by name, on scaled time.
+    void Invoke(const std::string& methodName, float delay);
+    void InvokeRepeating(const std::string& methodName, float delay, float repeatRate);
+    void CancelInvoke();
+    void CancelInvoke(const std::string& methodName);
+    bool IsInvoking(const std::string& methodName) const;
+
+private:
+    friend class Lifecycle;
+    friend class World;
+    friend class Instantiator;
+    friend class SceneLoader;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enabledState_ = false;  // OnEnable ran and OnDisable has not since
+    bool started_ = false;
+    bool pendingStart_ = false;
+};
+
+class Transform : public Component {
+public:
+    Transform* parent() const { return parent_; }
+    // Moves this object under `newParent` (null: to the scene root). With worldPositionStays the
+    // world pose is kept, otherwise the local pose is.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    Transform* root();
+
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    // A direct child by name, or a "/"-separated path below this transform. Inactive objects
+    // are found too.
+    Transform* Find(const std::string& path) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform* other) const;
+
+    Vector3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 v) { localPosition_ = v; Touch(); }
+    Quaternion localRotation() const { return localRotation_; }
+    void SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); Touch(); }
+    Vector3 localScale() const { return localScale_; }
+    void SetLocalScale(Vector3 v) { localScale_ = v; Touch(); }
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
+
+    Vector3 position() const;
+    void SetPosition(Vector3 world);
+    Quaternion rotation() const;
+    void SetRotation(Quaternion world);
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+    Vector3 lossyScale() const;
+    void SetPositionAndRotation(Vector3 p, Quaternion q);
+
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
+    Vector3 InverseTransformDirection(Vector3 world) const;
+    Vector3 TransformVector(Vector3 local) const;
+
+    void Translate(Vector3 delta, bool worldSpace = false);
+    void Rotate(Vector3 eulerDegrees, bool worldSpace = false);
+    void RotateAround(Vector3 point, Vector3 axis, float degrees);
+    void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::up());
+
+    // Counts pose changes; the physics layer uses it to notice teleports.
+    uint64_t poseVersion() const { return poseVersion_; }
+
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class World;
+    friend class Lifecycle;
+    friend class SceneLoader;
+    friend class Instantiator;
+    friend GameObject* Instantiate(GameObject*, Vector3, Quaternion, Transform*);
+    void Touch();
+
+    Transform* parent_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_ = Vector3::one();
+    uint64_t poseVersion_ = 0;
+};
+
+class GameObject : public Object {
+public:
+    // A new, active object at the root of the active scene.
+    explicit GameObject(const std::string& name = "GameObject");
+    ~GameObject() override;
+
+    static GameObject* Create(const std::string& name, Transform* parent = nullptr);
+
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    Transform* transform() const { return transform_; }
+    Scene* scene() const;
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool value);
+    bool CompareTag(const std::string& t) const { return tag == t; }
+    // True for prefab templates loaded as resources: they stand outside every scene and run no
+    // hooks.
+    bool isAsset() const;
+    // Destroy was called on this object itself; its memory goes at the end of the frame.
+    bool isDestroyPending() const { return destroyPending_; }
+
+    template <class T>
+    T* AddComponent() {
+        auto owned = std::make_unique<T>();
+        T* raw = owned.get();
+        AttachComponent(std::move(owned), typeid(T));
+        return raw;
+    }
+    // By registered type name; null when the name is unknown.
+    Component* AddComponent(const std::string& typeName);
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) out.push_back(t);
+        return out;
+    }
+    // Depth-first pre-order over this object and its descendants.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // This object, then its ancestors.
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // The first active object with this name in any loaded scene.
+    static GameObject* Find(const std::string& name);
+    static GameObject* FindWithTag(const std::string& tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
+
+    // "a/b/c" from the scene root.
+    std::string Path() const;
+
+private:
+    friend class Scene;
+    friend class Transform;
+    friend class World;
+    friend class Lifecycle;
+    friend class SceneLoader;
+    friend class Instantiator;
+    friend GameObject* Instantiate(GameObject*, Vector3, Quaternion, Transform*);
+    friend class Resources;
+    void AttachComponent(std::unique_ptr<Component> component, std::type_index type);
+    void RefreshActiveInHierarchy(bool parentActive);
+
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+    Scene* scene_ = nullptr;  // set on roots; children ask their root
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool asset_ = false;
+    bool destroyPending_ = false;
+};
+
+// Copies `original` and its subtree with every registered field; references inside the copy
+// are remapped to the copy, references outside keep pointing out. The copy's root gets
+// "(Clone)" appended to its name.
+GameObject* Instantiate(GameObject* original, Transform* parent = nullptr);
+GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotation,
+                        Transform* parent = nullptr);
+template <class T>
+T* Instantiate(T* originalComponent, Transform* parent = nullptr) {
+    GameObject* copy = Instantiate(originalComponent->gameObject(), parent);
+    return copy->GetComponent<T>();
+}
+
+// Removes the object (or component) at the end of this frame, or after `delay` seconds of
+// scaled time; its handles read null at once.
+void Destroy(Object* object, float delay = 0.0f);
+// Keeps a root object across single scene loads.
+void DontDestroyOnLoad(GameObject* object);
+
+// ---- template definitions ----
+
+inline Transform* Component::transform() const { return gameObject_->transform(); }
+inline const std::string& Component::tag() const { return gameObject_->tag; }
+inline bool Component::CompareTag(const std::string& t) const { return gameObject_->tag == t; }
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+    return gameObject_->GetComponentInParent<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentsInChildren<T>(includeInactive);
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_ && !asset_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (auto& child : transform_->children())
+        if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    auto visit = [&](auto& self, const GameObject* go) -> void {
+        if (!includeInactive && !go->activeInHierarchy_ && !go->asset_) return;
+        for (T* t : go->GetComponents<T>()) out.push_back(t);
+        for (auto& child : go->transform_->children()) self(self, child.get());
+    };
+    visit(visit, this);
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent(bool includeInactive) const {
+    for (Transform* t = transform_; t; t = t->parent()) {
+        GameObject* go = t->gameObject();
+        if (!includeInactive && !go->activeInHierarchy_ && !go->asset_) continue;
+        if (T* c = go->GetComponent<T>()) return c;
+    }
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#include "platform/engine/Object.h"
+
+namespace engine {
+
+namespace {
+struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+    bool alive = false;
+};
+
+struct HandleTable {
+    std::vector<Slot> slots;
+    std::vector<uint32_t> freeSlots;
+    uint64_t nextInstanceId = 1;
+};
+
+HandleTable& Table() {
+    static HandleTable table;
+    return table;
+}
+}  // namespace
+
+Object::Object() {
+    HandleTable& t = Table();
+    if (!t.freeSlots.empty()) {
+        slot_ = t.freeSlots.back();
+        t.freeSlots.pop_back();
+    } else {
+        slot_ = static_cast<uint32_t>(t.slots.size());
+        t.slots.emplace_back();
+    }
+    Slot& s = t.slots[slot_];
+    s.object = this;
+    s.alive = true;
+    generation_ = s.generation;
+    instanceId_ = t.nextInstanceId++;
+}
+
+Object::~Object() {
+    HandleTable& t = Table();
+    Slot& s = t.slots[slot_];
+    s.object = nullptr;
+    s.alive = false;
+    ++s.generation;
+    if (s.generation == 0) s.generation = 1;  // 0 marks an empty handle
+    t.freeSlots.push_back(slot_);
+}
+
+bool Object::IsAlive() const { return Table().slots[slot_].alive; }
+
+void Object::KillHandles() { Table().slots[slot_].alive = false; }
+
+Object* detail::ResolveHandle(uint32_t slot, uint32_t generation) {
+    HandleTable& t = Table();
+    if (slot >= t.slots.size()) return nullptr;
+    const Slot& s = t.slots[slot];
+    return s.alive && s.generation == generation ? s.object : nullptr;
+}
+
+}  // namespace engine

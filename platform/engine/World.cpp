@@ -1,0 +1,474 @@
+#include "platform/engine/World.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Web.h"
+#include "platform/engine/Reflection.h"
+
+namespace engine {
+
+// ---------------- Lifecycle ----------------
+
+namespace {
+bool ShouldBeEnabled(Behaviour* b) {
+    return b->IsAlive() && b->enabled() && b->gameObject()->activeInHierarchy();
+}
+
+// Brings every behaviour of the subtree in line with its object's state, in pre-order.
+template <class Visit>
+void ForEachBehaviour(GameObject* go, const Visit& visit) {
+    const auto& comps = go->components();
+    for (size_t i = 0; i < comps.size(); ++i)
+        if (auto* b = dynamic_cast<Behaviour*>(comps[i].get())) visit(b);
+    const auto& children = go->transform()->children();
+    for (size_t i = 0; i < children.size(); ++i) ForEachBehaviour(children[i].get(), visit);
+}
+}  // namespace
+
+void Lifecycle::EnableBehaviour(Behaviour* b) {
+    if (!b->gameObject()->activeInHierarchy() || !b->IsAlive()) return;
+    if (!b->awoken_) {
+        b->awoken_ = true;
+        b->Awake();
+    }
+    if (ShouldBeEnabled(b) && !b->enabledState_) {
+        b->enabledState_ = true;
+        b->OnEnable();
+        if (!b->started_ && !b->pendingStart_) {
+            b->pendingStart_ = true;
+            World::Get().pendingStarts.push_back(b);
+        }
+    }
+}
+
+void Lifecycle::DisableBehaviour(Behaviour* b) {
+    if (!b->enabledState_) return;
+    b->enabledState_ = false;
+    World::Get().StopCoroutines(b);
+    b->OnDisable();
+}
+
+void Lifecycle::Activate(GameObject* root) {
+    if (!root->activeInHierarchy()) return;
+    ForEachBehaviour(root, [](Behaviour* b) { EnableBehaviour(b); });
+}
+
+void Lifecycle::Deactivate(GameObject* root) {
+    ForEachBehaviour(root, [](Behaviour* b) {
+        if (b->enabledState_ && !ShouldBeEnabled(b)) DisableBehaviour(b);
+    });
+}
+
+void Lifecycle::RunStarts() {
+    World& w = World::Get();
+    // Starts may enable further behaviours; those start in the same pass.
+    for (size_t i = 0; i < w.pendingStarts.size(); ++i) {
+        Behaviour* b = w.pendingStarts[i].Get();
+        if (!b || b->started_) continue;
+        if (!b->enabledState_) {
+            b->pendingStart_ = false;  // re-queued when enabled again
+            continue;
+        }
+        b->started_ = true;
+        b->pendingStart_ = false;
+        b->Start();
+    }
+    w.pendingStarts.clear();
+}
+
+// ---------------- World ----------------
+
+World& World::Get() {
+    static World world;
+    return world;
+}
+
+Scene* World::dontDestroyScene() {
+    for (auto& s : scenes)
+        if (s->name_ == "DontDestroyOnLoad") return s.get();
+    auto s = std::make_unique<Scene>();
+    s->name_ = "DontDestroyOnLoad";
+    s->loaded_ = true;
+    scenes.push_back(std::move(s));
+    return scenes.back().get();
+}
+
+Scene* World::SceneForNewObjects() {
+    if (activeScene) return activeScene;
+    for (auto& s : scenes)
+        if (s->loaded_ && s->name_ != "DontDestroyOnLoad") return activeScene = s.get();
+    // No scene yet: objects made by code (tests, tools) go to a scene of their own.
+    auto s = std::make_unique<Scene>();
+    s->name_ = "Untitled";
+    s->loaded_ = true;
+    scenes.push_back(std::move(s));
+    activeScene = scenes.back().get();
+    return activeScene;
+}
+
+void World::RebuildLists() {
+    updateList.clear();
+    fixedUpdateList.clear();
+    lateUpdateList.clear();
+    auto visit = [&](auto& self, GameObject* go) -> void {
+        for (auto& c : go->components()) {
+            auto* b = dynamic_cast<Behaviour*>(c.get());
+            if (!b) continue;
+            const TypeInfo& info = TypeRegistry::Of(*b);
+            if (info.hasUpdate) updateList.push_back(b);
+            if (info.hasFixedUpdate) fixedUpdateList.push_back(b);
+            if (info.hasLateUpdate) lateUpdateList.push_back(b);
+        }
+        for (auto& child : go->transform()->children()) self(self, child.get());
+    };
+    for (auto& s : scenes)
+        if (s->loaded_)
+            for (auto& root : s->roots_) visit(visit, root.get());
+    structureDirty = false;
+}
+
+void World::RequestDestroy(Object* object, float delay) {
+    if (!object || !object->IsAlive()) return;
+    if (delay > 0.0f) {
+        delayedDestroys.push_back({object, time + delay});
+        return;
+    }
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        if (go->isAsset()) {
+            Debug::LogError("Destroy: " + go->name + " is a resource template");
+            return;
+        }
+        auto kill = [](auto& self, GameObject* g) -> void {
+            for (auto& c : g->components()) c->KillHandles();
+            g->KillHandles();
+            for (auto& child : g->transform()->children()) self(self, child.get());
+        };
+        kill(kill, go);
+        go->destroyPending_ = true;
+        pendingDestroys.push_back(go);
+    } else if (auto* c = dynamic_cast<Component*>(object)) {
+        if (dynamic_cast<Transform*>(c)) {
+            Debug::LogError("Destroy: a transform cannot be removed from its object");
+            return;
+        }
+        c->KillHandles();
+        pendingDestroys.push_back(c);
+    }
+    MarkDirty();
+}
+
+void World::MoveToDontDestroy(GameObject* object) {
+    if (!object || object->transform()->parent()) return;
+    Scene* from = object->scene();
+    Scene* to = dontDestroyScene();
+    if (!from || from == to) return;
+    auto it = std::find_if(from->roots_.begin(), from->roots_.end(),
+                           [&](auto& p) { return p.get() == object; });
+    if (it == from->roots_.end()) return;
+    to->roots_.push_back(std::move(*it));
+    from->roots_.erase(it);
+    object->scene_ = to;
+    MarkDirty();
+}
+
+namespace {
+bool HasPendingAncestor(GameObject* go) {
+    for (Transform* t = go->transform()->parent(); t; t = t->parent())
+        if (t->gameObject()->isDestroyPending()) return true;
+    return false;
+}
+}  // namespace
+
+void World::DestroyNow(GameObject* go) {
+    // Disabling before destroying is guaranteed.
+    go->RefreshActiveInHierarchy(false);
+    Lifecycle::Deactivate(go);
+    ForEachBehaviour(go, [&](Behaviour* b) {
+        StopCoroutines(b);
+        if (b->awoken_) b->OnDestroy();
+    });
+    std::unique_ptr<GameObject> owned;
+    auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == go; });
+        if (it != list.end()) {
+            owned = std::move(*it);
+            list.erase(it);
+        }
+    };
+    if (Transform* p = go->transform()->parent())
+        take(p->children_);
+    else if (Scene* s = go->scene())
+        take(s->roots_);
+    MarkDirty();
+    // `owned` goes out of scope here: the subtree's memory is freed.
+}
+
+void World::DestroyComponentNow(Component* c) {
+    GameObject* go = c->gameObject();
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        Lifecycle::DisableBehaviour(b);
+        StopCoroutines(b);
+        if (b->awoken_) b->OnDestroy();
+    }
+    auto& comps = go->components_;
+    auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == c; });
+    if (it != comps.end()) comps.erase(it);
+    MarkDirty();
+}
+
+void World::ProcessDestroys() {
+    while (!pendingDestroys.empty()) {
+        std::vector<Object*> batch;
+        batch.swap(pendingDestroys);
+        // Drop what a destroyed ancestor takes with it, while everything is still standing.
+        std::vector<Object*> roots;
+        for (Object* o : batch) {
+            if (auto* go = dynamic_cast<GameObject*>(o)) {
+                if (!HasPendingAncestor(go)) roots.push_back(o);
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                GameObject* owner = c->gameObject();
+                if (!owner->isDestroyPending() && !HasPendingAncestor(owner)) roots.push_back(o);
+            }
+        }
+        std::sort(roots.begin(), roots.end());
+        roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+        for (Object* o : roots) {
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                DestroyNow(go);
+            else
+                DestroyComponentNow(static_cast<Component*>(o));
+        }
+    }
+}
+
+void World::StartCoroutine(Behaviour* owner, Coroutine routine) {
+    if (!owner || !owner->isActiveAndEnabled()) {
+        Debug::LogWarning("StartCoroutine: " + (owner ? owner->name : std::string("?")) +
+                          " is not active");
+        return;
+    }
+    auto entry = std::make_unique<RunningCoroutine>();
+    entry->owner = owner;
+    entry->routine = std::make_unique<Coroutine>(std::move(routine));
+    RunningCoroutine* raw = entry.get();
+    coroutines.push_back(std::move(entry));
+    raw->running = true;
+    bool finished = raw->routine->Step();
+    raw->running = false;
+    if (finished || raw->cancelled) {
+        std::erase_if(coroutines, [raw](auto& e) { return e.get() == raw; });
+    }
+}
+
+void World::StopCoroutines(Behaviour* owner) {
+    Ref<Behaviour> ref(owner);
+    for (auto& e : coroutines)
+        if (e->owner == ref) e->cancelled = true;
+    std::erase_if(coroutines, [](auto& e) { return e->cancelled && !e->running; });
+}
+
+void World::RunCoroutines() {
+    // Routines started during this pass wait for the next frame.
+    size_t count = coroutines.size();
+    std::vector<RunningCoroutine*> current;
+    current.reserve(count);
+    for (size_t i = 0; i < count; ++i) current.push_back(coroutines[i].get());
+    for (RunningCoroutine* e : current) {
+        if (std::none_of(coroutines.begin(), coroutines.end(),
+                         [e](auto& p) { return p.get() == e; }))
+            continue;
+        if (e->cancelled || !e->owner || !e->owner->isActiveAndEnabled()) {
+            e->cancelled = true;
+            continue;
+        }
+        e->running = true;
+        bool finished = e->routine->Step();
+        e->running = false;
+        if (finished) e->cancelled = true;
+    }
+    std::erase_if(coroutines, [](auto& e) { return e->cancelled && !e->running; });
+}
+
+void World::RunInvokes() {
+    size_t count = invokes.size();
+    for (size_t i = 0; i < count && i < invokes.size(); ++i) {
+        // Copy: the call may add invokes and move the vector.
+        PendingInvoke inv = invokes[i];
+        if (inv.cancelled) continue;
+        Behaviour* owner = inv.owner.Get();
+        if (!owner) {
+            invokes[i].cancelled = true;
+            continue;
+        }
+        if (time + 1e-9 < inv.time) continue;
+        if (inv.repeatRate > 0)
+            invokes[i].time += inv.repeatRate;
+        else
+            invokes[i].cancelled = true;
+        if (!CallMethod(owner, inv.method))
+            Debug::LogError("Invoke: " + owner->Type().name + " has no method " + inv.method);
+    }
+    std::erase_if(invokes, [](const PendingInvoke& inv) { return inv.cancelled; });
+}
+
+void World::DestroyScene(Scene* scene) {
+    scene->unloading_ = true;
+    while (!scene->roots_.empty()) {
+        GameObject* root = scene->roots_.back().get();
+        auto kill = [](auto& self, GameObject* g) -> void {
+            for (auto& c : g->components()) c->KillHandles();
+            g->KillHandles();
+            for (auto& child : g->transform()->children()) self(self, child.get());
+        };
+        kill(kill, root);
+        root->destroyPending_ = true;
+        DestroyNow(root);
+    }
+    ProcessDestroys();
+    if (activeScene == scene) activeScene = nullptr;
+    std::erase_if(scenes, [scene](auto& s) { return s.get() == scene; });
+    MarkDirty();
+}
+
+void World::Step() {
+    if (!clock) clock = std::make_unique<VirtualClock>();
+    double dt = clock->NextFrameDelta();
+    if (!(dt >= 0)) dt = 0;
+    realtime += dt;
+    unscaledDeltaTime = std::min(dt, static_cast<double>(Time::maximumDeltaTime()));
+    deltaTime = unscaledDeltaTime * timeScale;
+    unscaledTime += unscaledDeltaTime;
+    time += deltaTime;
+    ++frameCount;
+
+    CompleteLoads();
+    WebRequest::PollAll();
+    for (auto& hook : frameStartHooks) hook();
+
+    Lifecycle::RunStarts();
+
+    // Fixed steps for the scaled time accumulated.
+    fixedAccumulator += deltaTime;
+    const double step = Time::kFixedDeltaTime;
+    while (fixedAccumulator + 1e-9 >= step) {
+        fixedAccumulator -= step;
+        fixedTime += step;
+        inFixedStep = true;
+        if (structureDirty) RebuildLists();
+        auto list = fixedUpdateList;
+        for (Behaviour* b : list)
+            if (b->IsAlive() && b->enabledState_ && b->started_) b->FixedUpdate();
+        for (auto& hook : fixedStepHooks) hook();
+        inFixedStep = false;
+        ProcessDestroys();
+    }
+
+    if (structureDirty) RebuildLists();
+    {
+        auto list = updateList;
+        for (Behaviour* b : list)
+            if (b->IsAlive() && b->enabledState_ && b->started_) b->Update();
+    }
+
+    for (auto it = delayedDestroys.begin(); it != delayedDestroys.end();) {
+        if (time + 1e-9 >= it->time) {
+            Object* o = it->object.Get();
+            it = delayedDestroys.erase(it);
+            if (o) RequestDestroy(o, 0.0f);
+        } else {
+            ++it;
+        }
+    }
+    RunInvokes();
+    RunCoroutines();
+
+    if (structureDirty) RebuildLists();
+    {
+        auto list = lateUpdateList;
+        for (Behaviour* b : list)
+            if (b->IsAlive() && b->enabledState_ && b->started_) b->LateUpdate();
+    }
+
+    ProcessDestroys();
+    Input::EndFrame();
+    for (auto& hook : endOfFrameHooks) hook();
+    // The frame's writes become durable together.
+    PlayerPrefs::EndFrame();
+}
+
+void World::Reset() {
+    pendingLoads.clear();
+    pendingUnloads.clear();
+    while (!scenes.empty()) DestroyScene(scenes.back().get());
+    ProcessDestroys();
+    coroutines.clear();
+    invokes.clear();
+    delayedDestroys.clear();
+    pendingStarts.clear();
+    activeScene = nullptr;
+    deltaTime = unscaledDeltaTime = time = unscaledTime = realtime = fixedTime = fixedAccumulator = 0;
+    timeScale = 1.0f;
+    frameCount = 0;
+    structureDirty = true;
+    Input::Reset();
+    for (auto& hook : resetHooks) hook();
+}
+
+// ---------------- Time ----------------
+
+RealClock::RealClock()
+    : last_(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count()) {}
+
+double RealClock::NextFrameDelta() {
+    double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    double dt = now - last_;
+    last_ = now;
+    return dt;
+}
+
+float Time::deltaTime() {
+    World& w = World::Get();
+    return w.inFixedStep ? kFixedDeltaTime : static_cast<float>(w.deltaTime);
+}
+float Time::unscaledDeltaTime() { return static_cast<float>(World::Get().unscaledDeltaTime); }
+float Time::time() {
+    World& w = World::Get();
+    return static_cast<float>(w.inFixedStep ? w.fixedTime : w.time);
+}
+float Time::unscaledTime() { return static_cast<float>(World::Get().unscaledTime); }
+float Time::realtimeSinceStartup() { return static_cast<float>(World::Get().realtime); }
+float Time::fixedTime() { return static_cast<float>(World::Get().fixedTime); }
+int Time::frameCount() { return World::Get().frameCount; }
+float Time::timeScale() { return World::Get().timeScale; }
+void Time::SetTimeScale(float scale) { World::Get().timeScale = scale >= 0.0f ? scale : 0.0f; }
+bool Time::inFixedTimeStep() { return World::Get().inFixedStep; }
+
+// ---------------- Engine ----------------
+
+namespace {
+std::string& ContentRootStorage() {
+#ifdef OFFROAD_CONTENT_DIR
+    static std::string root = OFFROAD_CONTENT_DIR;
+#else
+    static std::string root = "content";
+#endif
+    return root;
+}
+}  // namespace
+
+void Engine::SetContentRoot(const std::string& dir) { ContentRootStorage() = dir; }
+const std::string& Engine::ContentRoot() { return ContentRootStorage(); }
+void Engine::SetClock(std::unique_ptr<Clock> clock) { World::Get().clock = std::move(clock); }
+void Engine::Step() { World::Get().Step(); }
+void Engine::Reset() { World::Get().Reset(); }
+void Engine::AddFrameStartHook(Hook hook) { World::Get().frameStartHooks.push_back(std::move(hook)); }
+void Engine::AddFixedStepHook(Hook hook) { World::Get().fixedStepHooks.push_back(std::move(hook)); }
+void Engine::AddEndOfFrameHook(Hook hook) { World::Get().endOfFrameHooks.push_back(std::move(hook)); }
+void Engine::AddResetHook(Hook hook) { World::Get().resetHooks.push_back(std::move(hook)); }
+
+}  // namespace engine

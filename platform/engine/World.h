@@ -1,0 +1,112 @@
+#pragma once
+// The engine's runtime state behind Engine, SceneManager, Time and the lifecycle. Internal to the
+// engine layer.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+
+namespace engine {
+
+// Activation and deactivation hooks over subtrees.
+class Lifecycle {
+public:
+    // Runs Awake and OnEnable, in pre-order, on every behaviour of `root`'s subtree that is now
+    // active in the hierarchy and has not run them.
+    static void Activate(GameObject* root);
+    // Runs OnDisable, in pre-order, on every behaviour of the subtree whose OnEnable ran.
+    static void Deactivate(GameObject* root);
+    static void EnableBehaviour(Behaviour* b);
+    static void DisableBehaviour(Behaviour* b);
+    static void RunStarts();
+};
+
+class World {
+public:
+    static World& Get();
+
+    // Scenes in load order.
+    std::vector<std::unique_ptr<Scene>> scenes;
+    Scene* activeScene = nullptr;
+    Scene* dontDestroyScene();
+
+    struct PendingLoad {
+        std::string name;
+        std::string file;
+        int buildIndex = -1;
+        LoadSceneMode mode = LoadSceneMode::Single;
+        std::shared_ptr<AsyncOperation> op;
+        Scene* scene = nullptr;  // present, not yet loaded
+    };
+    std::vector<PendingLoad> pendingLoads;
+    std::vector<std::string> pendingUnloads;
+
+    // Time, in double precision so that long runs stay exact.
+    std::unique_ptr<Clock> clock;
+    double deltaTime = 0, unscaledDeltaTime = 0, time = 0, unscaledTime = 0, realtime = 0;
+    double fixedTime = 0, fixedAccumulator = 0;
+    float timeScale = 1.0f;
+    int frameCount = 0;
+    bool inFixedStep = false;
+
+    // Dispatch lists, rebuilt in tree order when the structure changes.
+    bool structureDirty = true;
+    std::vector<Behaviour*> updateList, fixedUpdateList, lateUpdateList;
+    void MarkDirty() { structureDirty = true; }
+    void RebuildLists();
+
+    std::vector<Ref<Behaviour>> pendingStarts;
+
+    struct DelayedDestroy {
+        Ref<Object> object;
+        double time;
+    };
+    std::vector<DelayedDestroy> delayedDestroys;
+    std::vector<Object*> pendingDestroys;
+    void ProcessDestroys();
+    void RequestDestroy(Object* object, float delay);
+    void MoveToDontDestroy(GameObject* object);
+
+    struct RunningCoroutine {
+        Ref<Behaviour> owner;
+        std::unique_ptr<Coroutine> routine;
+        bool cancelled = false;
+        bool running = false;
+    };
+    std::vector<std::unique_ptr<RunningCoroutine>> coroutines;
+    void StartCoroutine(Behaviour* owner, Coroutine routine);
+    void StopCoroutines(Behaviour* owner);
+    void RunCoroutines();
+
+    struct PendingInvoke {
+        Ref<Behaviour> owner;
+        std::string method;
+        double time;
+        double repeatRate;  // < 0: once
+        bool cancelled = false;
+    };
+    std::vector<PendingInvoke> invokes;
+    void RunInvokes();
+
+    std::vector<Engine::Hook> frameStartHooks, fixedStepHooks, endOfFrameHooks, resetHooks;
+
+    void Step();
+    void Reset();
+    void CompleteLoads();
+    std::shared_ptr<AsyncOperation> QueueLoad(PendingLoad load);
+    static bool IsUnloading(const Scene& s) { return s.unloading_; }
+    void DestroyScene(Scene* scene);
+    // Deletes an object now: hooks first (disable, then destroy), then memory.
+    void DestroyNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+
+    Scene* SceneForNewObjects();
+};
+
+}  // namespace engine
