@@ -9,6 +9,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Mesh.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Resources.h"

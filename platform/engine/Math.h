@@ -173,6 +173,14 @@ struct Quaternion {
     bool operator==(const Quaternion&) const = default;
 };
 
+struct Ray {
+    Vector3 origin;
+    Vector3 direction;  // unit length
+    Ray() = default;
+    Ray(Vector3 o, Vector3 d) : origin(o), direction(d.normalized()) {}
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 struct Color32;
 
 struct Color {
