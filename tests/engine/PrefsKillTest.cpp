@@ -1,0 +1,128 @@
+// A writer process killed at random moments must leave a store that opens, passes SQLite's
+// integrity check and holds exactly the writes of the frames that ended: never half a frame.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Prefs.h"
+#include "tests/support/PrefsPrinting.h"
+
+namespace fs = std::filesystem;
+using engine::PreferencesStore;
+
+namespace {
+
+// Every value written in frame `frame` names the frame, so a mixed state shows.
+void WriteFrame(PreferencesStore& store, int frame) {
+    store.SetInt("frame", frame);
+    for (int i = 0; i < 6; ++i) store.SetInt("k" + std::to_string(i), frame * 10 + i);
+    store.SetFloat("f", static_cast<float>(frame) + 0.25f);
+    store.SetString("t", "frame " + std::to_string(frame));
+}
+
+std::vector<PreferencesStore::Entry> EntriesOfFrame(int frame) {
+    auto store = PreferencesStore::OpenInMemory();
+    if (frame > 0) WriteFrame(*store, frame);
+    return store->Entries();
+}
+
+// Runs frames from the one after the stored frame on, reporting each ended frame on `out`.
+[[noreturn]] void RunWriter(const std::string& path, int out) {
+    try {
+        auto store = PreferencesStore::OpenFile(path);
+        for (int frame = store->GetInt("frame") + 1; frame < 1000000; ++frame) {
+            WriteFrame(*store, frame);
+            store->EndFrame();
+            if (write(out, &frame, sizeof frame) != sizeof frame) _exit(3);
+        }
+    } catch (...) {
+        _exit(2);
+    }
+    _exit(0);
+}
+
+std::string IntegrityCheck(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string result = "cannot open";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        result = "cannot check";
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW) {
+            result = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+TEST(PreferencesStoreKill, KilledWriterLeavesOnlyWholeEndedFrames) {
+    std::string pattern = (fs::temp_directory_path() / "offroad-prefs-kill-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    const std::string path = (dir / "prefs.sqlite").string();
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> delayUs(0, 4000);
+
+    int stored = 0;  // the frame the file holds
+    int roundsWithFrames = 0;
+    constexpr int kRounds = 200;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            RunWriter(path, fds[1]);
+        }
+        close(fds[1]);
+
+        int reported = stored;
+        // Half the rounds are killed at any moment from the start (opening and recovering
+        // included), half only after the first frame has ended.
+        if (round % 2 == 1) {
+            int frame;
+            if (read(fds[0], &frame, sizeof frame) == sizeof frame) reported = frame;
+        }
+        usleep(static_cast<useconds_t>(delayUs(rng)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "writer exited by itself, code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        int frame;
+        while (read(fds[0], &frame, sizeof frame) == sizeof frame) reported = frame;
+        close(fds[0]);
+        if (reported > stored) ++roundsWithFrames;
+
+        ASSERT_EQ(IntegrityCheck(path), "ok");
+        auto store = PreferencesStore::OpenFile(path);
+        const int found = store->GetInt("frame");
+        // The frame that ended last may not have been reported before the kill.
+        ASSERT_GE(found, reported);
+        ASSERT_LE(found, reported + 1);
+        ASSERT_EQ(store->Entries(), EntriesOfFrame(found)) << "frame " << found;
+        stored = found;
+    }
+    EXPECT_GE(roundsWithFrames, kRounds / 2);
+
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+}  // namespace

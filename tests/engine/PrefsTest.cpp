@@ -1,0 +1,457 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <variant>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "tests/support/PrefsPrinting.h"
+
+namespace fs = std::filesystem;
+using engine::PlayerPrefs;
+using engine::PreferencesStore;
+using engine::StoreError;
+using Entry = PreferencesStore::Entry;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "offroad-prefs-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+class LogCapture {
+public:
+    LogCapture() {
+        previous_ = engine::Debug::SetSink([this](engine::LogLevel level, const std::string& m) {
+            lines.push_back({level, m});
+        });
+    }
+    ~LogCapture() { engine::Debug::SetSink(previous_); }
+    size_t Count(engine::LogLevel level) const {
+        size_t n = 0;
+        for (const auto& l : lines) n += l.first == level;
+        return n;
+    }
+    std::vector<std::pair<engine::LogLevel, std::string>> lines;
+
+private:
+    engine::Debug::Sink previous_;
+};
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// A plain SQLite connection, for setting up files and looking at them from outside the store.
+class RawDb {
+public:
+    explicit RawDb(const std::string& path) {
+        if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("open");
+    }
+    ~RawDb() { sqlite3_close(db_); }
+    // Runs fixed statements; returns the first column of the last row, if any.
+    std::optional<std::string> Run(const std::string& sql) {
+        std::optional<std::string> result;
+        const char* tail = sql.c_str();
+        while (*tail) {
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v2(db_, tail, -1, &s, &tail) != SQLITE_OK)
+                throw std::runtime_error(sqlite3_errmsg(db_));
+            if (!s) break;
+            int rc;
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+                const unsigned char* t = sqlite3_column_text(s, 0);
+                result = t ? reinterpret_cast<const char*>(t) : "";
+            }
+            sqlite3_finalize(s);
+            if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
+        }
+        return result;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+using Value = std::variant<int, float, std::string>;
+
+void Write(PreferencesStore& store, const std::string& key, const Value& v) {
+    if (auto* i = std::get_if<int>(&v)) store.SetInt(key, *i);
+    if (auto* f = std::get_if<float>(&v)) store.SetFloat(key, *f);
+    if (auto* s = std::get_if<std::string>(&v)) store.SetString(key, *s);
+}
+
+// Reads through the accessor of the default's kind.
+Value Read(PreferencesStore& store, const std::string& key, const Value& def) {
+    if (auto* i = std::get_if<int>(&def)) return store.GetInt(key, *i);
+    if (auto* f = std::get_if<float>(&def)) return store.GetFloat(key, *f);
+    return store.GetString(key, std::get<std::string>(def));
+}
+
+// Floats compare by bits, so NaN and -0 are checked exactly.
+bool Same(const Value& a, const Value& b) {
+    if (a.index() != b.index()) return false;
+    if (auto* fa = std::get_if<float>(&a)) {
+        float fb = std::get<float>(b);
+        return std::memcmp(fa, &fb, sizeof fb) == 0 || (std::isnan(*fa) && std::isnan(fb));
+    }
+    return a == b;
+}
+
+std::string Show(const Value& v) {
+    if (auto* i = std::get_if<int>(&v)) return "int " + std::to_string(*i);
+    if (auto* f = std::get_if<float>(&v)) {
+        std::ostringstream os;
+        os.precision(9);
+        os << "float " << *f;
+        return os.str();
+    }
+    return "text \"" + std::get<std::string>(v) + "\"";
+}
+
+struct TypedCase {
+    const char* what;
+    std::vector<std::pair<std::string, Value>> writes;
+    std::string key;
+    Value def;  // also picks the accessor
+    Value expected;
+};
+
+const std::string kNulText("a\0b \xC3\xBC", 6);
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+const std::vector<TypedCase> kTypedCases = {
+    {"absent int", {}, "k", 7, 7},
+    {"absent float", {}, "k", 2.5f, 2.5f},
+    {"absent text", {}, "k", std::string("none"), std::string("none")},
+    {"int", {{"k", 42}}, "k", 0, 42},
+    {"int minimum", {{"k", INT_MIN}}, "k", 0, INT_MIN},
+    {"int maximum", {{"k", INT_MAX}}, "k", 0, INT_MAX},
+    {"float fraction", {{"k", 0.1f}}, "k", 0.0f, 0.1f},
+    {"float largest", {{"k", FLT_MAX}}, "k", 0.0f, FLT_MAX},
+    {"float smallest subnormal", {{"k", FLT_TRUE_MIN}}, "k", 0.0f, FLT_TRUE_MIN},
+    {"float negative zero", {{"k", -0.0f}}, "k", 1.0f, -0.0f},
+    {"float infinity", {{"k", -kInf}}, "k", 0.0f, -kInf},
+    {"float NaN", {{"k", kNaN}}, "k", 1.0f, kNaN},
+    {"text", {{"k", std::string("hello")}}, "k", std::string(), std::string("hello")},
+    {"empty text is a value", {{"k", std::string()}}, "k", std::string("d"), std::string()},
+    {"text with NUL and UTF-8", {{"k", kNulText}}, "k", std::string(), kNulText},
+    {"int read as float", {{"k", 5}}, "k", 1.5f, 1.5f},
+    {"int read as text", {{"k", 5}}, "k", std::string("d"), std::string("d")},
+    {"float read as int", {{"k", 5.0f}}, "k", 9, 9},
+    {"float read as text", {{"k", 5.0f}}, "k", std::string("d"), std::string("d")},
+    {"numeric text read as int", {{"k", std::string("42")}}, "k", 9, 9},
+    {"numeric text read as float", {{"k", std::string("4.5")}}, "k", 1.0f, 1.0f},
+    {"text over int: old kind reads default", {{"k", 5}, {"k", std::string("five")}}, "k", 9, 9},
+    {"text over int: new kind reads value",
+     {{"k", 5}, {"k", std::string("five")}},
+     "k",
+     std::string(),
+     std::string("five")},
+    {"float over int", {{"k", 5}, {"k", 2.5f}}, "k", 0.0f, 2.5f},
+    {"int over float", {{"k", 2.5f}, {"k", 5}}, "k", 0, 5},
+    {"last write wins", {{"k", 1}, {"k", 2}}, "k", 0, 2},
+    {"keys are case-sensitive", {{"Money", 5}}, "money", 0, 0},
+    {"other keys stay apart", {{"a", 1}, {"b", 2}}, "a", 0, 1},
+    {"empty key", {{"", 3}}, "", 0, 3},
+};
+
+TEST(PreferencesStore, TypedValuesInTheFrameAndAfterReopen) {
+    TempDir dir;
+    int n = 0;
+    for (const TypedCase& c : kTypedCases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.File("case" + std::to_string(n++) + ".sqlite");
+        {
+            auto store = PreferencesStore::OpenFile(path);
+            for (const auto& [key, value] : c.writes) Write(*store, key, value);
+            Value got = Read(*store, c.key, c.def);
+            EXPECT_TRUE(Same(got, c.expected)) << "in frame: " << Show(got);
+            store->EndFrame();
+        }
+        auto reopened = PreferencesStore::OpenFile(path);
+        Value got = Read(*reopened, c.key, c.def);
+        EXPECT_TRUE(Same(got, c.expected)) << "after reopen: " << Show(got);
+    }
+}
+
+TEST(PreferencesStore, HasKeyForEveryKindOnly) {
+    auto store = PreferencesStore::OpenInMemory();
+    store->SetInt("i", 0);
+    store->SetFloat("f", 0.0f);
+    store->SetString("t", "");
+    EXPECT_TRUE(store->HasKey("i"));
+    EXPECT_TRUE(store->HasKey("f"));
+    EXPECT_TRUE(store->HasKey("t"));
+    EXPECT_FALSE(store->HasKey("I"));
+    EXPECT_FALSE(store->HasKey("absent"));
+}
+
+TEST(PreferencesStore, EntriesAreSortedAndPrintedAsText) {
+    auto store = PreferencesStore::OpenInMemory();
+    store->SetString("zeta", "last");
+    store->SetInt("alpha", -2147483647 - 1);
+    store->SetFloat("beta", 0.1f);
+    store->SetFloat("beta_big", 3.4028235e38f);
+    store->SetFloat("beta_tiny", 1e-45f);
+    store->SetFloat("beta_whole", 250.0f);
+    store->SetInt("Gamma", 7);  // upper case sorts first
+    store->SetInt("mid", 1);
+    store->SetString("mid", "replaced");
+    const std::vector<Entry> expected = {
+        {"Gamma", "int", "7"},           {"alpha", "int", "-2147483648"},
+        {"beta", "float", "0.1"},        {"beta_big", "float", "3.4028235e+38"},
+        {"beta_tiny", "float", "1e-45"}, {"beta_whole", "float", "250"},
+        {"mid", "text", "replaced"},     {"zeta", "text", "last"},
+    };
+    EXPECT_EQ(store->Entries(), expected);
+}
+
+TEST(PreferencesStore, FrameWritesReachTheFileTogetherAtEndFrame) {
+    TempDir dir;
+    const std::string path = dir.File("prefs.sqlite");
+    auto store = PreferencesStore::OpenFile(path);
+    RawDb outside(path);
+
+    store->SetInt("a", 1);
+    store->SetString("b", "two");
+    EXPECT_EQ(store->GetInt("a"), 1);  // the frame sees its own writes
+    EXPECT_EQ(outside.Run("SELECT count(*) FROM prefs"), "0");
+    store->EndFrame();
+    EXPECT_EQ(outside.Run("SELECT count(*) FROM prefs"), "2");
+
+    store->SetInt("a", 3);
+    store = nullptr;  // destruction commits the frame in progress
+    EXPECT_EQ(outside.Run("SELECT value FROM prefs WHERE key = 'a'"), "3");
+}
+
+TEST(PreferencesStore, NewFileGetsFolderAndTable) {
+    TempDir dir;
+    const std::string path = dir.File("deep/er/folder/prefs.sqlite");
+    auto store = PreferencesStore::OpenFile(path);
+    store->SetInt("x", 1);
+    store->EndFrame();
+    EXPECT_TRUE(fs::is_regular_file(path));
+    RawDb raw(path);
+    EXPECT_EQ(raw.Run("SELECT group_concat(sql, ';') FROM sqlite_master WHERE type = 'table'"),
+              "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT CHECK(kind IN "
+              "('int','float','text')), value)");
+}
+
+struct BadFile {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+};
+
+void MakeDb(const std::string& path, const std::string& sql) {
+    RawDb(path).Run(sql);
+}
+
+const std::vector<BadFile> kBadFiles = {
+    {"garbage bytes",
+     [](const std::string& p) {
+         std::string bytes = "not a database\n";
+         for (int i = 0; i < 5000; ++i) bytes += static_cast<char>((i * 7919) & 0xff);
+         WriteBytes(p, bytes);
+     }},
+    {"SQLite header over garbage",
+     [](const std::string& p) {
+         WriteBytes(p, std::string("SQLite format 3\0", 16) + std::string(4080, '\x5a'));
+     }},
+    {"another game's table",
+     [](const std::string& p) {
+         MakeDb(p,
+                "CREATE TABLE scores(name TEXT, points INTEGER);"
+                "INSERT INTO scores VALUES('ann', 12)");
+     }},
+    {"prefs table beside another table",
+     [](const std::string& p) {
+         MakeDb(p,
+                "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT, value);"
+                "CREATE TABLE extra(x)");
+     }},
+    {"prefs table with other columns",
+     [](const std::string& p) {
+         MakeDb(p,
+                "CREATE TABLE prefs(key TEXT PRIMARY KEY, value);"
+                "INSERT INTO prefs VALUES('money', 5)");
+     }},
+    {"prefs table with a typed value column",
+     [](const std::string& p) {
+         MakeDb(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT, value TEXT)");
+     }},
+    {"prefs table without its key",
+     [](const std::string& p) { MakeDb(p, "CREATE TABLE prefs(key TEXT, kind TEXT, value)"); }},
+};
+
+TEST(PreferencesStore, InvalidFileIsRefusedByNameAndLeftAsItWas) {
+    TempDir dir;
+    int n = 0;
+    for (const BadFile& bad : kBadFiles) {
+        SCOPED_TRACE(bad.what);
+        const std::string path = dir.File("bad" + std::to_string(n++) + ".sqlite");
+        bad.make(path);
+        const std::string before = ReadBytes(path);
+        ASSERT_FALSE(before.empty());
+        try {
+            PreferencesStore::OpenFile(path);
+            ADD_FAILURE() << "opened";
+        } catch (const StoreError& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(ReadBytes(path), before);
+    }
+}
+
+TEST(PreferencesStore, FolderInTheWayIsRefused) {
+    TempDir dir;
+    const std::string path = dir.File("prefs.sqlite");
+    fs::create_directories(path);
+    EXPECT_THROW(PreferencesStore::OpenFile(path), StoreError);
+}
+
+// A frame whose write cannot be made (here another process holds the write lock) is dropped
+// as a whole, so it never lands half-applied; the next frame writes normally.
+TEST(PreferencesStore, FailedWriteDropsTheWholeFrame) {
+    TempDir dir;
+    const std::string path = dir.File("prefs.sqlite");
+    auto store = PreferencesStore::OpenFile(path);
+    store->SetInt("kept", 1);
+    store->EndFrame();
+
+    LogCapture log;
+    {
+        RawDb other(path);
+        other.Run("BEGIN IMMEDIATE");
+        store->SetInt("kept", 2);
+        store->SetString("lost", "x");
+        other.Run("COMMIT");
+        store->SetInt("also_lost", 3);  // the lock is free again, but this frame is spoilt
+        EXPECT_EQ(store->GetInt("kept"), 1);
+        store->EndFrame();
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+    store->SetInt("next", 4);
+    store->EndFrame();
+    const std::vector<Entry> expected = {{"kept", "int", "1"}, {"next", "int", "4"}};
+    EXPECT_EQ(store->Entries(), expected);
+}
+
+// Rows edited from outside with values that do not fit their kind read as the default.
+TEST(PreferencesStore, ForeignRowsReadAsDefault) {
+    TempDir dir;
+    const std::string path = dir.File("prefs.sqlite");
+    PreferencesStore::OpenFile(path);
+    RawDb(path).Run(
+        "INSERT INTO prefs VALUES('big', 'int', 4294967296), ('real', 'int', 1.5),"
+        "('word', 'float', 'abc'), ('blob', 'text', x'00ff'), ('whole', 'float', 3)");
+    auto store = PreferencesStore::OpenFile(path);
+    EXPECT_EQ(store->GetInt("big", -1), -1);
+    EXPECT_EQ(store->GetInt("real", -1), -1);
+    EXPECT_EQ(store->GetFloat("word", -1.0f), -1.0f);
+    EXPECT_EQ(store->GetString("blob", "d"), "d");
+    EXPECT_EQ(store->GetFloat("whole", -1.0f), 3.0f);
+    EXPECT_EQ(store->GetInt("whole", -1), -1);  // the kind decides, not the stored number
+}
+
+TEST(PlayerPrefs, WithoutStoreReadsDefaultsAndWarnsOnceAboutWrites) {
+    PlayerPrefs::Use(nullptr);
+    LogCapture log;
+    PlayerPrefs::SetInt("a", 1);
+    PlayerPrefs::SetFloat("b", 1.0f);
+    PlayerPrefs::SetString("c", "x");
+    PlayerPrefs::EndFrame();
+    EXPECT_EQ(PlayerPrefs::GetInt("a", 5), 5);
+    EXPECT_EQ(PlayerPrefs::GetFloat("b", 0.5f), 0.5f);
+    EXPECT_EQ(PlayerPrefs::GetString("c", "d"), "d");
+    EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u);
+}
+
+TEST(PlayerPrefs, UsesTheCurrentStoreUntilItIsDestroyed) {
+    TempDir dir;
+    const std::string path = dir.File("prefs.sqlite");
+    auto store = PreferencesStore::OpenFile(path);
+    PlayerPrefs::Use(store.get());
+    EXPECT_EQ(PlayerPrefs::Current(), store.get());
+    PlayerPrefs::SetInt("a", 1);
+    PlayerPrefs::SetFloat("b", 2.5f);
+    PlayerPrefs::SetString("c", "x");
+    EXPECT_TRUE(PlayerPrefs::HasKey("a"));
+    EXPECT_EQ(PlayerPrefs::GetFloat("b"), 2.5f);
+    PlayerPrefs::EndFrame();
+    EXPECT_EQ(RawDb(path).Run("SELECT count(*) FROM prefs"), "3");
+
+    store = nullptr;
+    EXPECT_EQ(PlayerPrefs::Current(), nullptr);
+    EXPECT_EQ(PlayerPrefs::GetInt("a", 9), 9);
+}
+
+class EnvVar {
+public:
+    explicit EnvVar(const char* name) : name_(name) {
+        if (const char* v = getenv(name)) saved_ = v;
+    }
+    ~EnvVar() { Set(saved_); }
+    void Set(const std::optional<std::string>& v) {
+        v ? setenv(name_, v->c_str(), 1) : unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+TEST(DefaultPrefsPath, FollowsXdgDataHomeThenHome) {
+    EnvVar xdg("XDG_DATA_HOME"), home("HOME");
+    struct Case {
+        std::optional<std::string> xdg, home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/data/me", "/home/me", "/data/me/offroad/prefs.sqlite"},
+        {std::nullopt, "/home/me", "/home/me/.local/share/offroad/prefs.sqlite"},
+        {"", "/home/me", "/home/me/.local/share/offroad/prefs.sqlite"},
+        {"relative/dir", "/home/me", "/home/me/.local/share/offroad/prefs.sqlite"},
+    };
+    for (const Case& c : cases) {
+        xdg.Set(c.xdg);
+        home.Set(c.home);
+        EXPECT_EQ(engine::DefaultPrefsPath(), c.expected) << c.xdg.value_or("(unset)");
+    }
+}
+
+}  // namespace
