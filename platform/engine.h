@@ -14,4 +14,5 @@
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Singleton.h"
 #include "platform/engine/Time.h"
