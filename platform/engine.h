@@ -11,6 +11,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Mesh.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"

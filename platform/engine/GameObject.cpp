@@ -331,8 +331,10 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
     for (auto& child : transform_->children_) child->RefreshActiveInHierarchy(activeInHierarchy_);
 }
 
-void GameObject::AttachComponent(std::unique_ptr<Component> component, std::type_index type) {
-    TypeRegistry::GetOrAdd(type);
+void GameObject::AttachComponent(std::unique_ptr<Component> component, std::type_index type,
+                                 void (*setup)(TypeInfo&)) {
+    TypeInfo& info = TypeRegistry::GetOrAdd(type);
+    if (setup && !info.fromObject) setup(info);
     Component* c = component.get();
     c->gameObject_ = this;
     c->name = name;

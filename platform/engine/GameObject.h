@@ -17,6 +17,11 @@ class Scene;
 class Collider;
 class Coroutine;
 class TypeInfo;
+namespace detail {
+// Fills in what the engine needs of a component type that was never registered by name.
+template <class T>
+void SetupType(TypeInfo& info);
+}  // namespace detail
 GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotation,
                         Transform* parent);
 
@@ -194,7 +199,7 @@ public:
     T* AddComponent() {
         auto owned = std::make_unique<T>();
         T* raw = owned.get();
-        AttachComponent(std::move(owned), typeid(T));
+        AttachComponent(std::move(owned), typeid(T), &detail::SetupType<T>);
         return raw;
     }
     // By registered type name; null when the name is unknown.
@@ -241,7 +246,8 @@ private:
     friend class Instantiator;
     friend GameObject* Instantiate(GameObject*, Vector3, Quaternion, Transform*);
     friend class Resources;
-    void AttachComponent(std::unique_ptr<Component> component, std::type_index type);
+    void AttachComponent(std::unique_ptr<Component> component, std::type_index type,
+                         void (*setup)(TypeInfo&) = nullptr);
     void RefreshActiveInHierarchy(bool parentActive);
 
     Transform* transform_ = nullptr;
@@ -326,3 +332,6 @@ T* GameObject::GetComponentInParent(bool includeInactive) const {
 }
 
 }  // namespace engine
+
+// Field lists and type setup, which need the types above.
+#include "platform/engine/Reflection.h"  // IWYU pragma: export

@@ -315,29 +315,34 @@ struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset,
 // ---- registration ----
 
 template <class T>
+void detail::SetupType(TypeInfo& info) {
+    info.fromObject = [](Object* o) -> void* {
+        if constexpr (std::is_base_of_v<Object, T>)
+            return dynamic_cast<T*>(o);
+        else
+            return nullptr;
+    };
+    if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T> &&
+                  !std::is_abstract_v<T>) {
+        info.createComponent = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    }
+    if constexpr (std::is_base_of_v<Asset, T> && std::is_default_constructible_v<T>) {
+        info.createAsset = [] { return std::shared_ptr<Asset>(std::make_shared<T>()); };
+    }
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+        // A hook counts when the type (or a base between it and Behaviour) declares it.
+        info.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
+        info.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>;
+        info.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
+    }
+}
+
+template <class T>
 class TypeBuilder {
 public:
     explicit TypeBuilder(const char* name) : info_(TypeRegistry::GetOrAdd(typeid(T))) {
         TypeRegistry::SetName(info_, name);
-        info_.fromObject = [](Object* o) -> void* {
-            if constexpr (std::is_base_of_v<Object, T>)
-                return dynamic_cast<T*>(o);
-            else
-                return nullptr;
-        };
-        if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T> &&
-                      !std::is_abstract_v<T>) {
-            info_.createComponent = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-        }
-        if constexpr (std::is_base_of_v<Asset, T> && std::is_default_constructible_v<T>) {
-            info_.createAsset = [] { return std::shared_ptr<Asset>(std::make_shared<T>()); };
-        }
-        if constexpr (std::is_base_of_v<Behaviour, T>) {
-            info_.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
-            info_.hasFixedUpdate =
-                !std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>;
-            info_.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
-        }
+        detail::SetupType<T>(info_);
     }
 
     template <class B>

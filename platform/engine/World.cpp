@@ -304,7 +304,7 @@ void World::RunInvokes() {
             invokes[i].cancelled = true;
             continue;
         }
-        if (time + 1e-9 < inv.time) continue;
+        if (time + 1e-6 < inv.time) continue;  // delays are floats
         if (inv.repeatRate > 0)
             invokes[i].time += inv.repeatRate;
         else
@@ -375,7 +375,7 @@ void World::Step() {
     }
 
     for (auto it = delayedDestroys.begin(); it != delayedDestroys.end();) {
-        if (time + 1e-9 >= it->time) {
+        if (time + 1e-6 >= it->time) {
             Object* o = it->object.Get();
             it = delayedDestroys.erase(it);
             if (o) RequestDestroy(o, 0.0f);

@@ -1,0 +1,140 @@
+#include "tests/engine/EngineFixture.h"
+
+using namespace engine;
+using Strings = std::vector<std::string>;
+
+namespace {
+class Runner : public Behaviour {
+public:
+    std::vector<std::string> log;
+    bool gate = false;
+
+    Coroutine Steps() {
+        log.push_back("begin@" + std::to_string(Time::frameCount()));
+        co_await NextFrame{};
+        log.push_back("next@" + std::to_string(Time::frameCount()));
+        co_await WaitForSeconds{0.5f};
+        log.push_back("scaled@" + std::to_string(Time::frameCount()));
+        co_await WaitUntil{[this] { return gate; }};
+        log.push_back("gate@" + std::to_string(Time::frameCount()));
+        co_await Child();
+        log.push_back("end@" + std::to_string(Time::frameCount()));
+    }
+    Coroutine Child() {
+        log.push_back("child@" + std::to_string(Time::frameCount()));
+        co_await NextFrame{};
+        log.push_back("child-done@" + std::to_string(Time::frameCount()));
+    }
+    Coroutine RealWait() {
+        co_await WaitForSecondsRealtime{1.5f};
+        log.push_back("real@" + std::to_string(Time::frameCount()));
+    }
+    Coroutine Forever() {
+        for (;;) {
+            co_await NextFrame{};
+            log.push_back("tick");
+        }
+    }
+    Coroutine Throws() {
+        co_await NextFrame{};
+        throw std::runtime_error("boom");
+    }
+    void Ping() { log.push_back("ping@" + std::to_string(Time::frameCount())); }
+};
+}  // namespace
+
+ENGINE_REFLECT(Runner, Behaviour) { t.Method("Ping", &Runner::Ping); }
+
+class CoroutineTest : public testing_support::EngineTest {
+protected:
+    Runner* MakeRunner() {
+        auto* r = GameObject::Create("R")->AddComponent<Runner>();
+        Engine::Step();  // frame 1
+        return r;
+    }
+};
+
+TEST_F(CoroutineTest, WaitsResumeAfterUpdateWhenTheirConditionHolds) {
+    Runner* r = MakeRunner();
+    r->StartCoroutine(r->Steps());
+    EXPECT_EQ(r->log, Strings{"begin@1"}) << "runs at once up to its first wait";
+    Engine::Step();
+    EXPECT_EQ(r->log.back(), "next@2");
+    Engine::Steps(29);
+    EXPECT_EQ(r->log.back(), "next@2");
+    Engine::Step();  // 30 frames of 1/60 s: half a second
+    EXPECT_EQ(r->log.back(), "scaled@32");
+    Engine::Steps(5);
+    r->gate = true;
+    Engine::Step();
+    EXPECT_EQ(r->log, (Strings{"begin@1", "next@2", "scaled@32", "gate@38", "child@38"}));
+    Engine::Step();
+    EXPECT_EQ(r->log, (Strings{"begin@1", "next@2", "scaled@32", "gate@38", "child@38", "child-done@39",
+                              "end@39"}));
+}
+
+TEST_F(CoroutineTest, RealTimeWaitIgnoresTimeScale) {
+    Runner* r = MakeRunner();
+    Time::SetTimeScale(0.001f);
+    r->StartCoroutine(r->RealWait());
+    Engine::Steps(89);
+    EXPECT_TRUE(r->log.empty());
+    Engine::Step();
+    EXPECT_EQ(r->log, Strings{"real@91"});
+}
+
+TEST_F(CoroutineTest, RoutinesStopWhenTheOwnerIsDisabledOrDestroyed) {
+    Runner* r = MakeRunner();
+    r->StartCoroutine(r->Forever());
+    Engine::Steps(2);
+    EXPECT_EQ(r->log.size(), 2u);
+    r->SetEnabled(false);
+    r->SetEnabled(true);
+    Engine::Steps(2);
+    EXPECT_EQ(r->log.size(), 2u) << "disabling stopped it for good";
+    r->StartCoroutine(r->Forever());
+    r->gameObject()->SetActive(false);
+    r->gameObject()->SetActive(true);
+    Engine::Step();
+    EXPECT_EQ(r->log.size(), 2u) << "deactivating the object stops it too";
+    r->StartCoroutine(r->Forever());
+    Destroy(r->gameObject());
+    Engine::Steps(2);  // frees the routine with its owner; ASan would catch a use after free
+}
+
+TEST_F(CoroutineTest, AnExceptionEndsOnlyThatRoutine) {
+    Runner* r = MakeRunner();
+    std::vector<std::string> errors;
+    auto previous = Debug::SetSink([&](LogLevel level, const std::string& m) {
+        if (level == LogLevel::Error) errors.push_back(m);
+    });
+    r->StartCoroutine(r->Throws());
+    r->StartCoroutine(r->Forever());
+    Engine::Steps(2);
+    Debug::SetSink(previous);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("boom"), std::string::npos);
+    EXPECT_EQ(r->log.size(), 2u);
+}
+
+TEST_F(CoroutineTest, InvokeByNameOnScaledTime) {
+    Runner* r = MakeRunner();
+    r->Invoke("Ping", 0.1f);
+    EXPECT_TRUE(r->IsInvoking("Ping"));
+    Engine::Steps(5);
+    EXPECT_TRUE(r->log.empty());
+    Engine::Step();
+    EXPECT_EQ(r->log, Strings{"ping@7"});
+    EXPECT_FALSE(r->IsInvoking("Ping"));
+    r->log.clear();
+    r->InvokeRepeating("Ping", 0.0f, 0.5f);
+    Engine::Steps(61);
+    EXPECT_EQ(r->log.size(), 3u) << "at 0, 0.5 and 1.0 s";
+    r->CancelInvoke("Ping");
+    Engine::Steps(60);
+    EXPECT_EQ(r->log.size(), 3u);
+    r->Invoke("Ping", 1.0f);
+    Time::SetTimeScale(0.001f);
+    Engine::Steps(120);
+    EXPECT_EQ(r->log.size(), 3u) << "scaled time barely moves";
+}
