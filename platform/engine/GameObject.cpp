@@ -271,7 +271,6 @@ GameObject::GameObject(const std::string& objectName) {
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
     t->gameObject_ = this;
-    t->name = objectName;
     components_.push_back(std::move(t));
 }
 
@@ -337,7 +336,6 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, std::type
     if (setup && !info.fromObject) setup(info);
     Component* c = component.get();
     c->gameObject_ = this;
-    c->name = name;
     components_.push_back(std::move(component));
     World::Get().MarkDirty();
     if (auto* b = dynamic_cast<Behaviour*>(c); b && activeInHierarchy_) Lifecycle::EnableBehaviour(b);

@@ -28,6 +28,8 @@ GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotat
 class Component : public Object {
 public:
     GameObject* gameObject() const { return gameObject_; }
+    // The name of the object it sits on.
+    const std::string& name() const;
     Transform* transform() const;
     const std::string& tag() const;
     bool CompareTag(const std::string& t) const;
@@ -180,6 +182,7 @@ public:
 
     static GameObject* Create(const std::string& name, Transform* parent = nullptr);
 
+    std::string name;
     std::string tag = "Untagged";
     int layer = 0;
 
@@ -280,6 +283,7 @@ void DontDestroyOnLoad(GameObject* object);
 // ---- template definitions ----
 
 inline Transform* Component::transform() const { return gameObject_->transform(); }
+inline const std::string& Component::name() const { return gameObject_->name; }
 inline const std::string& Component::tag() const { return gameObject_->tag; }
 inline bool Component::CompareTag(const std::string& t) const { return gameObject_->tag == t; }
 

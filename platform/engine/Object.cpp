@@ -47,9 +47,10 @@ Object::~Object() {
     t.freeSlots.push_back(slot_);
 }
 
-bool Object::IsAlive() const { return Table().slots[slot_].alive; }
-
-void Object::KillHandles() { Table().slots[slot_].alive = false; }
+void Object::KillHandles() {
+    alive_ = false;
+    Table().slots[slot_].alive = false;
+}
 
 Object* detail::ResolveHandle(uint32_t slot, uint32_t generation) {
     HandleTable& t = Table();

@@ -18,12 +18,10 @@ public:
     Object& operator=(const Object&) = delete;
     virtual ~Object();
 
-    std::string name;
-
     // Unique for the life of the process; never reused.
     uint64_t GetInstanceID() const { return instanceId_; }
     // False once the object was destroyed (its handles read null from then on).
-    bool IsAlive() const;
+    bool IsAlive() const { return alive_; }
 
     uint32_t HandleSlot() const { return slot_; }
     uint32_t HandleGeneration() const { return generation_; }
@@ -36,11 +34,15 @@ private:
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
     uint64_t instanceId_ = 0;
+    bool alive_ = true;
 };
 
 // A named resource carried as data (material, texture, sprite, clip...). Its name is its
 // resource path.
-class Asset : public Object {};
+class Asset : public Object {
+public:
+    std::string name;
+};
 
 namespace detail {
 // Returns the object in `slot` when its generation matches and it is alive, otherwise null.

@@ -234,7 +234,8 @@ void detail::CopyStruct(const TypeInfo& type, void* dst, const void* src, const 
 std::string detail::PathOf(const Object* object) {
     if (auto* go = dynamic_cast<const GameObject*>(object)) return go->Path();
     if (auto* c = dynamic_cast<const Component*>(object)) return c->gameObject()->Path();
-    return object ? object->name : std::string();
+    if (auto* a = dynamic_cast<const Asset*>(object)) return a->name;
+    return std::string();
 }
 
 // ---------------- persistent calls ----------------

@@ -104,7 +104,6 @@ private:
             auto copy = type.createComponent();
             Component* raw = copy.get();
             raw->gameObject_ = dst.get();
-            raw->name = dst->name;
             if (auto* sb = dynamic_cast<Behaviour*>(c.get()))
                 static_cast<Behaviour*>(raw)->enabled_ = sb->enabled();
             dst->components_.push_back(std::move(copy));
@@ -243,7 +242,6 @@ private:
             go = std::make_unique<GameObject>(name);
         }
         go->name = name;
-        for (auto& c : go->components()) c->name = name;
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         ctx.objectPath = path;
         go->transform()->parent_ = parent;
@@ -270,7 +268,6 @@ private:
                     auto owned = info->createComponent();
                     comp = owned.get();
                     comp->gameObject_ = go.get();
-                    comp->name = name;
                     go->components_.push_back(std::move(owned));
                 }
                 if (c.contains("enabled")) {
@@ -345,7 +342,6 @@ GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotat
     std::unique_ptr<GameObject> copy = Instantiator::Copy(original);
     GameObject* go = copy.get();
     go->name = original->name + "(Clone)";
-    for (auto& c : go->components()) c->name = go->name;
     if (parent) {
         parent->children_.push_back(std::move(copy));
         go->transform()->parent_ = parent;
@@ -369,6 +365,7 @@ namespace {
 struct ResourceCache {
     std::map<std::string, std::unique_ptr<GameObject>> prefabs;
     std::map<std::string, std::shared_ptr<Asset>> assets;
+    std::map<std::string, json> manifests;  // by file; null when there is none
 };
 ResourceCache& Cache() {
     static ResourceCache cache;
@@ -376,6 +373,17 @@ ResourceCache& Cache() {
 }
 std::string ResourceFile(const std::string& path) {
     return Engine::ContentRoot() + "/Resources/" + path + ".json";
+}
+// The entries of a folder's index.json, parsed once; null when the folder has none.
+const json& Manifest(const std::string& file) {
+    auto& manifests = Cache().manifests;
+    if (auto it = manifests.find(file); it != manifests.end()) return it->second;
+    json doc;
+    if (std::ifstream(file)) {
+        doc = ParseFile(file);
+        if (!doc.is_object()) throw ContentError(file + ": a manifest is an object of entries");
+    }
+    return manifests[file] = std::move(doc);
 }
 }  // namespace
 
@@ -402,6 +410,7 @@ GameObject* Resources::LoadPrefab(const std::string& path) {
 void Resources::UnloadAll() {
     Cache().prefabs.clear();
     Cache().assets.clear();
+    Cache().manifests.clear();
 }
 
 std::shared_ptr<Asset> detail::LoadAsset(const std::string& path, std::type_index type) {
@@ -412,8 +421,19 @@ std::shared_ptr<Asset> detail::LoadAsset(const std::string& path, std::type_inde
         return it->second;
     }
     std::string file = ResourceFile(path);
-    if (!Resources::Exists(path)) return nullptr;
-    json doc = ParseFile(file);
+    json doc;
+    if (Resources::Exists(path)) {
+        doc = ParseFile(file);
+    } else {
+        // Without a file of its own, an asset may be an entry of its folder's index.json.
+        const size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+        file = Engine::ContentRoot() + "/Resources/" + folder + "index.json";
+        const json& entries = Manifest(file);
+        const std::string key = path.substr(slash + 1);
+        if (!entries.is_object() || !entries.contains(key)) return nullptr;
+        doc = entries[key];
+    }
     LoadContext ctx;
     ctx.file = file;
     ctx.objectPath = path;

@@ -247,7 +247,7 @@ void World::ProcessDestroys() {
 
 void World::StartCoroutine(Behaviour* owner, Coroutine routine) {
     if (!owner || !owner->isActiveAndEnabled()) {
-        Debug::LogWarning("StartCoroutine: " + (owner ? owner->name : std::string("?")) +
+        Debug::LogWarning("StartCoroutine: " + (owner ? owner->name() : std::string("?")) +
                           " is not active");
         return;
     }
@@ -334,6 +334,17 @@ void World::DestroyScene(Scene* scene) {
     MarkDirty();
 }
 
+void World::Dispatch(const std::vector<Behaviour*>& list, void (Behaviour::*hook)()) {
+    // The list is only rebuilt between phases and nothing is freed before the end of the frame,
+    // so iterating it in place is safe while hooks add or destroy things.
+    constexpr size_t kAhead = 8;  // behaviours lie all over the heap: fetch ahead of the calls
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(list[i + kAhead]);
+        Behaviour* b = list[i];
+        if (b->enabledState_ && b->started_ && b->IsAlive()) (b->*hook)();
+    }
+}
+
 void World::Step() {
     if (!clock) clock = std::make_unique<VirtualClock>();
     double dt = clock->NextFrameDelta();
@@ -359,20 +370,14 @@ void World::Step() {
         fixedTime += step;
         inFixedStep = true;
         if (structureDirty) RebuildLists();
-        auto list = fixedUpdateList;
-        for (Behaviour* b : list)
-            if (b->IsAlive() && b->enabledState_ && b->started_) b->FixedUpdate();
+        Dispatch(fixedUpdateList, &Behaviour::FixedUpdate);
         for (auto& hook : fixedStepHooks) hook();
         inFixedStep = false;
         ProcessDestroys();
     }
 
     if (structureDirty) RebuildLists();
-    {
-        auto list = updateList;
-        for (Behaviour* b : list)
-            if (b->IsAlive() && b->enabledState_ && b->started_) b->Update();
-    }
+    Dispatch(updateList, &Behaviour::Update);
 
     for (auto it = delayedDestroys.begin(); it != delayedDestroys.end();) {
         if (time + 1e-6 >= it->time) {
@@ -387,11 +392,7 @@ void World::Step() {
     RunCoroutines();
 
     if (structureDirty) RebuildLists();
-    {
-        auto list = lateUpdateList;
-        for (Behaviour* b : list)
-            if (b->IsAlive() && b->enabledState_ && b->started_) b->LateUpdate();
-    }
+    Dispatch(lateUpdateList, &Behaviour::LateUpdate);
 
     ProcessDestroys();
     Input::EndFrame();

@@ -60,6 +60,7 @@ public:
     std::vector<Behaviour*> updateList, fixedUpdateList, lateUpdateList;
     void MarkDirty() { structureDirty = true; }
     void RebuildLists();
+    void Dispatch(const std::vector<Behaviour*>& list, void (Behaviour::*hook)());
 
     std::vector<Ref<Behaviour>> pendingStarts;
 
