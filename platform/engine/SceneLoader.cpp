@@ -152,7 +152,11 @@ private:
         ctx.file = file_;
         ctx.objectPath = objectPath;
         ctx.findObject = [this](const std::string& path) -> GameObject* {
-            return roots_ ? FindByPath(*roots_, path) : nullptr;
+            if (!roots_) return nullptr;
+            // Many references name the same few objects.
+            auto [it, inserted] = pathCache_.try_emplace(path, nullptr);
+            if (inserted) it->second = FindByPath(*roots_, path);
+            return it->second;
         };
         return ctx;
     }
@@ -324,6 +328,7 @@ private:
     std::string file_;
     std::vector<PendingFields> pending_;
     std::vector<std::unique_ptr<GameObject>>* roots_ = nullptr;
+    std::unordered_map<std::string, GameObject*> pathCache_;
 };
 
 // ---------------- Instantiate ----------------
