@@ -2,6 +2,7 @@
 // The engine layer: objects, transforms, components, scenes, resources, time, coroutines,
 // invokes, input, preferences, log.
 
+#include "platform/engine/Audio.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Event.h"
@@ -13,6 +14,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/Render.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Singleton.h"

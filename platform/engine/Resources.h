@@ -1,7 +1,8 @@
 #pragma once
 // Resources by path from the content folder's Resources/. A prefab ("MainVehicles/Truck") is a
 // JSON object tree loaded once as a template that stands outside every scene; other assets are
-// JSON files {"type": "Material", ...fields}.
+// JSON files {"type": "Material", ...fields}, or entries of their folder's manifest
+// (Resources/<folder>/index.json: {"Name": {"type": "Texture", ...fields}}) when they have no file.
 
 #include <memory>
 #include <string>
