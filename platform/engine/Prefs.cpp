@@ -154,7 +154,7 @@ bool ValidateExisting(sqlite3* db, const std::string& path) {
 }  // namespace
 
 struct PreferencesStore::Statements {
-    Stmt select, upsert, has, entries, begin, commit, rollback;
+    Stmt select, update, insert, has, entries, begin, commit, rollback;
 };
 
 PreferencesStore::PreferencesStore(sqlite3* db, std::string name)
@@ -212,18 +212,17 @@ void PreferencesStore::PrepareStatements() {
     stmts_ = std::make_unique<Statements>();
     const unsigned persistent = SQLITE_PREPARE_PERSISTENT;
     stmts_->select = Prepare(db_, "SELECT kind, value FROM prefs WHERE key = ?1", persistent);
-    stmts_->upsert = Prepare(db_,
-                             "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                             "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, "
-                             "value = excluded.value",
-                             persistent);
+    stmts_->update =
+        Prepare(db_, "UPDATE prefs SET kind = ?2, value = ?3 WHERE key = ?1", persistent);
+    stmts_->insert =
+        Prepare(db_, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", persistent);
     stmts_->has = Prepare(db_, "SELECT 1 FROM prefs WHERE key = ?1", persistent);
     stmts_->entries = Prepare(db_, "SELECT key, kind, value FROM prefs ORDER BY key", persistent);
     stmts_->begin = Prepare(db_, "BEGIN IMMEDIATE", persistent);
     stmts_->commit = Prepare(db_, "COMMIT", persistent);
     stmts_->rollback = Prepare(db_, "ROLLBACK", persistent);
-    for (const Stmt* s : {&stmts_->select, &stmts_->upsert, &stmts_->has, &stmts_->entries,
-                          &stmts_->begin, &stmts_->commit, &stmts_->rollback}) {
+    for (const Stmt* s : {&stmts_->select, &stmts_->update, &stmts_->insert, &stmts_->has,
+                          &stmts_->entries, &stmts_->begin, &stmts_->commit, &stmts_->rollback}) {
         if (!*s) {
             std::string error = ErrorText(db_);
             stmts_.reset();
@@ -353,7 +352,7 @@ bool PreferencesStore::HasKey(const std::string& key) {
 
 namespace {
 template <class BindValue>
-int Upsert(sqlite3_stmt* s, const std::string& key, const char* kind, BindValue bindValue) {
+int BindAndStep(sqlite3_stmt* s, const std::string& key, const char* kind, BindValue bindValue) {
     ResetOnExit reset{s};
     int rc = sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text(s, 2, kind, -1, SQLITE_STATIC);
@@ -361,28 +360,40 @@ int Upsert(sqlite3_stmt* s, const std::string& key, const char* kind, BindValue 
     if (rc == SQLITE_OK) rc = sqlite3_step(s);
     return rc;
 }
+
+// An update, and an insert only for a new key: an upsert inside a transaction opens a
+// statement journal every time, which costs several times the update itself.
+template <class BindValue>
+int Upsert(sqlite3* db, sqlite3_stmt* update, sqlite3_stmt* insert, const std::string& key,
+           const char* kind, BindValue bindValue) {
+    int rc = BindAndStep(update, key, kind, bindValue);
+    if (rc != SQLITE_DONE || sqlite3_changes(db) > 0) return rc;
+    return BindAndStep(insert, key, kind, bindValue);
+}
 }  // namespace
 
 void PreferencesStore::SetInt(const std::string& key, int value) {
     if (!BeginWrite()) return;
-    int rc = Upsert(stmts_->upsert.get(), key, "int",
+    int rc = Upsert(db_, stmts_->update.get(), stmts_->insert.get(), key, "int",
                     [value](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, value); });
     if (rc != SQLITE_DONE) FailFrame("writing a key");
 }
 
 void PreferencesStore::SetFloat(const std::string& key, float value) {
     if (!BeginWrite()) return;
-    int rc = Upsert(stmts_->upsert.get(), key, "float", [value](sqlite3_stmt* s) {
-        return sqlite3_bind_double(s, 3, static_cast<double>(value));
-    });
+    int rc = Upsert(
+        db_, stmts_->update.get(), stmts_->insert.get(), key, "float",
+        [value](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, static_cast<double>(value)); });
     if (rc != SQLITE_DONE) FailFrame("writing a key");
 }
 
 void PreferencesStore::SetString(const std::string& key, const std::string& value) {
     if (!BeginWrite()) return;
-    int rc = Upsert(stmts_->upsert.get(), key, "text", [&value](sqlite3_stmt* s) {
-        return sqlite3_bind_text64(s, 3, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
-    });
+    int rc = Upsert(db_, stmts_->update.get(), stmts_->insert.get(), key, "text",
+                    [&value](sqlite3_stmt* s) {
+                        return sqlite3_bind_text64(s, 3, value.data(), value.size(), SQLITE_STATIC,
+                                                   SQLITE_UTF8);
+                    });
     if (rc != SQLITE_DONE) FailFrame("writing a key");
 }
 

@@ -110,6 +110,10 @@ TEST(PreferencesStoreKill, KilledWriterLeavesOnlyWholeEndedFrames) {
         close(fds[0]);
         if (reported > stored) ++roundsWithFrames;
 
+        if (!fs::exists(path)) {  // killed before the file was made
+            ASSERT_EQ(reported, 0);
+            continue;
+        }
         ASSERT_EQ(IntegrityCheck(path), "ok");
         auto store = PreferencesStore::OpenFile(path);
         const int found = store->GetInt("frame");
