@@ -153,8 +153,8 @@ void SkinnedMeshRenderer::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
 void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
     const int count = BlendShapeCount();
     if (index < 0 || index >= count) {
-        Debug::LogError(name() + ": SkinnedMeshRenderer has no blend shape " + std::to_string(index) +
-                        " (it has " + std::to_string(count) + ")");
+        Debug::LogError(name() + ": SkinnedMeshRenderer has no blend shape " +
+                        std::to_string(index) + " (it has " + std::to_string(count) + ")");
         return;
     }
     if (weights_.size() < static_cast<size_t>(count)) weights_.resize(count, 0.0f);
