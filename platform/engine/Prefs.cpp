@@ -180,6 +180,8 @@ std::unique_ptr<PreferencesStore> PreferencesStore::OpenFile(const std::string& 
     sqlite3_extended_result_codes(raw, 1);
     // A file that turns out to be foreign must be closed without SQLite writing to it.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Another process holding the file (a second copy of the game) is waited for briefly;
+    // past that, the frame's writes are dropped rather than the frame stalled.
     sqlite3_busy_timeout(raw, 200);
 
     const bool isNew = ValidateExisting(raw, path);
@@ -265,11 +267,11 @@ bool PreferencesStore::BeginWrite() {
 }
 
 void PreferencesStore::EndFrame() {
-    frameFailed_ = false;
-    if (sqlite3_get_autocommit(db_)) return;
-    int rc = sqlite3_step(stmts_->commit.get());
-    sqlite3_reset(stmts_->commit.get());
-    if (rc != SQLITE_DONE) FailFrame("committing the frame's writes");
+    if (!sqlite3_get_autocommit(db_)) {
+        int rc = sqlite3_step(stmts_->commit.get());
+        sqlite3_reset(stmts_->commit.get());
+        if (rc != SQLITE_DONE) FailFrame("committing the frame's writes");
+    }
     frameFailed_ = false;
 }
 
