@@ -8,6 +8,7 @@
 //       co_await NextFrame{};
 //       co_await WaitUntil{[&] { return request->isDone(); }};
 //       co_await Child();   // waits for another routine to finish
+//       co_await request;   // anything with isDone() behind a pointer: a web request
 //   }
 
 #include <coroutine>
@@ -69,6 +70,12 @@ public:
         WaitAwaiter await_transform(WaitUntil w);
         WaitAwaiter await_transform(WaitWhile w);
         ChildAwaiter await_transform(Coroutine&& child);
+        // Keeps the operation alive while waiting for it.
+        template <class P>
+        requires requires(const P& p) { static_cast<bool>(p->isDone()); }
+        WaitAwaiter await_transform(P operation) {
+            return {this, [operation = std::move(operation)] { return operation->isDone(); }};
+        }
     };
 
     Coroutine() = default;

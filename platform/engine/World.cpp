@@ -316,18 +316,21 @@ void World::RunInvokes() {
 }
 
 void World::DestroyScene(Scene* scene) {
+    // Destroys already asked for go first, while everything they point at still stands.
+    ProcessDestroys();
     scene->unloading_ = true;
-    while (!scene->roots_.empty()) {
-        GameObject* root = scene->roots_.back().get();
-        auto kill = [](auto& self, GameObject* g) -> void {
-            for (auto& c : g->components()) c->KillHandles();
-            g->KillHandles();
-            for (auto& child : g->transform()->children()) self(self, child.get());
-        };
-        kill(kill, root);
+    // Every handle into the scene dies before any hook runs, so a hook cannot queue a destroy
+    // of an object that is about to be freed with the scene.
+    auto kill = [](auto& self, GameObject* g) -> void {
+        for (auto& c : g->components()) c->KillHandles();
+        g->KillHandles();
+        for (auto& child : g->transform()->children()) self(self, child.get());
+    };
+    for (auto& root : scene->roots_) {
+        kill(kill, root.get());
         root->destroyPending_ = true;
-        DestroyNow(root);
     }
+    while (!scene->roots_.empty()) DestroyNow(scene->roots_.back().get());
     ProcessDestroys();
     if (activeScene == scene) activeScene = nullptr;
     std::erase_if(scenes, [scene](auto& s) { return s.get() == scene; });

@@ -39,6 +39,14 @@ public:
         co_await NextFrame{};
         throw std::runtime_error("boom");
     }
+    struct Operation {
+        bool done = false;
+        bool isDone() const { return done; }
+    };
+    Coroutine AwaitOperation(std::shared_ptr<Operation> op) {
+        co_await op;
+        log.push_back("done@" + std::to_string(Time::frameCount()));
+    }
     void Ping() { log.push_back("ping@" + std::to_string(Time::frameCount())); }
 };
 }  // namespace
@@ -71,6 +79,17 @@ TEST_F(CoroutineTest, WaitsResumeAfterUpdateWhenTheirConditionHolds) {
     Engine::Step();
     EXPECT_EQ(r->log, (Strings{"begin@1", "next@2", "scaled@32", "gate@38", "child@38", "child-done@39",
                               "end@39"}));
+}
+
+TEST_F(CoroutineTest, AwaitsAnOperationUntilItIsDone) {
+    Runner* r = MakeRunner();
+    auto op = std::make_shared<Runner::Operation>();
+    r->StartCoroutine(r->AwaitOperation(op));
+    Engine::Steps(3);
+    EXPECT_TRUE(r->log.empty());
+    op->done = true;
+    Engine::Step();
+    EXPECT_EQ(r->log, Strings{"done@5"});
 }
 
 TEST_F(CoroutineTest, RealTimeWaitIgnoresTimeScale) {

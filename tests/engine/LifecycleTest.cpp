@@ -158,3 +158,12 @@ TEST_F(LifecycleTest, SceneSingletonKeepsTheFirstAndDestroysDuplicates) {
     third->AddComponent<SingletonProbe>();
     EXPECT_EQ(SingletonProbe::instance.Get(), third->GetComponent<SingletonProbe>());
 }
+
+TEST_F(LifecycleTest, ResetWithADestroyPendingFreesEverythingOnce) {
+    Scene* scene = LoadFixture("lifecycle");
+    Destroy(scene->Find("A/Child"));
+    Destroy(scene->Find("B")->GetComponent<Recorder>());
+    HookLog().clear();
+    Engine::Reset();  // ASan reports a use after free if a pending destroy outlives its scene
+    EXPECT_EQ(Only("OnDestroy").size(), 4u) << "C and B as asked, then A1 and A2 with the scene";
+}
