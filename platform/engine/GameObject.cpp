@@ -223,18 +223,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     bool wasAsset = go->isAsset();
 
     // Take ownership out of the old place.
-    std::unique_ptr<GameObject> owned;
-    auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
-        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == go; });
-        if (it != list.end()) {
-            owned = std::move(*it);
-            list.erase(it);
-        }
-    };
-    if (parent_)
-        take(parent_->children_);
-    else if (oldScene)
-        take(oldScene->roots_);
+    std::unique_ptr<GameObject> owned = World::Detach(go);
     if (!owned) {
         Debug::LogError("SetParent: " + go->name + " has no owner");
         return;

@@ -108,6 +108,11 @@ public:
     void DestroyComponentNow(Component* c);
 
     Scene* SceneForNewObjects();
+    // Takes an object out of its parent's child list or its scene's roots; null when neither
+    // holds it.
+    static std::unique_ptr<GameObject> Detach(GameObject* go);
+    // Makes every handle into the subtree read null.
+    static void KillHandles(GameObject* root);
 };
 
 }  // namespace engine
