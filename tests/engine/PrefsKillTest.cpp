@@ -70,6 +70,13 @@ TEST(PreferencesStoreKill, KilledWriterLeavesOnlyWholeEndedFrames) {
     std::string pattern = (fs::temp_directory_path() / "offroad-prefs-kill-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path dir = pattern;
+    struct RemoveOnExit {
+        fs::path dir;
+        ~RemoveOnExit() {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    } cleanup{dir};
     const std::string path = (dir / "prefs.sqlite").string();
 
     const unsigned seed = std::random_device{}();
@@ -124,9 +131,6 @@ TEST(PreferencesStoreKill, KilledWriterLeavesOnlyWholeEndedFrames) {
         stored = found;
     }
     EXPECT_GE(roundsWithFrames, kRounds / 2);
-
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace
