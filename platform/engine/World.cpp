@@ -142,12 +142,7 @@ void World::RequestDestroy(Object* object, float delay) {
             Debug::LogError("Destroy: " + go->name + " is a resource template");
             return;
         }
-        auto kill = [](auto& self, GameObject* g) -> void {
-            for (auto& c : g->components()) c->KillHandles();
-            g->KillHandles();
-            for (auto& child : g->transform()->children()) self(self, child.get());
-        };
-        kill(kill, go);
+        KillHandles(go);
         go->destroyPending_ = true;
         pendingDestroys.push_back(go);
     } else if (auto* c = dynamic_cast<Component*>(object)) {
@@ -159,6 +154,26 @@ void World::RequestDestroy(Object* object, float delay) {
         pendingDestroys.push_back(c);
     }
     MarkDirty();
+}
+
+std::unique_ptr<GameObject> World::Detach(GameObject* go) {
+    std::vector<std::unique_ptr<GameObject>>* list = nullptr;
+    if (Transform* p = go->transform()->parent())
+        list = &p->children_;
+    else if (Scene* s = go->scene())
+        list = &s->roots_;
+    if (!list) return nullptr;
+    auto it = std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == go; });
+    if (it == list->end()) return nullptr;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    list->erase(it);
+    return owned;
+}
+
+void World::KillHandles(GameObject* root) {
+    for (auto& c : root->components()) c->KillHandles();
+    root->KillHandles();
+    for (auto& child : root->transform()->children()) KillHandles(child.get());
 }
 
 void World::MoveToDontDestroy(GameObject* object) {
@@ -191,18 +206,7 @@ void World::DestroyNow(GameObject* go) {
         StopCoroutines(b);
         if (b->awoken_) b->OnDestroy();
     });
-    std::unique_ptr<GameObject> owned;
-    auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
-        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == go; });
-        if (it != list.end()) {
-            owned = std::move(*it);
-            list.erase(it);
-        }
-    };
-    if (Transform* p = go->transform()->parent())
-        take(p->children_);
-    else if (Scene* s = go->scene())
-        take(s->roots_);
+    std::unique_ptr<GameObject> owned = Detach(go);
     MarkDirty();
     // `owned` goes out of scope here: the subtree's memory is freed.
 }
@@ -321,13 +325,8 @@ void World::DestroyScene(Scene* scene) {
     scene->unloading_ = true;
     // Every handle into the scene dies before any hook runs, so a hook cannot queue a destroy
     // of an object that is about to be freed with the scene.
-    auto kill = [](auto& self, GameObject* g) -> void {
-        for (auto& c : g->components()) c->KillHandles();
-        g->KillHandles();
-        for (auto& child : g->transform()->children()) self(self, child.get());
-    };
     for (auto& root : scene->roots_) {
-        kill(kill, root.get());
+        KillHandles(root.get());
         root->destroyPending_ = true;
     }
     while (!scene->roots_.empty()) DestroyNow(scene->roots_.back().get());
