@@ -181,11 +181,9 @@ void World::MoveToDontDestroy(GameObject* object) {
     Scene* from = object->scene();
     Scene* to = dontDestroyScene();
     if (!from || from == to) return;
-    auto it = std::find_if(from->roots_.begin(), from->roots_.end(),
-                           [&](auto& p) { return p.get() == object; });
-    if (it == from->roots_.end()) return;
-    to->roots_.push_back(std::move(*it));
-    from->roots_.erase(it);
+    std::unique_ptr<GameObject> owned = Detach(object);
+    if (!owned) return;
+    to->roots_.push_back(std::move(owned));
     object->scene_ = to;
     MarkDirty();
 }
@@ -339,9 +337,7 @@ void World::DestroyScene(Scene* scene) {
 void World::Dispatch(const std::vector<Behaviour*>& list, void (Behaviour::*hook)()) {
     // The list is only rebuilt between phases and nothing is freed before the end of the frame,
     // so iterating it in place is safe while hooks add or destroy things.
-    constexpr size_t kAhead = 8;  // behaviours lie all over the heap: fetch ahead of the calls
     for (size_t i = 0, n = list.size(); i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(list[i + kAhead]);
         Behaviour* b = list[i];
         if (b->enabledState_ && b->started_ && b->IsAlive()) (b->*hook)();
     }
