@@ -1,7 +1,8 @@
 #pragma once
 // The engine layer: objects, transforms, components, scenes, resources, time, coroutines,
-// invokes, input, preferences, log.
+// invokes, input, UI widgets and animators, render and audio data, preferences, log.
 
+#include "platform/engine/Animator.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Engine.h"
@@ -19,3 +20,4 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Singleton.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/UI.h"
