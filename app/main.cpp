@@ -1,3 +1,194 @@
-#include "platform/engine.h"
+// offroad: the game, played through the console front end.
 
-int main() { return 0; }
+#include <unistd.h>
+
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Console.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Web.h"
+
+namespace {
+
+constexpr const char* kUsage = R"(usage: offroad [options]
+
+Runs the game with the console front end. Without --script, commands are read from the
+terminal (with a "> " prompt) or from standard input.
+
+options:
+  --script FILE    run the commands in FILE and exit; stops at the first failing line
+  --scene NAME     the scene to start in (default: the first of content/scenes/build.json)
+  --prefs FILE     the preferences store (default: $XDG_DATA_HOME/offroad/prefs.sqlite,
+                   or ~/.local/share/offroad/prefs.sqlite)
+  --content DIR    the content folder (default: the repository's content/)
+  --server URL     the base address of the game's server
+  --help           this text
+
+commands:
+  show               what is on screen: kind, path and text or value of each visible widget
+  tap PATH           tap a control (PATH: "Canvas/Menu/Play", or a label's text: "Play")
+  type PATH TEXT     replace an input field's text and finish editing
+  slide PATH VALUE   move a slider
+  pick PATH INDEX    choose a drop-down entry (from 0)
+  toggle PATH        flip a toggle
+  hold PATH SECONDS  press a control for that long
+  key back           press the Back key
+  wait SECONDS       let time pass (60 frames a second)
+  frames N           run N frames
+  inspect PATH       an object and its children with every component's fields
+  prefs              the stored preferences
+  quit               leave
+Arguments with spaces go in double quotes; # starts a comment.
+)";
+
+struct Options {
+    std::string script, scene, prefs, content, server;
+    bool help = false;
+};
+
+// False (with a message) on an unknown option or a missing value.
+bool Parse(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+            continue;
+        }
+        std::string* target = nullptr;
+        std::string name = arg, value;
+        bool hasValue = false;
+        if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            hasValue = true;
+        }
+        if (name == "--script") target = &o.script;
+        if (name == "--scene") target = &o.scene;
+        if (name == "--prefs") target = &o.prefs;
+        if (name == "--content") target = &o.content;
+        if (name == "--server") target = &o.server;
+        if (!target) {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+        if (!hasValue) {
+            if (i + 1 >= argc) {
+                error = name + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (value.empty()) {
+            error = name + " needs a value";
+            return false;
+        }
+        *target = value;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace engine;
+    Options options;
+    std::string error;
+    if (!Parse(argc, argv, options, error)) {
+        std::cerr << "offroad: " << error << "\n(offroad --help lists the options)\n";
+        return 2;
+    }
+    if (options.help) {
+        std::cout << kUsage;
+        return 0;
+    }
+
+    std::ifstream script;
+    if (!options.script.empty()) {
+        script.open(options.script);
+        if (!script) {
+            std::cerr << "offroad: cannot read the script '" << options.script << "'\n";
+            return 2;
+        }
+    }
+    if (!options.content.empty()) Engine::SetContentRoot(options.content);
+    if (!options.server.empty()) WebRequest::SetServerAddress(options.server);
+
+    std::string scene = options.scene;
+    if (scene.empty()) {
+        const auto& build = SceneManager::BuildList();
+        if (build.empty()) {
+            std::cerr << "offroad: " << Engine::ContentRoot()
+                      << "/scenes/build.json lists no scene to start in\n";
+            return 1;
+        }
+        scene = build.front();
+    }
+
+    std::unique_ptr<PreferencesStore> store;
+    try {
+        store =
+            PreferencesStore::OpenFile(options.prefs.empty() ? DefaultPrefsPath() : options.prefs);
+    } catch (const StoreError& e) {
+        std::cerr << "offroad: " << e.what() << "\n";
+        return 2;
+    }
+    PlayerPrefs::Use(store.get());
+
+    const bool interactive = options.script.empty() && isatty(STDIN_FILENO);
+    // Scripts and piped sessions only report links; at a terminal they open as well.
+    Application::SetURLOpener([interactive](const std::string& url) {
+        std::cout << "open " << url << "\n";
+        if (interactive) Application::OpenWithSystem(url);
+    });
+
+    // The world stands still between commands, so frames can be of fixed length everywhere.
+    constexpr double kFrame = 1.0 / 60.0;
+    Engine::SetClock(std::make_unique<VirtualClock>(kFrame));
+    SceneManager::LoadScene(scene);
+    try {
+        Engine::Step();
+    } catch (const std::exception& e) {
+        std::cerr << "offroad: " << e.what() << "\n";
+        return 1;
+    }
+
+    ConsoleFrontEnd console(std::cout, kFrame);
+    int status = 0;
+    if (!interactive) {
+        auto result = console.RunScript(options.script.empty() ? std::cin : script);
+        if (!result.ok) {
+            std::cout.flush();
+            std::cerr << "offroad: "
+                      << result.Message(options.script.empty() ? "stdin" : options.script) << "\n";
+            status = 1;
+        }
+    } else {
+        std::string line;
+        std::cout << "> " << std::flush;
+        while (std::getline(std::cin, line)) {
+            auto result = console.Execute(line);
+            if (!result.ok) std::cout << "error: " << result.error << "\n";
+            if (result.quit) break;
+            std::cout << "> " << std::flush;
+        }
+        if (std::cin.eof()) std::cout << "\n";
+    }
+
+    // Leaving runs the objects' disable and destroy hooks while the store is still open.
+    try {
+        Engine::Reset();
+    } catch (const std::exception& e) {
+        std::cerr << "offroad: " << e.what() << "\n";
+        status = 1;
+    }
+    PlayerPrefs::Use(nullptr);
+    return status;
+}
