@@ -66,4 +66,92 @@ public:
     static int GetCurrentUpgradePrice(int vehicle, const std::string& characteristic);
     static void SetSelectedVehicle(int vehicle);
     static int GetSelectedVehicle();
+
+    // ---- Owned vehicles: one record per slot, numbered in the order bought ----
+
+    // The count, which is also the next free slot; the setter adds 1.
+    static void SetOwnedVehiclesNumber();
+    static int GetOwnedVehiclesNumber();
+    // The purchase record. The setters write to the slot the count names, so the buyer writes
+    // them (and every other key of the new slot) before it raises the count. The getters take
+    // the slot; a slot never written reads catalogue position -1 and empty kind and name.
+    static void OwnedVehicleSetIndex(int index);
+    static int OwnedVehicleGetIndex(int index);
+    static void OwnedVehicleSetType(VehicleType type);
+    static std::string OwnedVehicleGetType(int index);
+    static void OwnedVehicleSetName(const std::string& name);
+    static std::string OwnedVehicleGetName(int index);
+
+    // Looks, per slot. Colours are "#RRGGBB" texts.
+    static void OwnedVehicleSetBodyColor(int index, const std::string& color);
+    static std::string OwnedVehicleGetBodyColor(int index);
+    static void OwnedVehicleSetWindowsTint(int index, float transparency);
+    static float OwnedVehicleGetWindowsTint(int index);
+    static void OwnedVehicleSetWrapColor(int index, const std::string& color);
+    static std::string OwnedVehicleGetWrapColor(int index);
+    // "TileX", "TileY", "OffsetX", "OffsetY"; unset offsets read 0 and unset tilings 1.
+    static void OwnedVehicleSetWrapSettings(int index, const std::string& name, float value);
+    static float OwnedVehicleGetWrapSettings(int index, const std::string& name);
+    static void OwnedVehicleCustomLightsColorSet(int index, const std::string& color);
+    static std::string OwnedVehicleCustomLightsColorGet(int index);
+    // The metallic finish: bought (the setter writes 1) and applied (1 or 0).
+    static void OwnedVehicleMetallicSet(int index);
+    static int OwnedVehicleMetallicGet(int index);
+    static void OwnedVehicleMetallicActiveSet(int index, int metallic);
+    static int OwnedVehicleMetallicActiveGet(int index);
+    static void OwnedVehicleSetModPartColor(int index, const std::string& modName, int modPart,
+                                            const std::string& color);
+    static std::string OwnedVehicleGetModPartColor(int index, const std::string& modName,
+                                                   int modPart);
+    // 1 muddy, 0 clean.
+    static void SetVehicleDirty(int index, int dirty);
+    static bool IsVehicleDirty(int index);
+
+    // Bought upgrades. The stage setters add 1 with no upper bound. Power options: 0 to 2 the
+    // power upgrades, 3 grip, 4 weight, 5 durability.
+    static void OwnedVehiclePowerStageSet(int index, int powerOption);
+    static int OwnedVehiclePowerStageGet(int index, int powerOption);
+    static void OwnedVehicleCustomStageSet(int index, const std::string& name);
+    static int OwnedVehicleCustomStageGet(int index, const std::string& name);
+    // Bought (the setter writes 1) and fitted (1 or 0).
+    static void OwnedVehicleDieselSet(int index);
+    static int OwnedVehicleDieselGet(int index);
+    static void OwnedVehicleExhaustTypeSet(int index, int diesel);
+    static int OwnedVehicleExhaustTypeGet(int index);
+    static void OwnedVehicleSnowTracksSet(int index);
+    static int OwnedVehicleSnowTracksGet(int index);
+    static void OwnedVehicleSnowTracksInstalledSet(int index, int installed);
+    static int OwnedVehicleSnowTracksInstalledGet(int index);
+
+    // The trailer in use (0 none) and the cargo in use on a trailer.
+    static void SetTrailer(int indexVehicle, int indexTrailer);
+    static int GetCurrentTrailer(int indexVehicle);
+    static void SetCargo(int indexVehicle, int trailer, int indexCargo);
+    static int GetCurrentCargo(int indexVehicle, int trailer);
+
+    // Named customisation values (rims, tires, wrap, body-mod categories, axle settings) in
+    // whole-number, float or text form. The whole-number and float setters also mark the value
+    // owned; the text form and the custom option mark nothing.
+    static void OwnedVehicleSetCustomization(int index, const std::string& customizationName,
+                                             int customizationNum);
+    static int OwnedVehicleGetCustomization(int index, const std::string& customizationName);
+    static void OwnedVehicleSetCustomization(int index, const std::string& customizationName,
+                                             float customizationNum);
+    // The flag only selects the float form.
+    static float OwnedVehicleGetCustomization(int index, const std::string& customizationName,
+                                              bool floatNum);
+    static void OwnedVehicleSetCustomizationString(int index, const std::string& customizationName,
+                                                   const std::string& customizationNum);
+    static std::string OwnedVehicleGetCustomizationString(int index,
+                                                          const std::string& customizationName);
+    static void OwnedVehicleSetCustomOption(int index, const std::string& optionName, int option);
+    static int OwnedVehicleGetCustomOption(int index, const std::string& optionName);
+
+    // Owned markers: a value applied once may be applied again without paying. A float value
+    // is named by its shortest round-trip text ("1.5"), independent of the device's language.
+    static void SetOwned(int index, const std::string& customizationName, int customizationNumber);
+    static bool IsOwned(int index, const std::string& customizationName, int customizationNumber);
+    static void SetOwned(int index, const std::string& customizationName,
+                         float customizationNumber);
+    static bool IsOwned(int index, const std::string& customizationName, float customizationNumber);
 };
