@@ -1,9 +1,11 @@
 #pragma once
 // The kinds of vehicle; each has its own catalogue of models.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
-enum class VehicleType {
+enum class VehicleType : int32_t {
     Truck = 0,
     ATV = 1,
     SxS = 2,
@@ -33,4 +35,14 @@ inline std::string VehicleTypeName(VehicleType type) {
             return "Prebuilt";
     }
     return std::to_string(static_cast<int>(type));
+}
+
+// The kind a stored name stands for (the inverse of VehicleTypeName); none for a name that is
+// no kind. Names are case-sensitive, as the store's keys are.
+inline std::optional<VehicleType> VehicleTypeFromName(const std::string& name) {
+    for (int value = 0; value <= static_cast<int>(VehicleType::Prebuilt); ++value) {
+        const auto type = static_cast<VehicleType>(value);
+        if (VehicleTypeName(type) == name) return type;
+    }
+    return std::nullopt;
 }
