@@ -1,0 +1,941 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+
+namespace engine {
+
+using detail::BodyState;
+using detail::ColliderState;
+using detail::JointState;
+using detail::ObjectOwner;
+using detail::ShapeKey;
+
+namespace {
+
+btVector3 Bt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 En(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion Bt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quaternion En(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+
+constexpr int kBodyGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
+constexpr float kMinMass = 0.001f;
+constexpr float kMaxRayLength = 100000.0f;
+
+// A hash of the transforms from `t` up to (not including) `stop` and their pose versions: it
+// changes when any of them is moved, scaled or reparented.
+uint64_t ChainStamp(const Transform* t, const Transform* stop) {
+    uint64_t h = 1469598103934665603ull;
+    for (; t && t != stop; t = t->parent()) {
+        h = (h ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(t))) * 1099511628211ull;
+        h = (h ^ t->poseVersion()) * 1099511628211ull;
+    }
+    return h;
+}
+
+Vector3 Abs(Vector3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+
+float LinearDamping(float drag) {
+    drag = std::max(0.0f, drag);
+    return drag / (1.0f + drag);
+}
+
+// The body a Bullet object stands for, if any: the body itself, or the body a trigger moves with.
+const BodyState* BodyOf(const btCollisionObject* o) {
+    auto* owner = static_cast<const ObjectOwner*>(o->getUserPointer());
+    if (!owner) return nullptr;
+    if (owner->body) return owner->body;
+    return owner->collider ? owner->collider->owner : nullptr;
+}
+
+// Keeps a body's own colliders (its compound and the triggers that move with it) from pairing.
+struct SameBodyFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        bool collides = (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
+                        (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
+        if (!collides) return false;
+        auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        // Kinematic against static only matters for triggers.
+        if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject() &&
+            o0->hasContactResponse() && o1->hasContactResponse())
+            return false;
+        const BodyState* a = BodyOf(o0);
+        const BodyState* b = BodyOf(o1);
+        return !(a && a == b);
+    }
+};
+SameBodyFilter sameBodyFilter;
+
+Mesh* MeshOf(const MeshCollider& mc) {
+    if (mc.sharedMesh) return mc.sharedMesh.get();
+    if (auto* mf = mc.GetComponent<MeshFilter>()) return mf->sharedMesh.get();
+    return nullptr;
+}
+
+}  // namespace
+
+// ---------------- set-up ----------------
+
+PhysicsWorld& PhysicsWorld::Get() {
+    // Never destroyed: components may leave it while the engine's own statics go away.
+    static PhysicsWorld* world = new PhysicsWorld();
+    return *world;
+}
+
+PhysicsWorld::PhysicsWorld() {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&sameBodyFilter);
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), config_.get());
+    world_->setGravity(Bt(gravity));
+}
+
+static const bool physicsHooksRegistered = [] {
+    Engine::AddFixedStepHook([] { PhysicsWorld::Get().Step(Time::fixedDeltaTime()); });
+    Engine::AddResetHook([] { PhysicsWorld::Get().Reset(); });
+    return true;
+}();
+
+void PhysicsWorld::Reset() {
+    // Scenes are gone by now, and with them every component; drop whatever is left.
+    for (auto& j : joints_)
+        if (j->constraint) world_->removeConstraint(j->constraint.get());
+    for (auto& c : colliders_)
+        if (c->object) world_->removeCollisionObject(c->object.get());
+    for (auto& b : bodies_)
+        if (b->inWorld) world_->removeRigidBody(b->body.get());
+    for (auto& j : joints_) j->joint->state_ = nullptr;
+    for (auto& c : colliders_) c->collider->state_ = nullptr;
+    for (auto& b : bodies_) b->rb->state_ = nullptr;
+    joints_.clear();
+    colliders_.clear();
+    bodies_.clear();
+    bodyByTransform_.clear();
+    pairs_.clear();
+    gravity = {0.0f, -9.81f, 0.0f};
+    world_->setGravity(Bt(gravity));
+    queriesHitTriggers = true;
+    structureDirty_ = false;
+}
+
+// ---------------- registration ----------------
+
+void PhysicsWorld::Add(Rigidbody* rb) {
+    if (rb->state_) return;
+    auto state = std::make_unique<BodyState>();
+    BodyState& b = *state;
+    b.rb = rb;
+    b.objectOwner.body = &b;
+    b.compound = std::make_unique<btCompoundShape>();
+    b.centerOfMass = rb->centerOfMass;
+    btRigidBody::btRigidBodyConstructionInfo info(kMinMass, nullptr, b.compound.get());
+    b.body = std::make_unique<btRigidBody>(info);
+    b.body->setUserPointer(&b.objectOwner);
+    b.body->setSleepingThresholds(0.1f, 0.1f);
+    b.body->setWorldTransform(BodyFrame(b));
+    b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+    b.stamp = ChainStamp(rb->transform(), nullptr);
+    for (const Transform* t = rb->transform()->parent(); t; t = t->parent()) ++b.depth;
+    rb->state_ = &b;
+    bodyByTransform_[rb->transform()] = &b;
+    ApplySettings(b);
+    AddBodyToWorld(b);
+    bodies_.push_back(std::move(state));
+    std::stable_sort(bodies_.begin(), bodies_.end(),
+                     [](const auto& x, const auto& y) { return x->depth < y->depth; });
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::Remove(Rigidbody* rb) {
+    BodyState* b = rb->state_;
+    if (!b) return;
+    DropJoints(b);
+    for (auto& c : colliders_)
+        if (c->owner == b) {
+            if (c->object) RemoveStandalone(*c);
+            c->inCompound = false;
+            c->owner = nullptr;
+            c->stamp = 0;
+        }
+    RemoveBodyFromWorld(*b);
+    bodyByTransform_.erase(rb->transform());
+    rb->state_ = nullptr;
+    std::erase_if(bodies_, [b](const auto& p) { return p.get() == b; });
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::Add(Collider* c) {
+    if (c->state_) return;
+    auto state = std::make_unique<ColliderState>();
+    state->collider = c;
+    state->handle = c;
+    state->objectOwner.collider = state.get();
+    state->key.kind = -1;  // built at the next sync
+    c->state_ = state.get();
+    colliders_.push_back(std::move(state));
+    structureDirty_ = true;
+}
+
+void PhysicsWorld::Remove(Collider* c) {
+    ColliderState* s = c->state_;
+    if (!s) return;
+    if (s->object) RemoveStandalone(*s);
+    BodyState* owner = s->inCompound ? s->owner : nullptr;
+    s->inCompound = false;
+    s->owner = nullptr;
+    // The owner's compound still points at this shape: rebuild it without it now.
+    if (owner) RebuildCompound(*owner);
+    uint64_t id = c->GetInstanceID();
+    std::erase_if(pairs_, [id](const TriggerPair& p) { return p.ida == id || p.idb == id; });
+    c->state_ = nullptr;
+    std::erase_if(colliders_, [s](const auto& p) { return p.get() == s; });
+}
+
+void PhysicsWorld::Add(Joint* j) {
+    if (j->state_) return;
+    auto state = std::make_unique<JointState>();
+    state->joint = j;
+    j->state_ = state.get();
+    joints_.push_back(std::move(state));
+}
+
+void PhysicsWorld::Remove(Joint* j) {
+    JointState* s = j->state_;
+    if (!s) return;
+    if (s->constraint) world_->removeConstraint(s->constraint.get());
+    j->state_ = nullptr;
+    std::erase_if(joints_, [s](const auto& p) { return p.get() == s; });
+}
+
+// ---------------- frames ----------------
+
+btTransform PhysicsWorld::BodyFrame(const BodyState& b) const {
+    Transform* t = b.rb->transform();
+    Quaternion r = t->rotation();
+    return btTransform(Bt(r), Bt(t->position() + r * b.centerOfMass));
+}
+
+btTransform PhysicsWorld::ColliderFrame(const ColliderState& c) const {
+    Transform* t = c.collider->transform();
+    Quaternion r = t->rotation();
+    Vector3 offset = Vector3::Scale(c.key.center, t->lossyScale());
+    if (dynamic_cast<const TerrainCollider*>(c.collider)) offset = c.heightOffset;
+    return btTransform(Bt(r), Bt(t->position() + r * offset));
+}
+
+// ---------------- bodies ----------------
+
+void PhysicsWorld::AddBodyToWorld(BodyState& b) {
+    if (b.inWorld) return;
+    world_->addRigidBody(b.body.get(), kBodyGroup, btBroadphaseProxy::AllFilter);
+    if (!b.gravity) b.body->setGravity(btVector3(0, 0, 0));
+    b.inWorld = true;
+}
+
+void PhysicsWorld::RemoveBodyFromWorld(BodyState& b) {
+    if (!b.inWorld) return;
+    world_->removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+static void UpdateMass(BodyState& b) {
+    btRigidBody& body = *b.body;
+    if (b.kinematic) {
+        body.setMassProps(0.0f, btVector3(0, 0, 0));
+    } else {
+        btVector3 inertia(b.mass * 0.1f, b.mass * 0.1f, b.mass * 0.1f);
+        if (b.compound->getNumChildShapes() > 0) b.compound->calculateLocalInertia(b.mass, inertia);
+        body.setMassProps(b.mass, inertia);
+    }
+    body.updateInertiaTensor();
+    body.setAngularFactor(b.freezeRotation ? 0.0f : 1.0f);
+}
+
+void PhysicsWorld::ApplySettings(BodyState& b) {
+    Rigidbody& rb = *b.rb;
+    btRigidBody& body = *b.body;
+    float mass = std::max(kMinMass, rb.mass);
+    bool massChanged = mass != b.mass;
+    if (rb.isKinematic != b.kinematic || b.mass < 0) {
+        bool readd = b.inWorld;
+        RemoveBodyFromWorld(b);
+        b.kinematic = rb.isKinematic;
+        if (b.kinematic) {
+            body.setCollisionFlags(body.getCollisionFlags() |
+                                   btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+            body.forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            body.setCollisionFlags(body.getCollisionFlags() &
+                                   ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.forceActivationState(ACTIVE_TAG);
+            body.activate(true);
+        }
+        // Bullet takes a massless body for a static one: set the mass before it rejoins.
+        b.mass = mass;
+        UpdateMass(b);
+        massChanged = false;
+        if (readd) AddBodyToWorld(b);
+    }
+    if (rb.freezeRotation != b.freezeRotation) {
+        b.freezeRotation = rb.freezeRotation;
+        if (b.freezeRotation) body.setAngularVelocity(btVector3(0, 0, 0));
+        massChanged = true;
+    }
+    if (massChanged) {
+        b.mass = mass;
+        UpdateMass(b);
+    }
+    if (rb.useGravity != b.gravity) {
+        b.gravity = rb.useGravity;
+        if (b.gravity) {
+            body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            body.setGravity(Bt(gravity));
+        } else {
+            body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            body.setGravity(btVector3(0, 0, 0));
+        }
+    }
+    if (rb.drag != b.drag || rb.angularDrag != b.angularDrag) {
+        b.drag = rb.drag;
+        b.angularDrag = rb.angularDrag;
+        body.setDamping(LinearDamping(b.drag), LinearDamping(b.angularDrag));
+    }
+    if (!(rb.centerOfMass == b.centerOfMass)) {
+        // The object stays where it is; the body's frame moves under it.
+        b.centerOfMass = rb.centerOfMass;
+        body.setWorldTransform(BodyFrame(b));
+        body.setInterpolationWorldTransform(body.getWorldTransform());
+        b.compoundDirty = true;
+    }
+}
+
+void PhysicsWorld::RebuildCompound(BodyState& b) {
+    auto compound = std::make_unique<btCompoundShape>();
+    btTransform inverseBody = BodyFrame(b).inverse();
+    b.children.clear();
+    for (auto& c : colliders_) {
+        if (c->owner != &b || !c->inCompound || !c->shape) continue;
+        compound->addChildShape(inverseBody * ColliderFrame(*c), c->shape.get());
+        c->stamp = ChainStamp(c->collider->transform(), b.rb->transform());
+        b.children.push_back(c.get());
+    }
+    bool readd = b.inWorld;
+    RemoveBodyFromWorld(b);
+    b.body->setCollisionShape(compound.get());
+    b.compound = std::move(compound);
+    UpdateMass(b);
+    if (b.compound->getNumChildShapes() > 0) {
+        // Continuous collision for fast bodies: a sphere well inside the shape is swept.
+        btVector3 lo, hi;
+        b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 half = (hi - lo) * 0.5f;
+        float inner = std::max(0.01f, std::min({half.x(), half.y(), half.z()}));
+        b.sweepThreshold = inner * 0.5f;
+        b.sweepRadius = inner * 0.8f;
+    } else {
+        b.sweepThreshold = 0.0f;
+    }
+    if (readd) AddBodyToWorld(b);
+    b.compoundDirty = false;
+}
+
+// ---------------- colliders ----------------
+
+static ShapeKey MakeKey(const Collider* c, bool onBody) {
+    ShapeKey k;
+    k.scale = Abs(c->transform()->lossyScale());
+    if (auto* box = dynamic_cast<const BoxCollider*>(c)) {
+        k.kind = 1;
+        k.center = box->center;
+        k.size = box->size;
+    } else if (auto* sphere = dynamic_cast<const SphereCollider*>(c)) {
+        k.kind = 2;
+        k.center = sphere->center;
+        k.radius = sphere->radius;
+    } else if (auto* capsule = dynamic_cast<const CapsuleCollider*>(c)) {
+        k.kind = 3;
+        k.center = capsule->center;
+        k.radius = capsule->radius;
+        k.height = capsule->height;
+        k.direction = capsule->direction;
+    } else if (auto* mesh = dynamic_cast<const MeshCollider*>(c)) {
+        k.kind = 4;
+        k.data = MeshOf(*mesh);
+        k.convex = mesh->convex || onBody;
+    } else if (auto* terrain = dynamic_cast<const TerrainCollider*>(c)) {
+        k.kind = 5;
+        k.data = terrain->terrainData.get();
+        k.scale = Vector3::one();  // a terrain takes its size from its data
+    }
+    return k;
+}
+
+static std::unique_ptr<btCollisionShape> BuildTerrain(ColliderState& s, const TerrainCollider& tc) {
+    const TerrainData* d = tc.terrainData.get();
+    if (!d) return nullptr;
+    int res = d->heightmapResolution;
+    auto fail = [&](const std::string& what) {
+        Debug::LogError("TerrainCollider " + tc.gameObject()->Path() + ": terrain data \"" +
+                        d->name + "\" " + what + "; it collides as nothing");
+        return nullptr;
+    };
+    if (res < 2) return fail("has a heightmap resolution below 2");
+    if (d->heights.size() != static_cast<size_t>(res) * static_cast<size_t>(res))
+        return fail("holds " + std::to_string(d->heights.size()) + " heights for a resolution of " +
+                    std::to_string(res));
+    if (!(d->size.x > 0.0f) || !(d->size.z > 0.0f) || !std::isfinite(d->size.y))
+        return fail("has a size that is not positive");
+    s.heightData.resize(d->heights.size());
+    float lo = INFINITY, hi = -INFINITY;
+    for (size_t i = 0; i < d->heights.size(); ++i) {
+        float h = std::isfinite(d->heights[i]) ? d->heights[i] * d->size.y : 0.0f;
+        s.heightData[i] = h;
+        lo = std::min(lo, h);
+        hi = std::max(hi, h);
+    }
+    auto shape = std::make_unique<btHeightfieldTerrainShape>(res, res, s.heightData.data(), lo, hi,
+                                                             1, false);
+    shape->setLocalScaling(btVector3(d->size.x / static_cast<float>(res - 1), 1.0f,
+                                     d->size.z / static_cast<float>(res - 1)));
+    shape->buildAccelerator();
+    s.heightOffset = {d->size.x * 0.5f, (lo + hi) * 0.5f, d->size.z * 0.5f};
+    return shape;
+}
+
+static std::unique_ptr<btCollisionShape> BuildMesh(ColliderState& s, const MeshCollider& mc) {
+    const Mesh* mesh = MeshOf(mc);
+    if (!mesh) return nullptr;
+    const Vector3 scale = mc.transform()->lossyScale();
+    const auto& v = mesh->vertices;
+    const auto& tri = mesh->triangles;
+    auto valid = [&](int i) { return i >= 0 && static_cast<size_t>(i) < v.size(); };
+    if (s.key.convex) {
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (const Vector3& p : v) hull->addPoint(Bt(Vector3::Scale(p, scale)), false);
+        if (v.empty()) return nullptr;
+        hull->recalcLocalAabb();
+        hull->setMargin(0.01f);
+        return hull;
+    }
+    s.triangles = std::make_unique<btTriangleMesh>();
+    size_t skipped = 0;
+    for (size_t i = 0; i + 2 < tri.size(); i += 3) {
+        if (!valid(tri[i]) || !valid(tri[i + 1]) || !valid(tri[i + 2])) {
+            ++skipped;
+            continue;
+        }
+        s.triangles->addTriangle(Bt(Vector3::Scale(v[tri[i]], scale)),
+                                 Bt(Vector3::Scale(v[tri[i + 1]], scale)),
+                                 Bt(Vector3::Scale(v[tri[i + 2]], scale)));
+    }
+    if (skipped > 0 || tri.size() % 3 != 0)
+        Debug::LogError("MeshCollider " + mc.gameObject()->Path() + ": mesh \"" + mesh->name +
+                        "\" has triangles outside its vertices; they are left out");
+    if (s.triangles->getNumTriangles() == 0) {
+        s.triangles.reset();
+        return nullptr;
+    }
+    return std::make_unique<btBvhTriangleMeshShape>(s.triangles.get(), true);
+}
+
+void PhysicsWorld::RebuildShape(ColliderState& s) {
+    const Collider* c = s.collider;
+    const ShapeKey& k = s.key;
+    std::unique_ptr<btCollisionShape> shape;
+    switch (k.kind) {
+        case 1: {
+            Vector3 half = Vector3::Scale(Abs(k.size), k.scale) * 0.5f;
+            half = Vector3::Max(half, {0.001f, 0.001f, 0.001f});
+            auto box = std::make_unique<btBoxShape>(Bt(half));
+            box->setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
+            shape = std::move(box);
+            break;
+        }
+        case 2: {
+            float r = std::fabs(k.radius) * std::max({k.scale.x, k.scale.y, k.scale.z});
+            shape = std::make_unique<btSphereShape>(std::max(0.001f, r));
+            break;
+        }
+        case 3: {
+            int d = std::clamp(k.direction, 0, 2);
+            float across = 0.0f;
+            for (int i = 0; i < 3; ++i)
+                if (i != d) across = std::max(across, k.scale[i]);
+            float r = std::max(0.001f, std::fabs(k.radius) * across);
+            float length = std::max(0.0f, std::fabs(k.height) * k.scale[d] - 2.0f * r);
+            if (d == 0)
+                shape = std::make_unique<btCapsuleShapeX>(r, length);
+            else if (d == 1)
+                shape = std::make_unique<btCapsuleShape>(r, length);
+            else
+                shape = std::make_unique<btCapsuleShapeZ>(r, length);
+            break;
+        }
+        case 4:
+            shape = BuildMesh(s, *static_cast<const MeshCollider*>(c));
+            break;
+        case 5:
+            shape = BuildTerrain(s, *static_cast<const TerrainCollider*>(c));
+            break;
+        default:
+            break;
+    }
+    s.shape = std::move(shape);
+}
+
+void PhysicsWorld::RemoveStandalone(ColliderState& c) {
+    if (!c.object) return;
+    world_->removeCollisionObject(c.object.get());
+    c.object.reset();
+}
+
+void PhysicsWorld::PlaceStandalone(ColliderState& c) {
+    // A trigger on a body moves with it; anything else without a body is static.
+    bool follower = c.owner != nullptr;
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(c.shape.get());
+    object->setUserPointer(&c.objectOwner);
+    int flags =
+        follower ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (c.builtTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    object->setCollisionFlags(flags);
+    object->setWorldTransform(ColliderFrame(c));
+    if (follower || c.builtTrigger)
+        object->forceActivationState(DISABLE_DEACTIVATION);
+    else
+        object->forceActivationState(ISLAND_SLEEPING);
+    if (follower)
+        world_->addCollisionObject(object.get(), kBodyGroup, btBroadphaseProxy::AllFilter);
+    else
+        world_->addCollisionObject(object.get(), kStaticGroup, kBodyGroup);
+    c.object = std::move(object);
+    c.stamp = ChainStamp(c.collider->transform(), nullptr);
+}
+
+// ---------------- sync ----------------
+
+void PhysicsWorld::Sync() {
+    for (auto& b : bodies_) ApplySettings(*b);
+
+    for (auto& cp : colliders_) {
+        ColliderState& c = *cp;
+        Collider* col = c.collider;
+        // The nearest body at or above the collider, and the stamp of the chain up to it.
+        BodyState* owner = nullptr;
+        const Transform* t = col->transform();
+        for (const Transform* a = t; a; a = a->parent()) {
+            auto it = bodyByTransform_.find(a);
+            if (it != bodyByTransform_.end()) {
+                owner = it->second;
+                break;
+            }
+        }
+        bool trigger = col->isTrigger;
+        ShapeKey key = MakeKey(col, owner && !trigger);
+        bool rebuild = !(key == c.key);
+        if (rebuild || owner != c.owner || trigger != c.builtTrigger) {
+            RemoveStandalone(c);
+            if (c.inCompound && c.owner) c.owner->compoundDirty = true;
+            c.inCompound = false;
+            if (rebuild) {
+                // A compound that still holds the old shape is rebuilt below, before it is used.
+                if (c.owner) c.owner->compoundDirty = true;
+                c.key = key;
+                std::unique_ptr<btCollisionShape> old = std::move(c.shape);
+                std::unique_ptr<btTriangleMesh> oldTriangles = std::move(c.triangles);
+                RebuildShape(c);
+                if (c.owner && old) {
+                    // Drop the old shape from the compound now, so it can be freed.
+                    RebuildCompound(*c.owner);
+                }
+            }
+            c.owner = owner;
+            c.builtTrigger = trigger;
+            if (!c.shape) continue;
+            if (owner && !trigger) {
+                c.inCompound = true;
+                owner->compoundDirty = true;
+            } else {
+                PlaceStandalone(c);
+            }
+            continue;
+        }
+        if (!c.shape) continue;
+        if (c.object) {
+            uint64_t stamp = ChainStamp(t, nullptr);
+            if (stamp != c.stamp) {
+                c.stamp = stamp;
+                c.object->setWorldTransform(ColliderFrame(c));
+                world_->updateSingleAabb(c.object.get());
+            }
+        } else if (c.inCompound && !c.owner->compoundDirty) {
+            uint64_t stamp = ChainStamp(t, c.owner->rb->transform());
+            if (stamp != c.stamp) {
+                c.stamp = stamp;
+                auto& kids = c.owner->children;
+                auto it = std::find(kids.begin(), kids.end(), &c);
+                if (it != kids.end()) {
+                    int index = static_cast<int>(it - kids.begin());
+                    btTransform local = BodyFrame(*c.owner).inverse() * ColliderFrame(c);
+                    c.owner->compound->updateChildTransform(index, local, true);
+                    if (c.owner->inWorld) world_->updateSingleAabb(c.owner->body.get());
+                }
+            }
+        }
+    }
+
+    for (auto& b : bodies_)
+        if (b->compoundDirty) RebuildCompound(*b);
+    SyncPoses(true);
+    BuildJoints();
+    structureDirty_ = false;
+}
+
+void PhysicsWorld::SyncPoses(bool includeColliders) {
+    for (auto& bp : bodies_) {
+        BodyState& b = *bp;
+        uint64_t stamp = ChainStamp(b.rb->transform(), nullptr);
+        if (stamp == b.stamp) continue;
+        b.stamp = stamp;
+        btTransform frame = BodyFrame(b);
+        b.body->setWorldTransform(frame);
+        b.body->setInterpolationWorldTransform(frame);
+        if (!b.kinematic) b.body->activate(true);
+        if (b.inWorld) world_->updateSingleAabb(b.body.get());
+    }
+    if (!includeColliders) return;
+    for (auto& cp : colliders_) {
+        ColliderState& c = *cp;
+        if (!c.object) continue;
+        uint64_t stamp = ChainStamp(c.collider->transform(), nullptr);
+        if (stamp == c.stamp) continue;
+        c.stamp = stamp;
+        c.object->setWorldTransform(ColliderFrame(c));
+        world_->updateSingleAabb(c.object.get());
+    }
+}
+
+void PhysicsWorld::WriteBack() {
+    for (auto& bp : bodies_) {
+        BodyState& b = *bp;
+        // A body that fell asleep in this step still moved in it.
+        if (b.kinematic || !b.inWorld || !b.awake) continue;
+        const btTransform& frame = b.body->getWorldTransform();
+        Quaternion r = En(frame.getRotation()).normalized();
+        Transform* t = b.rb->transform();
+        t->SetPositionAndRotation(En(frame.getOrigin()) - r * b.centerOfMass, r);
+        b.stamp = ChainStamp(t, nullptr);
+    }
+}
+
+void PhysicsWorld::Flush() {
+    if (!inStep_) Sync();
+}
+
+// ---------------- joints ----------------
+
+void PhysicsWorld::BuildJoints() {
+    for (auto& jp : joints_) {
+        JointState& s = *jp;
+        if (s.constraint) continue;
+        Joint& j = *s.joint;
+        auto own = bodyByTransform_.find(j.transform());
+        if (own == bodyByTransform_.end()) continue;
+        BodyState* a = own->second;
+        BodyState* b = nullptr;
+        if (j.connectedBody.WasSet()) {
+            Rigidbody* other = j.connectedBody.Get();
+            if (!other || !other->state_ || other->state_ == a) continue;
+            b = other->state_;
+        }
+        Vector3 worldAnchor = j.transform()->TransformPoint(j.anchor);
+        if (j.autoConfigureConnectedAnchor)
+            j.connectedAnchor =
+                b ? b->rb->transform()->InverseTransformPoint(worldAnchor) : worldAnchor;
+        Vector3 worldConnected =
+            b ? b->rb->transform()->TransformPoint(j.connectedAnchor) : j.connectedAnchor;
+        btVector3 pivotA = a->body->getWorldTransform().inverse() * Bt(worldAnchor);
+        btVector3 pivotB =
+            b ? b->body->getWorldTransform().inverse() * Bt(worldConnected) : Bt(worldConnected);
+        std::unique_ptr<btTypedConstraint> constraint;
+        if (auto* hinge = dynamic_cast<HingeJoint*>(&j)) {
+            Vector3 axisWorld = j.transform()->TransformDirection(hinge->axis.normalized());
+            btVector3 axisA = a->body->getWorldTransform().getBasis().transpose() * Bt(axisWorld);
+            std::unique_ptr<btHingeConstraint> h;
+            if (b) {
+                btVector3 axisB =
+                    b->body->getWorldTransform().getBasis().transpose() * Bt(axisWorld);
+                h = std::make_unique<btHingeConstraint>(*a->body, *b->body, pivotA, pivotB, axisA,
+                                                        axisB);
+            } else {
+                h = std::make_unique<btHingeConstraint>(*a->body, pivotA, axisA);
+            }
+            if (hinge->useLimits)
+                h->setLimit(hinge->minAngle * Mathf::Deg2Rad, hinge->maxAngle * Mathf::Deg2Rad);
+            constraint = std::move(h);
+        } else if (b) {
+            constraint =
+                std::make_unique<btPoint2PointConstraint>(*a->body, *b->body, pivotA, pivotB);
+        } else {
+            constraint = std::make_unique<btPoint2PointConstraint>(*a->body, pivotA);
+        }
+        world_->addConstraint(constraint.get(), !j.enableCollision);
+        s.constraint = std::move(constraint);
+        s.a = a;
+        s.b = b;
+        a->body->activate(true);
+        if (b) b->body->activate(true);
+    }
+}
+
+void PhysicsWorld::DropJoints(BodyState* body) {
+    for (auto& jp : joints_) {
+        JointState& s = *jp;
+        if (!s.constraint || (s.a != body && s.b != body)) continue;
+        world_->removeConstraint(s.constraint.get());
+        s.constraint.reset();
+        s.a = s.b = nullptr;
+    }
+}
+
+// ---------------- stepping ----------------
+
+void PhysicsWorld::Step(float dt) {
+    Sync();
+    inStep_ = true;
+    for (auto& hook : preStepHooks) hook(dt);
+    for (auto& b : bodies_) {
+        b->awake = b->body->isActive();
+        b->stepStart = b->body->getCenterOfMassPosition();
+    }
+    world_->stepSimulation(dt, 0);
+    SweepFastBodies();
+    inStep_ = false;
+    WriteBack();
+    // Kinematic bodies and colliders below moved bodies follow their transforms.
+    SyncPoses(true);
+    DispatchTriggers();
+}
+
+namespace {
+
+// The first static or kinematic surface a body's inner sphere meets on its way.
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    const btRigidBody* me;
+    btVector3 motion;
+    SweepCallback(const btRigidBody* body, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), me(body), motion(to - from) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == me || !o->hasContactResponse() || !o->isStaticOrKinematicObject()) return false;
+        if (BodyOf(o) == BodyOf(me)) return false;
+        return me->checkCollideWith(o) && o->checkCollideWith(me);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                             bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                               r.m_hitNormalLocal;
+        // Surfaces the body moves away from (or starts inside) do not stop it.
+        if (n.dot(motion) >= 0.0f) return m_closestHitFraction;
+        return ClosestConvexResultCallback::addSingleResult(r, true);
+    }
+};
+
+}  // namespace
+
+// Bullet sweeps only convex bodies, and bodies here are compounds: a body that moved far in
+// the step is swept with a sphere inside it, and stopped where that sphere met a surface.
+void PhysicsWorld::SweepFastBodies() {
+    for (auto& bp : bodies_) {
+        BodyState& b = *bp;
+        if (b.kinematic || !b.awake || !b.inWorld || b.sweepThreshold <= 0.0f) continue;
+        btVector3 end = b.body->getCenterOfMassPosition();
+        btVector3 motion = end - b.stepStart;
+        if (motion.length2() <= b.sweepThreshold * b.sweepThreshold) continue;
+        btSphereShape sphere(b.sweepRadius);
+        btTransform from(btQuaternion::getIdentity(), b.stepStart);
+        btTransform to(btQuaternion::getIdentity(), end);
+        SweepCallback cb(b.body.get(), b.stepStart, end);
+        world_->convexSweepTest(&sphere, from, to, cb);
+        if (!cb.hasHit()) continue;
+        btTransform t = b.body->getWorldTransform();
+        t.setOrigin(b.stepStart + motion * cb.m_closestHitFraction);
+        b.body->setWorldTransform(t);
+        b.body->setInterpolationWorldTransform(t);
+        btVector3 n = cb.m_hitNormalWorld.normalized();
+        btVector3 v = b.body->getLinearVelocity();
+        float into = v.dot(n);
+        if (into < 0.0f) b.body->setLinearVelocity(v - n * into);
+        world_->updateSingleAabb(b.body.get());
+    }
+}
+
+void PhysicsWorld::DispatchTriggers() {
+    std::vector<TriggerPair> now;
+    auto colliderAt = [](const btCollisionObject* o, int childIndex) -> ColliderState* {
+        auto* owner = static_cast<const ObjectOwner*>(o->getUserPointer());
+        if (!owner) return nullptr;
+        if (owner->collider) return owner->collider;
+        const auto& kids = owner->body->children;
+        if (childIndex >= 0 && static_cast<size_t>(childIndex) < kids.size())
+            return kids[childIndex];
+        return kids.size() == 1 ? kids[0] : nullptr;
+    };
+    int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (o0->hasContactResponse() && o1->hasContactResponse()) continue;
+        for (int p = 0; p < m->getNumContacts(); ++p) {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            if (pt.getDistance() > 0.0f) continue;
+            ColliderState* c0 = colliderAt(o0, pt.m_index0);
+            ColliderState* c1 = colliderAt(o1, pt.m_index1);
+            if (!c0 || !c1 || !(c0->builtTrigger || c1->builtTrigger)) continue;
+            TriggerPair pair;
+            uint64_t id0 = c0->collider->GetInstanceID(), id1 = c1->collider->GetInstanceID();
+            if (id0 < id1) {
+                pair = {c0->handle, c1->handle, id0, id1};
+            } else {
+                pair = {c1->handle, c0->handle, id1, id0};
+            }
+            now.push_back(pair);
+        }
+    }
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+
+    enum Kind { Enter, Stay, Exit };
+    std::vector<std::pair<TriggerPair, Kind>> events;
+    std::vector<TriggerPair> exits;
+    std::set_difference(pairs_.begin(), pairs_.end(), now.begin(), now.end(),
+                        std::back_inserter(exits));
+    for (const auto& p : now) {
+        bool was = std::binary_search(pairs_.begin(), pairs_.end(), p);
+        events.emplace_back(p, was ? Stay : Enter);
+    }
+    std::stable_partition(events.begin(), events.end(),
+                          [](const auto& e) { return e.second == Enter; });
+    for (const auto& p : exits) events.emplace_back(p, Exit);
+    pairs_ = std::move(now);
+
+    auto deliver = [](const Ref<Collider>& self, const Ref<Collider>& other, Kind kind) {
+        Collider* s = self.Get();
+        if (!s || !other) return;
+        std::vector<Ref<Behaviour>> targets;
+        for (Behaviour* b : s->gameObject()->GetComponents<Behaviour>()) targets.emplace_back(b);
+        for (const auto& target : targets) {
+            Behaviour* b = target.Get();
+            Collider* o = other.Get();
+            if (!b || !o || !b->isActiveAndEnabled()) continue;
+            if (kind == Enter)
+                b->OnTriggerEnter(o);
+            else if (kind == Stay)
+                b->OnTriggerStay(o);
+            else
+                b->OnTriggerExit(o);
+        }
+    };
+    for (const auto& [pair, kind] : events) {
+        deliver(pair.a, pair.b, kind);
+        deliver(pair.b, pair.a, kind);
+    }
+}
+
+// ---------------- ray casts ----------------
+
+namespace {
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+    int layerMask = Physics::AllLayers;
+    bool hitTriggers = true;
+    const BodyState* ignore = nullptr;
+    ColliderState* hitCollider = nullptr;
+    btVector3 hitNormal;
+
+    bool Accepts(const ColliderState* c) const {
+        if (!c || !c->collider->IsAlive()) return false;
+        if (c->builtTrigger && !hitTriggers) return false;
+        int layer = c->collider->gameObject()->layer;
+        if (layer < 0 || layer > 31) return false;
+        return (layerMask & (1 << layer)) != 0;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        auto* owner = static_cast<const ObjectOwner*>(o->getUserPointer());
+        if (!owner) return false;
+        if (owner->body) return owner->body != ignore;
+        if (ignore && owner->collider->owner == ignore) return false;
+        return Accepts(owner->collider);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
+        auto* owner = static_cast<const ObjectOwner*>(r.m_collisionObject->getUserPointer());
+        ColliderState* c = owner->collider;
+        if (owner->body) {
+            const auto& kids = owner->body->children;
+            int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            c = child >= 0 && static_cast<size_t>(child) < kids.size() ? kids[child] : nullptr;
+        }
+        if (!Accepts(c)) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        hitCollider = c;
+        hitNormal = normalInWorldSpace
+                        ? r.m_hitNormalLocal
+                        : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                           int layerMask, bool hitTriggers, const Rigidbody* ignore) {
+    Vector3 dir = direction.normalized();
+    if (dir == Vector3::zero() || !(maxDistance > 0.0f)) return false;
+    Flush();
+    float length = std::min(maxDistance, kMaxRayLength);
+    btVector3 from = Bt(origin), to = Bt(origin + dir * length);
+    RayCallback cb;
+    cb.layerMask = layerMask;
+    cb.hitTriggers = hitTriggers;
+    cb.ignore = ignore ? ignore->state_ : nullptr;
+    world_->rayTest(from, to, cb);
+    if (!cb.hitCollider) return false;
+    hit.distance = cb.m_closestHitFraction * length;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = En(cb.hitNormal).normalized();
+    hit.collider = cb.hitCollider->collider;
+    return true;
+}
+
+}  // namespace engine

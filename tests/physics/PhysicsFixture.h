@@ -1,0 +1,71 @@
+#pragma once
+// A fresh world per test, one physics step per frame, and builders for small bodies.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/physics.h"
+
+namespace physics_testing {
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Engine::Reset();
+        engine::Engine::SetClock(std::make_unique<engine::VirtualClock>(0.02));
+    }
+    void TearDown() override {
+        engine::Engine::Reset();
+        engine::Engine::SetClock(std::make_unique<engine::VirtualClock>());
+    }
+
+    static engine::GameObject* Box(const std::string& name, engine::Vector3 position,
+                                   engine::Vector3 size) {
+        auto* go = engine::GameObject::Create(name);
+        go->transform()->SetPosition(position);
+        go->AddComponent<engine::BoxCollider>()->size = size;
+        return go;
+    }
+    static engine::Rigidbody* Body(engine::GameObject* go, float mass) {
+        auto* rb = go->AddComponent<engine::Rigidbody>();
+        rb->mass = mass;
+        return rb;
+    }
+    // A flat heightfield of `res` x `res` samples over `extent` metres at height 0, with its
+    // centre at the origin.
+    static std::shared_ptr<engine::TerrainData> FlatTerrain(int res, float extent) {
+        auto data = std::make_shared<engine::TerrainData>();
+        data->name = "Flat";
+        data->heightmapResolution = res;
+        data->size = {extent, 10.0f, extent};
+        data->heights.assign(static_cast<size_t>(res) * static_cast<size_t>(res), 0.0f);
+        return data;
+    }
+    static engine::TerrainCollider* Terrain(std::shared_ptr<engine::TerrainData> data) {
+        auto* go = engine::GameObject::Create("Terrain");
+        go->transform()->SetPosition({-data->size.x * 0.5f, 0.0f, -data->size.z * 0.5f});
+        auto* tc = go->AddComponent<engine::TerrainCollider>();
+        tc->terrainData = std::move(data);
+        return tc;
+    }
+};
+
+// Records the trigger hooks it receives, with the other collider's object name.
+class TriggerLog : public engine::Behaviour {
+public:
+    std::vector<std::string> events;
+    void OnTriggerEnter(engine::Collider* other) override { Add("enter", other); }
+    void OnTriggerStay(engine::Collider* other) override { Add("stay", other); }
+    void OnTriggerExit(engine::Collider* other) override { Add("exit", other); }
+
+private:
+    void Add(const char* what, engine::Collider* other) {
+        events.push_back(std::string(what) + " " + other->gameObject()->name);
+    }
+};
+
+}  // namespace physics_testing

@@ -1,0 +1,222 @@
+// Collider shapes, ray casts with layer masks and triggers, and terrain height fields.
+
+#include <cmath>
+
+#include "tests/physics/PhysicsFixture.h"
+
+using namespace engine;
+using physics_testing::PhysicsTest;
+
+namespace {
+
+class QueryTest : public PhysicsTest {};
+
+struct ShapeCase {
+    const char* name;
+    float expectedDistance;  // of a ray down from y = 10 onto the shape at the origin
+    Collider* (*make)(GameObject*);
+};
+
+class ShapeTest : public PhysicsTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(ShapeTest, ARayMeetsTheShapeWhereItsSizeAndScaleSay) {
+    GameObject* go = GameObject::Create(GetParam().name);
+    go->transform()->SetLocalScale({2, 2, 2});
+    GetParam().make(go);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0.01f, 10, 0.01f}, {0, -1, 0}, hit, 100)) << GetParam().name;
+    EXPECT_NEAR(hit.distance, GetParam().expectedDistance, 0.02f) << GetParam().name;
+    EXPECT_NEAR(hit.point.y, 10 - GetParam().expectedDistance, 0.02f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 0.01f);
+    EXPECT_EQ(hit.gameObject(), go);
+}
+
+Collider* MakeBox(GameObject* go) {
+    auto* c = go->AddComponent<BoxCollider>();
+    c->size = {1, 3, 1};
+    c->center = {0, 1, 0};
+    return c;
+}
+Collider* MakeSphere(GameObject* go) {
+    auto* c = go->AddComponent<SphereCollider>();
+    c->radius = 1.5f;
+    return c;
+}
+Collider* MakeCapsule(GameObject* go) {
+    auto* c = go->AddComponent<CapsuleCollider>();
+    c->radius = 0.5f;
+    c->height = 4;
+    return c;
+}
+Collider* MakeMesh(GameObject* go) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->vertices = {{-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1}};
+    mesh->triangles = {0, 2, 1, 0, 3, 2};
+    auto* c = go->AddComponent<MeshCollider>();
+    c->sharedMesh = mesh;
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ShapeTest,
+                         ::testing::Values(ShapeCase{"Box", 10 - (2 + 3),
+                                                     MakeBox},  // centre 2, half height 3
+                                           ShapeCase{"Sphere", 10 - 3, MakeSphere},
+                                           ShapeCase{"Capsule", 10 - 4, MakeCapsule},
+                                           ShapeCase{"Mesh", 10 - 2, MakeMesh}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QueryTest, LayerMasksTriggersAndIgnoredBodiesFilterRayCasts) {
+    GameObject* near = Box("Near", {0, 0, 5}, {2, 2, 1});
+    near->layer = 8;
+    GameObject* far = Box("Far", {0, 0, 10}, {2, 2, 1});
+    far->layer = 3;
+    GameObject* zone = Box("Zone", {0, 0, 2}, {2, 2, 1});
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    RaycastHit hit;
+
+    struct Case {
+        int mask;
+        QueryTriggerInteraction triggers;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Physics::AllLayers, QueryTriggerInteraction::Collide, "Zone"},
+        {Physics::AllLayers, QueryTriggerInteraction::Ignore, "Near"},
+        {1 << 8, QueryTriggerInteraction::Ignore, "Near"},
+        {1 << 3, QueryTriggerInteraction::Ignore, "Far"},
+        {1 << 3 | 1 << 8, QueryTriggerInteraction::Ignore, "Near"},
+        {1 << 4, QueryTriggerInteraction::Ignore, nullptr},
+        {1, QueryTriggerInteraction::Collide, "Zone"},  // the zone is on layer 0
+    };
+    for (const Case& c : cases) {
+        bool got = Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, c.mask, c.triggers);
+        if (!c.expected) {
+            EXPECT_FALSE(got) << "mask " << c.mask;
+        } else {
+            ASSERT_TRUE(got) << "mask " << c.mask;
+            EXPECT_EQ(hit.gameObject()->name, c.expected) << "mask " << c.mask;
+        }
+    }
+
+    Physics::SetQueriesHitTriggers(false);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject()->name, "Near") << "the global choice skips triggers";
+
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 4.4f, Physics::AllLayers,
+                                 QueryTriggerInteraction::Ignore) == false)
+        << "nothing within the maximum distance";
+}
+
+TEST_F(QueryTest, ARayPassesThroughTheBodyItIsToldToIgnore) {
+    Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject* car = Box("Car", {0, 1, 0}, {2, 1, 4});
+    Rigidbody* rb = Body(car, 1000);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, -1, 0}, hit, 10, Physics::AllLayers,
+                                 QueryTriggerInteraction::UseGlobal, rb));
+    EXPECT_EQ(hit.gameObject()->name, "Ground");
+    EXPECT_NEAR(hit.distance, 1.0f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({0, 3, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject()->name, "Car");
+    EXPECT_EQ(hit.rigidbody(), rb);
+}
+
+TEST_F(QueryTest, ADisabledColliderIsPassedThroughUntilEnabledAgain) {
+    GameObject* wall = Box("Wall", {0, 0, 5}, {4, 4, 1});
+    auto* box = wall->GetComponent<BoxCollider>();
+    RaycastHit hit;
+    box->SetEnabled(false);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    box->SetEnabled(true);
+    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    wall->SetActive(false);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+}
+
+TEST_F(QueryTest, ColliderChangesAndMovesAreSeenAtOnce) {
+    GameObject* wall = Box("Wall", {0, 0, 5}, {4, 4, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    wall->GetComponent<BoxCollider>()->size = {4, 4, 3};
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+    wall->transform()->SetPosition({0, 0, 8});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 6.5f, 1e-3f);
+}
+
+TEST_F(QueryTest, ColliderOnAChildOfABodyMovesWithTheBody) {
+    Physics::SetGravity({0, 0, 0});
+    GameObject* car = GameObject::Create("Car");
+    GameObject* body = Box("body", {0, 0, 0}, {2, 1, 4});
+    body->transform()->SetParent(car->transform());
+    Rigidbody* rb = Body(car, 1000);
+    Engine::Step();
+    EXPECT_EQ(body->GetComponent<BoxCollider>()->attachedRigidbody(), rb);
+    rb->SetVelocity({0, 0, 10});
+    Engine::Steps(10);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 2}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject(), body);
+    EXPECT_NEAR(car->transform()->position().z, 2.0f, 1e-3f);
+}
+
+// ---------------- terrain ----------------
+
+TEST_F(QueryTest, TerrainRaysFollowTheHeightsAndTheGridNamesTheTextureUnderAPoint) {
+    auto data = FlatTerrain(33, 64);
+    for (int z = 0; z < 33; ++z)
+        for (int x = 0; x < 33; ++x)
+            data->heights[static_cast<size_t>(z * 33 + x)] = 0.1f * x / 32.0f;
+    data->alphamapResolution = 4;
+    data->textureIndices = {0, 0, 0, 0,  //
+                            0, 3, 0, 0,  //
+                            0, 0, 0, 0,  //
+                            0, 0, 0, 2};
+    TerrainCollider* terrain = Terrain(data);
+    RaycastHit hit;
+    // The field runs from x -32 to 32 and rises to 1 m (0.1 of 10 m) along x.
+    ASSERT_TRUE(Physics::Raycast({16, 20, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 0.75f, 1e-3f);
+    EXPECT_EQ(hit.collider.Get(), terrain);
+    ASSERT_TRUE(Physics::Raycast({-32, 20, -32}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+
+    // Cells are 16 m; cell (x 1, z 1) holds texture 3, cell (3, 3) texture 2.
+    EXPECT_EQ(terrain->GetTextureIndex({-32 + 20, 0, -32 + 20}), 3);
+    EXPECT_EQ(terrain->GetTextureIndex({31, 0, 31}), 2);
+    EXPECT_EQ(terrain->GetTextureIndex({0, 0, 0}), 0);
+    EXPECT_EQ(terrain->GetTextureIndex({40, 0, 0}), -1) << "outside the terrain";
+}
+
+TEST_F(QueryTest, TerrainDataThatDoesNotAddUpIsReportedAndCollidesAsNothing) {
+    std::vector<std::string> errors;
+    auto previous = Debug::SetSink([&](LogLevel level, const std::string& line) {
+        if (level == LogLevel::Error) errors.push_back(line);
+    });
+    auto data = FlatTerrain(17, 32);
+    data->heights.resize(100);
+    TerrainCollider* terrain = Terrain(data);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 20, 0}, {0, -1, 0}, hit));
+    Debug::SetSink(previous);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("100 heights"), std::string::npos) << errors[0];
+    EXPECT_EQ(terrain->GetTextureIndex({0, 0, 0}), -1) << "no texture grid";
+}
+
+TEST_F(QueryTest, ABoxDroppedAt40MetresASecondDoesNotTunnelThroughTheTerrain) {
+    Terrain(FlatTerrain(65, 128));
+    GameObject* crate = Box("Crate", {0, 3, 0}, {2, 1, 4});
+    Rigidbody* rb = Body(crate, 1500);
+    Engine::Step();
+    rb->SetVelocity({0, -40, 0});
+    for (int i = 0; i < 150; ++i) {
+        Engine::Step();
+        ASSERT_GT(crate->transform()->position().y, 0.0f) << "step " << i;
+    }
+    EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.05f);
+}
+
+}  // namespace
