@@ -1,0 +1,5 @@
+#include "core/Data.h"
+
+#include "platform/engine/Reflection.h"
+
+ENGINE_REFLECT(Data, engine::Behaviour) {}

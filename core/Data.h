@@ -1,0 +1,16 @@
+#pragma once
+// The garage's current choice and the game language, shared by every scene.
+
+#include "platform/engine/GameObject.h"
+
+enum class Language { English, Portuguese };
+
+// Static state; a Data component placed in a scene clears the choice again when it starts.
+class Data : public engine::Behaviour {
+public:
+    // The owned slot the garage shows and the workshop works on; -1 for none.
+    static inline int selectedVehicle = -1;
+    static inline Language gameLanguage = Language::English;
+
+    void Start() override { selectedVehicle = -1; }
+};
