@@ -1,0 +1,26 @@
+#pragma once
+// The catalogue of the garage: per vehicle kind, the model names loaded from "MainVehicles/"
+// (catalogue index i of a kind is element i of its list); prebuilt models are the templates
+// themselves. Set in scene data; reached through `instance`.
+
+#include <string>
+#include <vector>
+
+#include "core/VehicleType.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Singleton.h"
+
+class VehicleObjects : public engine::SceneSingleton<VehicleObjects> {
+public:
+    std::vector<std::string> trucks;
+    std::vector<std::string> atvs;
+    std::vector<std::string> sxs;
+    std::vector<std::string> crawlers;
+    std::vector<std::string> muscle;
+    std::vector<std::string> semitruck;
+    std::vector<engine::Ref<engine::GameObject>> prebuilt;
+
+    // The model-name list of a kind; null for Prebuilt (templates, not names) and for a value
+    // that is no kind.
+    const std::vector<std::string>* Names(VehicleType type) const;
+};
