@@ -122,8 +122,9 @@ public:
 };
 
 // The value stays within [minValue, maxValue] and is rounded (halves to even) with
-// wholeNumbers. onValueChanged fires on every change of the value read, whoever made it, and
-// only on a change; values loaded from data are taken as they are, without notification.
+// wholeNumbers. onValueChanged fires on every change of the value, whoever made it, and only on
+// a change. Values loaded from data never notify; a stored value outside the limits is brought
+// within them when the slider first wakes.
 class Slider : public Selectable {
 public:
     Event<float> onValueChanged;
