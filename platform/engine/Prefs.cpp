@@ -282,62 +282,61 @@ bool BindKey(sqlite3_stmt* s, const std::string& key) {
 }
 }  // namespace
 
-int PreferencesStore::GetInt(const std::string& key, int def) {
-    sqlite3_stmt* s = stmts_->select.get();
+namespace {
+// Looks `key` up and hands its row to `extract` when the row is of `kind`; `def` otherwise.
+// `fail` reports a store error.
+template <class T, class Extract, class Fail>
+T ReadValue(sqlite3_stmt* s, const std::string& key, std::string_view kind, T def,
+            Extract extract, Fail fail) {
     ResetOnExit reset{s};
     if (!BindKey(s, key)) {
-        LogError("reading a key");
+        fail();
         return def;
     }
     int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-        if (!IsKind(s, 0, "int") || sqlite3_column_type(s, 1) != SQLITE_INTEGER) return def;
-        sqlite3_int64 v = sqlite3_column_int64(s, 1);
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return def;
-        return static_cast<int>(v);
-    }
-    if (rc != SQLITE_DONE) LogError("reading a key");
+    if (rc == SQLITE_ROW) return IsKind(s, 0, kind) ? extract(s, def) : def;
+    if (rc != SQLITE_DONE) fail();
     return def;
+}
+}  // namespace
+
+int PreferencesStore::GetInt(const std::string& key, int def) {
+    return ReadValue(
+        stmts_->select.get(), key, "int", def,
+        [](sqlite3_stmt* s, int fallback) {
+            if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) return fallback;
+            sqlite3_int64 v = sqlite3_column_int64(s, 1);
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+                return fallback;
+            return static_cast<int>(v);
+        },
+        [this] { LogError("reading a key"); });
 }
 
 float PreferencesStore::GetFloat(const std::string& key, float def) {
-    sqlite3_stmt* s = stmts_->select.get();
-    ResetOnExit reset{s};
-    if (!BindKey(s, key)) {
-        LogError("reading a key");
-        return def;
-    }
-    int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-        if (!IsKind(s, 0, "float")) return def;
-        switch (sqlite3_column_type(s, 1)) {
-            case SQLITE_FLOAT:
-            case SQLITE_INTEGER:
-                return static_cast<float>(sqlite3_column_double(s, 1));
-            case SQLITE_NULL:  // SQLite stores a NaN as NULL
-                return std::numeric_limits<float>::quiet_NaN();
-            default:
-                return def;
-        }
-    }
-    if (rc != SQLITE_DONE) LogError("reading a key");
-    return def;
+    return ReadValue(
+        stmts_->select.get(), key, "float", def,
+        [](sqlite3_stmt* s, float fallback) {
+            switch (sqlite3_column_type(s, 1)) {
+                case SQLITE_FLOAT:
+                case SQLITE_INTEGER:
+                    return static_cast<float>(sqlite3_column_double(s, 1));
+                case SQLITE_NULL:  // SQLite stores a NaN as NULL
+                    return std::numeric_limits<float>::quiet_NaN();
+                default:
+                    return fallback;
+            }
+        },
+        [this] { LogError("reading a key"); });
 }
 
 std::string PreferencesStore::GetString(const std::string& key, const std::string& def) {
-    sqlite3_stmt* s = stmts_->select.get();
-    ResetOnExit reset{s};
-    if (!BindKey(s, key)) {
-        LogError("reading a key");
-        return def;
-    }
-    int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-        if (!IsKind(s, 0, "text") || sqlite3_column_type(s, 1) != SQLITE_TEXT) return def;
-        return ColumnText(s, 1);
-    }
-    if (rc != SQLITE_DONE) LogError("reading a key");
-    return def;
+    return ReadValue(
+        stmts_->select.get(), key, "text", def,
+        [](sqlite3_stmt* s, const std::string& fallback) {
+            return sqlite3_column_type(s, 1) == SQLITE_TEXT ? ColumnText(s, 1) : fallback;
+        },
+        [this] { LogError("reading a key"); });
 }
 
 bool PreferencesStore::HasKey(const std::string& key) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "tests/engine/EngineFixture.h"
 
 using namespace engine;
 
@@ -10,19 +11,9 @@ namespace {
 
 const std::string kRoot = std::string(OFFROAD_FIXTURES_DIR) + "/render";
 
-class AudioTest : public ::testing::Test {
+class AudioTest : public testing_support::EngineTest {
 protected:
-    void SetUp() override {
-        previousRoot_ = Engine::ContentRoot();
-        Engine::Reset();
-        Resources::UnloadAll();
-        Engine::SetContentRoot(kRoot);
-    }
-    void TearDown() override {
-        Engine::Reset();
-        Resources::UnloadAll();
-        Engine::SetContentRoot(previousRoot_);
-    }
+    AudioTest() : EngineTest("render") {}
     // A playing source of `clip` on a new object.
     static AudioSource* Playing(const std::string& clip, bool loop = false, float pitch = 1) {
         auto* source = GameObject::Create(clip)->AddComponent<AudioSource>();
@@ -32,9 +23,6 @@ protected:
         source->Play();
         return source;
     }
-
-private:
-    std::string previousRoot_;
 };
 
 TEST_F(AudioTest, SourcesPlayOnAwakeWhileEnabled) {

@@ -123,16 +123,12 @@ TEST_F(CoroutineTest, RoutinesStopWhenTheOwnerIsDisabledOrDestroyed) {
 
 TEST_F(CoroutineTest, AnExceptionEndsOnlyThatRoutine) {
     Runner* r = MakeRunner();
-    std::vector<std::string> errors;
-    auto previous = Debug::SetSink([&](LogLevel level, const std::string& m) {
-        if (level == LogLevel::Error) errors.push_back(m);
-    });
+    testing_support::LogCapture log;
     r->StartCoroutine(r->Throws());
     r->StartCoroutine(r->Forever());
     Engine::Steps(2);
-    Debug::SetSink(previous);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("boom"), std::string::npos);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("boom"), std::string::npos);
     EXPECT_EQ(r->log.size(), 2u);
 }
 

@@ -47,17 +47,42 @@ inline std::vector<std::string> Only(const std::string& hook) {
     return out;
 }
 
+// Collects the error lines logged while it lives.
+class LogCapture {
+public:
+    LogCapture() {
+        previous_ = engine::Debug::SetSink([this](engine::LogLevel level, const std::string& m) {
+            if (level == engine::LogLevel::Error) errors.push_back(m);
+        });
+    }
+    ~LogCapture() { engine::Debug::SetSink(previous_); }
+    std::vector<std::string> errors;
+
+private:
+    engine::Debug::Sink previous_;
+};
+
+// A fresh world for each test, with the content root on a fixture folder (tests/fixtures, or a
+// folder inside it) and restored afterwards.
 class EngineTest : public ::testing::Test {
 protected:
+    explicit EngineTest(std::string contentFolder = "")
+        : contentRoot_(std::string(OFFROAD_FIXTURES_DIR) +
+                       (contentFolder.empty() ? "" : "/" + contentFolder)) {}
+
     void SetUp() override {
+        previousRoot_ = engine::Engine::ContentRoot();
         engine::Engine::Reset();
-        engine::Engine::SetContentRoot(OFFROAD_FIXTURES_DIR);
+        engine::Resources::UnloadAll();
+        engine::Engine::SetContentRoot(contentRoot_);
         HookLog().clear();
     }
     void TearDown() override {
         engine::Engine::Reset();
         engine::Resources::UnloadAll();
+        engine::Engine::SetContentRoot(previousRoot_);
     }
+    const std::string& contentRoot() const { return contentRoot_; }
     // Loads a fixture scene and runs the frame that completes the load.
     engine::Scene* LoadFixture(const std::string& name,
                                engine::LoadSceneMode mode = engine::LoadSceneMode::Single) {
@@ -65,6 +90,10 @@ protected:
         engine::Engine::Step();
         return engine::SceneManager::GetSceneByName(name);
     }
+
+private:
+    std::string contentRoot_;
+    std::string previousRoot_;
 };
 
 }  // namespace testing_support

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "tests/engine/EngineFixture.h"
 
 using namespace engine;
 
@@ -13,33 +14,11 @@ namespace {
 
 const std::string kRoot = std::string(OFFROAD_FIXTURES_DIR) + "/render";
 
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = Debug::SetSink([this](LogLevel level, const std::string& m) {
-            if (level == LogLevel::Error) errors.push_back(m);
-        });
-    }
-    ~LogCapture() { Debug::SetSink(previous_); }
-    std::vector<std::string> errors;
+using testing_support::LogCapture;
 
-private:
-    Debug::Sink previous_;
-};
-
-class RenderTest : public ::testing::Test {
+class RenderTest : public testing_support::EngineTest {
 protected:
-    void SetUp() override {
-        previousRoot_ = Engine::ContentRoot();
-        Engine::Reset();
-        Resources::UnloadAll();
-        Engine::SetContentRoot(kRoot);
-    }
-    void TearDown() override {
-        Engine::Reset();
-        Resources::UnloadAll();
-        Engine::SetContentRoot(previousRoot_);
-    }
+    RenderTest() : EngineTest("render") {}
     static GameObject* LoadVehicle() {
         SceneManager::LoadSceneFile(kRoot + "/scenes/vehicle.json");
         Engine::Step();
@@ -50,9 +29,6 @@ protected:
         GameObject* go = GameObject::Find(path);
         return go ? go->GetComponent<T>() : nullptr;
     }
-
-private:
-    std::string previousRoot_;
 };
 
 using Materials = std::vector<std::shared_ptr<Material>>;
