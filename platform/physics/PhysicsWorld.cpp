@@ -141,6 +141,8 @@ void PhysicsWorld::Reset() {
 
 // ---------------- registration ----------------
 
+static int KindOf(const Collider* c);
+
 void PhysicsWorld::Add(Rigidbody* rb) {
     if (rb->state_) return;
     auto state = std::make_unique<BodyState>();
@@ -191,6 +193,7 @@ void PhysicsWorld::Add(Collider* c) {
     state->collider = c;
     state->handle = c;
     state->objectOwner.collider = state.get();
+    state->kind = KindOf(c);
     state->key.kind = -1;  // built at the next sync
     c->state_ = state.get();
     colliders_.push_back(std::move(state));
@@ -240,7 +243,7 @@ btTransform PhysicsWorld::ColliderFrame(const ColliderState& c) const {
     Transform* t = c.collider->transform();
     Quaternion r = t->rotation();
     Vector3 offset = Vector3::Scale(c.key.center, t->lossyScale());
-    if (dynamic_cast<const TerrainCollider*>(c.collider)) offset = c.heightOffset;
+    if (c.kind == 5) offset = c.heightOffset;
     return btTransform(Bt(r), Bt(t->position() + r * offset));
 }
 
@@ -353,7 +356,7 @@ void PhysicsWorld::RebuildCompound(BodyState& b) {
         b.compound->getAabb(btTransform::getIdentity(), lo, hi);
         btVector3 half = (hi - lo) * 0.5f;
         float inner = std::max(0.01f, std::min({half.x(), half.y(), half.z()}));
-        b.sweepThreshold = inner * 0.5f;
+        b.sweepThreshold = inner * 0.9f;
         b.sweepRadius = inner * 0.8f;
     } else {
         b.sweepThreshold = 0.0f;
@@ -364,31 +367,53 @@ void PhysicsWorld::RebuildCompound(BodyState& b) {
 
 // ---------------- colliders ----------------
 
-static ShapeKey MakeKey(const Collider* c, bool onBody) {
+static int KindOf(const Collider* c) {
+    if (dynamic_cast<const BoxCollider*>(c)) return 1;
+    if (dynamic_cast<const SphereCollider*>(c)) return 2;
+    if (dynamic_cast<const CapsuleCollider*>(c)) return 3;
+    if (dynamic_cast<const MeshCollider*>(c)) return 4;
+    if (dynamic_cast<const TerrainCollider*>(c)) return 5;
+    return 0;
+}
+
+static ShapeKey MakeKey(const ColliderState& s, bool onBody) {
+    const Collider* c = s.collider;
     ShapeKey k;
+    k.kind = s.kind;
     k.scale = Abs(c->transform()->lossyScale());
-    if (auto* box = dynamic_cast<const BoxCollider*>(c)) {
-        k.kind = 1;
-        k.center = box->center;
-        k.size = box->size;
-    } else if (auto* sphere = dynamic_cast<const SphereCollider*>(c)) {
-        k.kind = 2;
-        k.center = sphere->center;
-        k.radius = sphere->radius;
-    } else if (auto* capsule = dynamic_cast<const CapsuleCollider*>(c)) {
-        k.kind = 3;
-        k.center = capsule->center;
-        k.radius = capsule->radius;
-        k.height = capsule->height;
-        k.direction = capsule->direction;
-    } else if (auto* mesh = dynamic_cast<const MeshCollider*>(c)) {
-        k.kind = 4;
-        k.data = MeshOf(*mesh);
-        k.convex = mesh->convex || onBody;
-    } else if (auto* terrain = dynamic_cast<const TerrainCollider*>(c)) {
-        k.kind = 5;
-        k.data = terrain->terrainData.get();
-        k.scale = Vector3::one();  // a terrain takes its size from its data
+    switch (s.kind) {
+        case 1: {
+            auto* box = static_cast<const BoxCollider*>(c);
+            k.center = box->center;
+            k.size = box->size;
+            break;
+        }
+        case 2: {
+            auto* sphere = static_cast<const SphereCollider*>(c);
+            k.center = sphere->center;
+            k.radius = sphere->radius;
+            break;
+        }
+        case 3: {
+            auto* capsule = static_cast<const CapsuleCollider*>(c);
+            k.center = capsule->center;
+            k.radius = capsule->radius;
+            k.height = capsule->height;
+            k.direction = capsule->direction;
+            break;
+        }
+        case 4: {
+            auto* mesh = static_cast<const MeshCollider*>(c);
+            k.data = MeshOf(*mesh);
+            k.convex = mesh->convex || onBody;
+            break;
+        }
+        case 5:
+            k.data = static_cast<const TerrainCollider*>(c)->terrainData.get();
+            k.scale = Vector3::one();  // a terrain takes its size from its data
+            break;
+        default:
+            break;
     }
     return k;
 }
@@ -554,7 +579,7 @@ void PhysicsWorld::Sync() {
             }
         }
         bool trigger = col->isTrigger;
-        ShapeKey key = MakeKey(col, owner && !trigger);
+        ShapeKey key = MakeKey(c, owner && !trigger);
         bool rebuild = !(key == c.key);
         if (rebuild || owner != c.owner || trigger != c.builtTrigger) {
             RemoveStandalone(c);
@@ -916,6 +941,57 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
+// Bullet's ray against a convex shape is iterative and off by up to a millimetre or so; boxes and
+// spheres are cut exactly. Returns false when the exact test misses (Bullet's answer stands).
+bool ExactHit(const ColliderState& c, const btTransform& frame, const btVector3& from,
+              const btVector3& dir, float length, float& distance, btVector3& normal) {
+    if (c.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        btVector3 half = static_cast<const btBoxShape*>(c.shape.get())->getHalfExtentsWithMargin();
+        btVector3 o = frame.invXform(from);
+        btVector3 d = frame.getBasis().transpose() * dir;
+        float enter = -INFINITY, exit = INFINITY;
+        int axis = -1;
+        float sign = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(d[i]) < 1e-9f) {
+                if (o[i] < -half[i] || o[i] > half[i]) return false;
+                continue;
+            }
+            float t0 = (-half[i] - o[i]) / d[i], t1 = (half[i] - o[i]) / d[i];
+            float s = -1.0f;
+            if (t0 > t1) {
+                std::swap(t0, t1);
+                s = 1.0f;
+            }
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+                sign = s;
+            }
+            exit = std::min(exit, t1);
+        }
+        if (axis < 0 || enter > exit || enter < 0.0f || enter > length) return false;
+        btVector3 n(0, 0, 0);
+        n[axis] = sign;
+        distance = enter;
+        normal = frame.getBasis() * n;
+        return true;
+    }
+    if (c.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        btVector3 oc = from - frame.getOrigin();
+        float r = static_cast<const btSphereShape*>(c.shape.get())->getRadius();
+        float b = oc.dot(dir), q = oc.length2() - r * r;
+        float disc = b * b - q;
+        if (disc < 0.0f) return false;
+        float t = -b - std::sqrt(disc);
+        if (t < 0.0f || t > length) return false;
+        distance = t;
+        normal = (oc + dir * t).normalized();
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
@@ -932,8 +1008,31 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     world_->rayTest(from, to, cb);
     if (!cb.hitCollider) return false;
     hit.distance = cb.m_closestHitFraction * length;
+    btVector3 normal = cb.hitNormal;
+    const ColliderState& c = *cb.hitCollider;
+    btTransform frame;
+    bool framed = false;
+    if (c.object) {
+        frame = c.object->getWorldTransform();
+        framed = true;
+    } else if (c.inCompound && c.owner) {
+        const auto& kids = c.owner->children;
+        auto it = std::find(kids.begin(), kids.end(), &c);
+        if (it != kids.end()) {
+            frame = c.owner->body->getWorldTransform() *
+                    c.owner->compound->getChildTransform(static_cast<int>(it - kids.begin()));
+            framed = true;
+        }
+    }
+    float exact = 0;
+    // Only where it agrees with Bullet's nearest hit, so nothing nearer is skipped.
+    if (framed && ExactHit(c, frame, from, Bt(dir), length, exact, normal) &&
+        std::fabs(exact - hit.distance) < 0.05f)
+        hit.distance = exact;
+    else
+        normal = cb.hitNormal;
     hit.point = origin + dir * hit.distance;
-    hit.normal = En(cb.hitNormal).normalized();
+    hit.normal = En(normal).normalized();
     hit.collider = cb.hitCollider->collider;
     return true;
 }

@@ -34,6 +34,7 @@ struct ShapeKey {
 
 struct ColliderState {
     Collider* collider = nullptr;
+    int kind = 0;  // 1 box, 2 sphere, 3 capsule, 4 mesh, 5 terrain, 0 none
     Ref<Collider> handle;
     ShapeKey key;
     bool builtTrigger = false;

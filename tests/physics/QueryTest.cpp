@@ -65,6 +65,22 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ShapeTest,
                                            ShapeCase{"Mesh", 10 - 2, MakeMesh}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(QueryTest, RaysMeetALongTiltedBoxExactlyWhereverTheyStrikeIt) {
+    // Springs resting on a ramp read these distances every step; errors would shake them.
+    Quaternion tilt = Quaternion::Euler(-11.31f, 0, 0);
+    GameObject* ramp = Box("Ramp", {0, -0.5f, 0}, {40, 1, 200});
+    ramp->transform()->SetRotation(tilt);
+    Vector3 up = tilt * Vector3::up();
+    float expected = 1.0f - 0.5f * (1.0f - up.y);  // from 1 m above the surface through the origin
+    RaycastHit hit;
+    for (int i = 0; i < 10; ++i) {
+        Vector3 from = tilt * Vector3(0.3f * i, 1.0f, 0.137f * i);
+        ASSERT_TRUE(Physics::Raycast(from, -up, hit, 5));
+        EXPECT_NEAR(hit.distance, expected, 2e-5f) << i;
+        EXPECT_NEAR(Vector3::Dot(hit.normal, up), 1.0f, 1e-5f);
+    }
+}
+
 TEST_F(QueryTest, LayerMasksTriggersAndIgnoredBodiesFilterRayCasts) {
     GameObject* near = Box("Near", {0, 0, 5}, {2, 2, 1});
     near->layer = 8;
