@@ -1,0 +1,288 @@
+// The driving scene's helpers: touch input, vehicle changer, cameras and gauges.
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/engine/Input.h"
+#include "platform/engine/Reflection.h"
+#include "platform/engine/Time.h"
+#include "platform/vehicle_physics.h"
+
+namespace engine {
+
+// ---------------- touch input ----------------
+
+void SteeringWheel::OnDrag(PointerEventData& e) {
+    angle = Mathf::Clamp(angle + e.delta.x * degreesPerPixel, -maxAngle, maxAngle);
+}
+
+void SteeringWheel::Update() {
+    if (!held_) angle = Mathf::MoveTowards(angle, 0.0f, returnSpeed * Time::deltaTime());
+    if (Transform* w = wheel.Get()) w->SetLocalEulerAngles({0.0f, 0.0f, -angle});
+}
+
+float MobileInputManager::steeringSpeed() const {
+    if (isATV) return 6.0f;
+    if (isSxS) return 4.0f;
+    if (isCrawler) return 2.0f;
+    return 3.0f;
+}
+
+void MobileInputManager::Update() {
+    VehicleController* vc = vehicleController.Get();
+    if (!vc)
+        if (VehicleChanger* changer = vehicleChanger.Get()) vc = changer->activeVehicle();
+    if (!vc) return;
+    auto held = [](const Ref<TouchButton>& b) { return b && b->pressed; };
+    bool gas = held(gasPedal), brake = held(brakePedal);
+    // The pedals write the throttle only while touched, and once more on release, so a throttle
+    // slider can drive it otherwise.
+    if (gas || brake) {
+        vc->input.vertical = (gas ? 1.0f : 0.0f) - (brake ? 1.0f : 0.0f);
+        pedalsHeld_ = true;
+    } else if (pedalsHeld_) {
+        vc->input.vertical = 0.0f;
+        pedalsHeld_ = false;
+    }
+    switch (inputType) {
+        case MobileInputType::Arrows: {
+            float target = (held(rightButton) ? 1.0f : 0.0f) - (held(leftButton) ? 1.0f : 0.0f);
+            steering_ = Mathf::MoveTowards(steering_, target, steeringSpeed() * Time::deltaTime());
+            break;
+        }
+        case MobileInputType::Accelerometer:
+            steering_ =
+                Mathf::Clamp(Input::acceleration().x * accelerometerSensitivity, -1.0f, 1.0f);
+            break;
+        case MobileInputType::SteeringWheel:
+            steering_ = steeringWheel ? steeringWheel->value() : 0.0f;
+            break;
+    }
+    vc->input.steering = steering_;
+}
+
+// ---------------- vehicle changer ----------------
+
+VehicleController* VehicleChanger::activeVehicle() const {
+    if (activeVehicleIndex < 0 || static_cast<size_t>(activeVehicleIndex) >= vehicles.size())
+        return nullptr;
+    return vehicles[static_cast<size_t>(activeVehicleIndex)].Get();
+}
+
+void VehicleChanger::Setup() {
+    VehicleController* active = activeVehicle();
+    for (const auto& ref : vehicles) {
+        VehicleController* vc = ref.Get();
+        if (!vc) continue;
+        vc->canControl = vc == active;
+        if (vc != active) {
+            vc->input.vertical = 0.0f;
+            vc->input.steering = 0.0f;
+        }
+    }
+    if (CameraChanger* cameras = cameraChanger.Get(); cameras && active) cameras->SetTarget(active);
+}
+
+void VehicleChanger::ChangeVehicle(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= vehicles.size()) return;
+    activeVehicleIndex = index;
+    Setup();
+}
+
+// ---------------- cameras ----------------
+
+float FollowCamera::targetDistance() const {
+    VehicleController* vc = target.Get();
+    return distance + (vc && vc->trailerHandler.attached ? trailerDistance : 0.0f);
+}
+
+void FollowCamera::OnEnable() {
+    current_ = -1.0f;
+}
+
+void FollowCamera::LateUpdate() {
+    VehicleController* vc = target.Get();
+    if (!vc) return;
+    Transform* t = vc->transform();
+    Transform* self = transform();
+    float dt = Time::deltaTime();
+    float wantedYaw = t->eulerAngles().y;
+    float wantedHeight = t->position().y + height;
+    float yaw = wantedYaw, y = wantedHeight;
+    if (current_ < 0.0f) {
+        current_ = targetDistance();  // the first frame after enabling starts in place
+    } else {
+        current_ = Mathf::Lerp(current_, targetDistance(), distanceDamping * dt);
+        yaw = Mathf::LerpAngle(self->eulerAngles().y, wantedYaw, rotationDamping * dt);
+        y = Mathf::Lerp(self->position().y, wantedHeight, heightDamping * dt);
+    }
+    Vector3 back = Quaternion::Euler(0.0f, yaw, 0.0f) * Vector3::forward() * current_;
+    Vector3 p = t->position() - back;
+    p.y = y;
+    self->SetPosition(p);
+    self->LookAt(t->position() + Vector3::up() * lookHeight);
+}
+
+void FreeCamera::LateUpdate() {
+    VehicleController* vc = target.Get();
+    if (!vc) return;
+    if (canDrag && Input::touchCount() == 1) {
+        Touch touch = Input::GetTouch(0);
+        if (touch.phase == TouchPhase::Moved) {
+            x += touch.deltaPosition.x * xSpeed;
+            y = Mathf::Clamp(y - touch.deltaPosition.y * ySpeed, yMinLimit, yMaxLimit);
+        }
+    }
+    Quaternion r = Quaternion::Euler(y, x, 0.0f);
+    transform()->SetPositionAndRotation(vc->transform()->position() + r * Vector3(0, 0, -distance),
+                                        r);
+}
+
+void CameraChanger::ChangeCamera() {
+    if (cameras.empty()) return;
+    SetCamera((activeCamera + 1) % static_cast<int>(cameras.size()));
+    if (GameObject* camera = cameras[static_cast<size_t>(activeCamera)].camera.Get())
+        onCameraChanged.Invoke(camera->name);
+}
+
+void CameraChanger::SetCamera(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= cameras.size()) return;
+    activeCamera = index;
+    Apply();
+}
+
+void CameraChanger::Apply() {
+    if (activeCamera < 0 || static_cast<size_t>(activeCamera) >= cameras.size()) return;
+    for (size_t i = 0; i < cameras.size(); ++i)
+        if (GameObject* camera = cameras[i].camera.Get())
+            camera->SetActive(static_cast<int>(i) == activeCamera);
+    if (cameras[static_cast<size_t>(activeCamera)].inside)
+        onInsideVehicle.Invoke();
+    else
+        onOutsideVehicle.Invoke();
+}
+
+void CameraChanger::SetTarget(VehicleController* vehicle) {
+    target = vehicle;
+    for (const CameraEntry& entry : cameras) {
+        GameObject* camera = entry.camera.Get();
+        if (!camera) continue;
+        if (auto* follow = camera->GetComponent<FollowCamera>()) follow->target = vehicle;
+        if (auto* free = camera->GetComponent<FreeCamera>()) free->target = vehicle;
+    }
+}
+
+// ---------------- gauges ----------------
+
+float AnalogGauge::needleAngle() const {
+    float t =
+        maxValue != minValue ? Mathf::Clamp01((value - minValue) / (maxValue - minValue)) : 0.0f;
+    return minAngle + (maxAngle - minAngle) * t;
+}
+
+void AnalogGauge::LateUpdate() {
+    if (Transform* n = needle.Get()) n->SetLocalEulerAngles({0.0f, 0.0f, needleAngle()});
+}
+
+void DigitalGauge::LateUpdate() {
+    if (Text* t = numberText.Get()) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, 6),
+                      static_cast<double>(number));
+        t->text = buffer;
+    }
+    if (Text* t = textText.Get()) t->text = text;
+}
+
+// ---------------- registration ----------------
+
+ENGINE_ENUM_NAMES(MobileInputType, "Arrows", "Accelerometer", "SteeringWheel");
+
+ENGINE_REFLECT(TouchButton, Behaviour) {}
+
+ENGINE_REFLECT(SteeringWheel, Behaviour) {
+    t.Field("maxAngle", &SteeringWheel::maxAngle);
+    t.Field("degreesPerPixel", &SteeringWheel::degreesPerPixel);
+    t.Field("returnSpeed", &SteeringWheel::returnSpeed);
+    t.Field("wheel", &SteeringWheel::wheel);
+}
+
+ENGINE_REFLECT(MobileInputManager, Behaviour) {
+    t.Field("inputType", &MobileInputManager::inputType);
+    t.Field("isATV", &MobileInputManager::isATV);
+    t.Field("isSxS", &MobileInputManager::isSxS);
+    t.Field("isCrawler", &MobileInputManager::isCrawler);
+    t.Field("vehicleController", &MobileInputManager::vehicleController);
+    t.Field("vehicleChanger", &MobileInputManager::vehicleChanger);
+    t.Field("gasPedal", &MobileInputManager::gasPedal);
+    t.Field("brakePedal", &MobileInputManager::brakePedal);
+    t.Field("leftButton", &MobileInputManager::leftButton);
+    t.Field("rightButton", &MobileInputManager::rightButton);
+    t.Field("steeringWheel", &MobileInputManager::steeringWheel);
+    t.Field("accelerometerSensitivity", &MobileInputManager::accelerometerSensitivity);
+}
+
+ENGINE_REFLECT(VehicleChanger, Behaviour) {
+    t.Field("vehicles", &VehicleChanger::vehicles);
+    t.Field("activeVehicleIndex", &VehicleChanger::activeVehicleIndex);
+    t.Field("cameraChanger", &VehicleChanger::cameraChanger);
+    t.Method("Setup", &VehicleChanger::Setup);
+    t.Method("ChangeVehicle", &VehicleChanger::ChangeVehicle);
+}
+
+ENGINE_REFLECT(FollowCamera, Behaviour) {
+    t.Field("target", &FollowCamera::target);
+    t.Field("distance", &FollowCamera::distance);
+    t.Field("trailerDistance", &FollowCamera::trailerDistance);
+    t.Field("height", &FollowCamera::height);
+    t.Field("lookHeight", &FollowCamera::lookHeight);
+    t.Field("heightDamping", &FollowCamera::heightDamping);
+    t.Field("rotationDamping", &FollowCamera::rotationDamping);
+    t.Field("distanceDamping", &FollowCamera::distanceDamping);
+}
+
+ENGINE_REFLECT(FreeCamera, Behaviour) {
+    t.Field("target", &FreeCamera::target);
+    t.Field("distance", &FreeCamera::distance);
+    t.Field("xSpeed", &FreeCamera::xSpeed);
+    t.Field("ySpeed", &FreeCamera::ySpeed);
+    t.Field("yMinLimit", &FreeCamera::yMinLimit);
+    t.Field("yMaxLimit", &FreeCamera::yMaxLimit);
+    t.Field("x", &FreeCamera::x);
+    t.Field("y", &FreeCamera::y);
+}
+
+ENGINE_REFLECT_STRUCT(CameraEntry) {
+    t.Field("camera", &CameraEntry::camera);
+    t.Field("inside", &CameraEntry::inside);
+}
+
+ENGINE_REFLECT(CameraChanger, Behaviour) {
+    t.Field("cameras", &CameraChanger::cameras);
+    t.Field("activeCamera", &CameraChanger::activeCamera);
+    t.Field("target", &CameraChanger::target);
+    t.Field("onInsideVehicle", &CameraChanger::onInsideVehicle);
+    t.Field("onOutsideVehicle", &CameraChanger::onOutsideVehicle);
+    t.Field("onCameraChanged", &CameraChanger::onCameraChanged);
+    t.Method("ChangeCamera", &CameraChanger::ChangeCamera);
+    t.Method("SetCamera", &CameraChanger::SetCamera);
+}
+
+ENGINE_REFLECT(AnalogGauge, Behaviour) {
+    t.Field("value", &AnalogGauge::value);
+    t.Field("minValue", &AnalogGauge::minValue);
+    t.Field("maxValue", &AnalogGauge::maxValue);
+    t.Field("minAngle", &AnalogGauge::minAngle);
+    t.Field("maxAngle", &AnalogGauge::maxAngle);
+    t.Field("needle", &AnalogGauge::needle);
+}
+
+ENGINE_REFLECT(DigitalGauge, Behaviour) {
+    t.Field("number", &DigitalGauge::number);
+    t.Field("text", &DigitalGauge::text);
+    t.Field("decimals", &DigitalGauge::decimals);
+    t.Field("numberText", &DigitalGauge::numberText);
+    t.Field("textText", &DigitalGauge::textText);
+}
+
+}  // namespace engine

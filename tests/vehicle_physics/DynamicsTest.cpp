@@ -1,0 +1,265 @@
+// Vehicle dynamics: suspension, drive and limiter, brakes on a slope, ground presets,
+// differentials, long runs, drops and trailers.
+
+#include <cmath>
+
+#include "tests/vehicle_physics/VehicleFixture.h"
+
+using namespace engine;
+using vehicle_testing::TestVehicle;
+using vehicle_testing::VehicleSpec;
+using vehicle_testing::VehicleTest;
+
+namespace {
+
+class DynamicsTest : public VehicleTest {};
+
+TEST_F(DynamicsTest, AtRestEachSpringCarriesItsShareOfTheWeightAndAStifferOneSagsLess) {
+    Terrain(FlatData(128));
+    VehicleSpec soft, stiff;
+    stiff.springForce = 60000;
+    stiff.name = "Stiff";
+    TestVehicle a = Vehicle({-10, RestHeight(soft), 0}, soft);
+    TestVehicle b = Vehicle({10, RestHeight(stiff), 0}, stiff);
+    Engine::Steps(150);
+    float sagSoft = soft.travel - RestHeight(soft) + soft.radius;  // the compression to expect
+    float sagStiff = stiff.travel - RestHeight(stiff) + stiff.radius;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(soft.travel - a.wheels[i]->spring.length, sagSoft, 0.004f)
+            << "soft wheel " << i;
+        EXPECT_NEAR(stiff.travel - b.wheels[i]->spring.length, sagStiff, 0.004f)
+            << "stiff wheel " << i;
+        EXPECT_TRUE(a.wheels[i]->isGrounded());
+        EXPECT_NEAR(a.wheels[i]->load(), soft.mass * 9.81f / 4, soft.mass * 9.81f / 4 * 0.03f);
+    }
+    EXPECT_LT(sagStiff, sagSoft * 0.6f);
+    EXPECT_NEAR(a.root->transform()->position().y, RestHeight(soft), 0.005f);
+    EXPECT_LT(a.rb->velocity().magnitude(), 0.01f) << "it stands still";
+    EXPECT_NEAR(a.root->transform()->position().x, -10.0f, 0.01f);
+    EXPECT_NEAR(a.root->transform()->position().z, 0.0f, 0.01f);
+}
+
+TEST_F(DynamicsTest, FullThrottleAcceleratesOnFlatGroundAndTheLimiterCapsTheSpeed) {
+    Terrain(FlatData(1024, 65));
+    VehicleSpec spec;
+    TestVehicle free = Vehicle({-10, RestHeight(spec), -400}, spec);
+    spec.name = "Limited";
+    TestVehicle limited = Vehicle({10, RestHeight(spec), -400}, spec);
+    limited.vc->speedLimiter = 8.0f;
+    Engine::Steps(50);
+    free.vc->input.vertical = 1;
+    limited.vc->input.vertical = 1;
+    Engine::Steps(100);
+    EXPECT_GT(free.vc->forwardSpeed(), 5.0f) << "two seconds of throttle";
+    Engine::Steps(400);
+    EXPECT_GT(free.vc->forwardSpeed(), 20.0f);
+    EXPECT_GT(free.vc->gearbox.currentGear, 1) << "the automatic gearbox shifted up";
+    EXPECT_NEAR(limited.vc->forwardSpeed(), 8.0f, 0.5f);
+    EXPECT_LE(limited.vc->forwardSpeed(), 8.2f);
+    EXPECT_NEAR(free.root->transform()->position().x, -10.0f, 0.2f) << "it runs straight";
+}
+
+TEST_F(DynamicsTest, BrakingThenHoldingBackSelectsReverse) {
+    Terrain(FlatData(512));
+    VehicleSpec spec;
+    TestVehicle v = Vehicle({0, RestHeight(spec), 0}, spec);
+    Engine::Steps(20);
+    v.vc->input.vertical = 1;
+    Engine::Steps(100);
+    float speed = v.vc->forwardSpeed();
+    v.vc->input.vertical = -1;
+    Engine::Steps(10);
+    EXPECT_LT(v.vc->forwardSpeed(), speed - 1.0f) << "backwards on the pedal brakes first";
+    EXPECT_GT(v.vc->gearbox.currentGear, 0);
+    Engine::Steps(300);
+    EXPECT_EQ(v.vc->gearbox.currentGear, -1);
+    EXPECT_EQ(v.vc->gearbox.gearName(), "R");
+    EXPECT_LT(v.vc->forwardSpeed(), -1.0f);
+}
+
+class SlopeTest : public VehicleTest {
+protected:
+    // A 20 % slope rising along +z, and a vehicle standing on it facing uphill.
+    TestVehicle OnSlope(float handbrake) {
+        Quaternion tilt = Quaternion::Euler(-std::atan(0.2f) * Mathf::Rad2Deg, 0, 0);
+        GameObject* ramp = GameObject::Create("Ramp");
+        ramp->transform()->SetRotation(tilt);
+        ramp->transform()->SetPosition({0, -0.5f, 0});
+        ramp->AddComponent<BoxCollider>()->size = {40, 1, 200};
+        VehicleSpec spec;
+        TestVehicle v = Vehicle(tilt * Vector3(0, RestHeight(spec), 0), spec);
+        v.root->transform()->SetRotation(tilt);
+        v.vc->input.handbrake = handbrake;
+        Engine::Steps(100);
+        return v;
+    }
+};
+
+TEST_F(SlopeTest, TheHandbrakeHoldsTheVehicleOnATwentyPercentSlope) {
+    TestVehicle v = OnSlope(1);
+    Vector3 start = v.root->transform()->position();
+    Engine::Steps(500);
+    EXPECT_LT(Vector3::Distance(v.root->transform()->position(), start), 0.01f);
+    EXPECT_LT(v.rb->velocity().magnitude(), 0.01f);
+}
+
+TEST_F(SlopeTest, WithoutTheHandbrakeTheVehicleRollsBack) {
+    TestVehicle v = OnSlope(0);
+    Vector3 start = v.root->transform()->position();
+    Engine::Steps(200);
+    EXPECT_LT(v.root->transform()->position().z, start.z - 2.0f);
+}
+
+TEST_F(DynamicsTest, EachWheelReportsThePresetOfTheTerrainTextureUnderIt) {
+    // 1 m cells; the front left wheel stands over a cell of texture 3, the front right over 4.
+    auto data = FlatData(64, 65, 64);
+    auto cell = [&](float x, float z) -> int& {
+        return data->textureIndices[static_cast<size_t>(std::floor(z + 32)) * 64 +
+                                    static_cast<size_t>(std::floor(x + 32))];
+    };
+    cell(-0.8f, 1.4f) = 3;
+    cell(0.8f, 1.4f) = 4;
+    Terrain(data);
+    auto* ground = GameObject::Create("GroundTypes")->AddComponent<GroundDetection>();
+    ground->groundEntities = {{"Mud", {-1, 3}, "Mud"}, {"Water", {4}, "Water"}};
+    VehicleSpec spec;
+    TestVehicle v = Vehicle({0.0f, RestHeight(spec), 0.0f}, spec);
+    for (WheelController* w : v.wheels) w->singleRay = true;
+    Engine::Steps(20);
+    EXPECT_EQ(v.wheels[0]->activeFrictionPreset().name, "Mud");
+    EXPECT_EQ(v.wheels[1]->activeFrictionPreset().name, "Water");
+    EXPECT_EQ(v.wheels[2]->activeFrictionPreset().name, "Default");
+    EXPECT_EQ(v.wheels[3]->activeFrictionPreset().name, "Default");
+    EXPECT_LT(v.wheels[0]->activeFrictionPreset().grip, v.wheels[2]->activeFrictionPreset().grip);
+}
+
+TEST_F(DynamicsTest, FullThrottleWithFullSteeringForAMinuteStaysFiniteAndAboveTheGround) {
+    Terrain(FlatData(512, 129));
+    VehicleSpec spec;
+    TestVehicle v = Vehicle({0, RestHeight(spec), 0}, spec);
+    v.vc->input.vertical = 1;
+    v.vc->input.steering = 1;
+    float yawTurned = 0, lastYaw = v.root->transform()->eulerAngles().y;
+    for (int i = 0; i < 3000; ++i) {
+        Engine::Step();
+        Transform* t = v.root->transform();
+        ASSERT_TRUE(Finite(t->position()) && Finite(v.rb->velocity())) << "step " << i;
+        ASSERT_GT(t->position().y, 0.0f) << "step " << i;
+        ASSERT_GT(t->up().y, 0.0f) << "upside down at step " << i;
+        yawTurned += std::fabs(Mathf::DeltaAngle(lastYaw, t->eulerAngles().y));
+        lastYaw = t->eulerAngles().y;
+    }
+    EXPECT_GT(yawTurned, 720.0f) << "it drove round in circles";
+    EXPECT_LT(v.root->transform()->position().magnitude(), 100.0f);
+}
+
+TEST_F(DynamicsTest, ADropAtFortyMetresASecondOntoTheTerrainLandsOnIt) {
+    Terrain(FlatData(256));
+    VehicleSpec spec;
+    TestVehicle v = Vehicle({0, 6, 0}, spec);
+    Engine::Step();
+    v.rb->SetVelocity({0, -40, 0});
+    for (int i = 0; i < 200; ++i) {
+        Engine::Step();
+        ASSERT_GT(v.root->transform()->position().y, -0.3f) << "step " << i;
+    }
+    EXPECT_NEAR(v.root->transform()->position().y, RestHeight(spec), 0.05f) << "back on its wheels";
+}
+
+TEST_F(DynamicsTest, ALockedDifferentialDrivesThroughTheWheelThatGrips) {
+    // Ice to the left of x 0, ordinary ground to the right: the left wheels stand on ice.
+    auto data = FlatData(512, 65, 256);
+    for (int z = 0; z < 256; ++z)
+        for (int x = 0; x < 128; ++x) data->textureIndices[static_cast<size_t>(z * 256 + x)] = 7;
+    Terrain(data);
+    auto* ground = GameObject::Create("GroundTypes")->AddComponent<GroundDetection>();
+    FrictionPreset ice;
+    ice.name = "Ice";
+    ice.grip = 0.02f;
+    ground->frictionPresets = {FrictionPreset::Builtin()[0], ice};
+    ground->groundEntities = {{"Ice", {7}, "Ice"}};
+
+    auto run = [&](DifferentialType type, float strength) {
+        VehicleSpec spec;
+        TestVehicle v = Vehicle({0.2f, RestHeight(spec), -200}, spec);
+        v.vc->engine.maxPower = 30;  // half the torque does not spin the wheel that grips
+        v.vc->axles[1].differentialType = type;
+        v.vc->axles[1].differentialStrength = strength;
+        Engine::Steps(20);
+        v.vc->input.vertical = 1;
+        Engine::Steps(150);
+        float z = v.root->transform()->position().z + 200;
+        Destroy(v.root);
+        Engine::Step();
+        return z;
+    };
+    float open = run(DifferentialType::Open, 0);
+    float equal = run(DifferentialType::Equal, 0);
+    float limitedSlip = run(DifferentialType::LimitedSlip, 1);
+    float locked = run(DifferentialType::Locking, 1);
+    float unlocked = run(DifferentialType::Locking, 0);
+    // Open: the wheel on ice takes the engine to its limiter and the other loses its drive too.
+    EXPECT_GT(equal, 3.0f * open) << "open " << open << ", equal " << equal;
+    EXPECT_GT(locked, equal * 1.2f) << "equal " << equal << ", locked " << locked;
+    EXPECT_GT(limitedSlip, equal) << "equal " << equal << ", limited slip " << limitedSlip;
+    EXPECT_NEAR(unlocked, open, 0.2f) << "a lock at strength 0 holds nothing";
+}
+
+TEST_F(DynamicsTest, AHitchedTrailerFollowsAndUnhitchesOnRequest) {
+    Terrain(FlatData(512));
+    VehicleSpec spec;
+    TestVehicle truck = Vehicle({0, RestHeight(spec), 0}, spec);
+    GameObject* point = GameObject::Create("Attachment", truck.root->transform());
+    point->transform()->SetLocalPosition({0, 0.3f, -2.6f});
+    truck.vc->trailerHandler.attachmentPoint = point->transform();
+
+    // A one-axle trailer: no engine, its hitch 1.9 m ahead of its axle.
+    VehicleSpec trailerSpec;
+    trailerSpec.name = "Trailer1";
+    trailerSpec.mass = 400;
+    trailerSpec.springForce = 15000;
+    TestVehicle trailer = Vehicle({0.3f, RestHeight(trailerSpec), -4.7f}, trailerSpec);
+    for (int i = 0; i < 2; ++i) trailer.wheels[i]->SetEnabled(false);
+    trailer.vc->isTrailer = true;
+    GameObject* hitch = GameObject::Create("Hitch", trailer.root->transform());
+    hitch->transform()->SetLocalPosition({0, 0.3f, 1.9f});
+    trailer.vc->hitchPoint = hitch->transform();
+
+    truck.vc->input.trailerAttachDetach = true;
+    Engine::Step();
+    ASSERT_TRUE(truck.vc->trailerHandler.attached);
+    EXPECT_EQ(truck.vc->trailerHandler.trailer.Get(), trailer.vc);
+    truck.vc->input.vertical = 1;
+    for (int i = 0; i < 400; ++i) {
+        Engine::Step();
+        ASSERT_LT(Vector3::Distance(hitch->transform()->position(), point->transform()->position()),
+                  0.1f)
+            << "step " << i;
+    }
+    EXPECT_GT(trailer.root->transform()->position().z, 40.0f);
+    EXPECT_GT(trailer.root->transform()->up().y, 0.95f) << "it rides level behind the truck";
+
+    truck.vc->input.vertical = 0;
+    truck.vc->input.trailerAttachDetach = true;
+    Engine::Step();
+    EXPECT_FALSE(truck.vc->trailerHandler.attached);
+    EXPECT_EQ(trailer.root->GetComponent<PointJoint>(), nullptr);
+}
+
+TEST_F(DynamicsTest, ATrailerOutOfRangeIsNotHitched) {
+    Terrain(FlatData(256));
+    VehicleSpec spec;
+    TestVehicle truck = Vehicle({0, RestHeight(spec), 0}, spec);
+    GameObject* point = GameObject::Create("Attachment", truck.root->transform());
+    point->transform()->SetLocalPosition({0, 0.3f, -2.6f});
+    truck.vc->trailerHandler.attachmentPoint = point->transform();
+    spec.name = "Trailer1";
+    TestVehicle trailer = Vehicle({0, RestHeight(spec), -12}, spec);
+    trailer.vc->isTrailer = true;
+    truck.vc->input.trailerAttachDetach = true;
+    Engine::Step();
+    EXPECT_FALSE(truck.vc->trailerHandler.attached);
+    EXPECT_FALSE(truck.vc->input.trailerAttachDetach) << "the request is taken";
+}
+
+}  // namespace

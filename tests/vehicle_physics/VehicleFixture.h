@@ -1,0 +1,128 @@
+#pragma once
+// A fresh world per test with one physics step per frame, a flat terrain and a small four-wheel
+// vehicle built the way models are: a body with a collider, wheel controllers at the top of
+// their travel, visuals beside them.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/vehicle_physics.h"
+
+namespace vehicle_testing {
+
+struct TestVehicle {
+    engine::GameObject* root = nullptr;
+    engine::VehicleController* vc = nullptr;
+    engine::Rigidbody* rb = nullptr;
+    std::vector<engine::WheelController*> wheels;  // FL, FR, RL, RR
+    std::vector<engine::Transform*> visuals;
+};
+
+struct VehicleSpec {
+    float mass = 1200.0f;
+    float springForce = 30000.0f;
+    float travel = 0.3f;
+    float radius = 0.4f;
+    float halfTrack = 0.8f;
+    float halfBase = 1.4f;
+    bool withBody = true;  // a rigid body and its collider
+    std::string name = "Truck";
+};
+
+class VehicleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Engine::Reset();
+        engine::Engine::SetClock(std::make_unique<engine::VirtualClock>(0.02));
+    }
+    void TearDown() override {
+        engine::Engine::Reset();
+        engine::Engine::SetClock(std::make_unique<engine::VirtualClock>());
+    }
+
+    // A flat terrain `extent` metres across at height 0, centred on the origin, with a grid of
+    // `cells` x `cells` ground textures (all 0).
+    static std::shared_ptr<engine::TerrainData> FlatData(float extent, int res = 65,
+                                                         int cells = 0) {
+        auto data = std::make_shared<engine::TerrainData>();
+        data->name = "Flat";
+        data->heightmapResolution = res;
+        data->size = {extent, 20.0f, extent};
+        data->heights.assign(static_cast<size_t>(res) * static_cast<size_t>(res), 0.0f);
+        data->alphamapResolution = cells;
+        data->textureIndices.assign(static_cast<size_t>(cells) * static_cast<size_t>(cells), 0);
+        return data;
+    }
+    static engine::TerrainCollider* Terrain(std::shared_ptr<engine::TerrainData> data) {
+        auto* go = engine::GameObject::Create("Terrain");
+        go->transform()->SetPosition({-data->size.x * 0.5f, 0.0f, -data->size.z * 0.5f});
+        auto* tc = go->AddComponent<engine::TerrainCollider>();
+        tc->terrainData = std::move(data);
+        return tc;
+    }
+
+    // Wheels are attached at the root's height; the body box sits on top of them.
+    static TestVehicle Vehicle(engine::Vector3 position, const VehicleSpec& spec = {}) {
+        using namespace engine;
+        TestVehicle v;
+        v.root = GameObject::Create(spec.name);
+        v.root->transform()->SetPosition(position);
+        const char* names[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+        const Vector3 places[] = {{-spec.halfTrack, 0, spec.halfBase},
+                                  {spec.halfTrack, 0, spec.halfBase},
+                                  {-spec.halfTrack, 0, -spec.halfBase},
+                                  {spec.halfTrack, 0, -spec.halfBase}};
+        GameObject* holder = GameObject::Create("Wheel Controllers", v.root->transform());
+        for (int i = 0; i < 4; ++i) {
+            GameObject* go = GameObject::Create(names[i], holder->transform());
+            go->transform()->SetLocalPosition(places[i]);
+            auto* w = go->AddComponent<WheelController>();
+            w->spring.maxForce = spec.springForce;
+            w->spring.maxLength = spec.travel;
+            w->spring.length = spec.travel;
+            w->tire.radius = spec.radius;
+            GameObject* visual =
+                GameObject::Create(std::string(names[i]) + "Visual", v.root->transform());
+            w->visual = visual->transform();
+            v.wheels.push_back(w);
+            v.visuals.push_back(visual->transform());
+        }
+        if (spec.withBody) {
+            GameObject* body = GameObject::Create("body", v.root->transform());
+            auto* box = body->AddComponent<BoxCollider>();
+            box->size = {spec.halfTrack * 2.2f, 0.8f, spec.halfBase * 2.8f};
+            box->center = {0, 0.4f, 0};
+            v.rb = v.root->AddComponent<Rigidbody>();
+            v.rb->mass = spec.mass;
+        }
+        v.vc = v.root->AddComponent<VehicleController>();
+        Axle front, rear;
+        front.leftWheel = v.wheels[0];
+        front.rightWheel = v.wheels[1];
+        front.powerCoefficient = 0;
+        front.steerCoefficient = 1;
+        rear.leftWheel = v.wheels[2];
+        rear.rightWheel = v.wheels[3];
+        rear.handbrakeCoefficient = 1;
+        v.vc->axles = {front, rear};
+        return v;
+    }
+
+    // The resting height of the root above flat ground at 0: spring length plus radius.
+    static float RestHeight(const VehicleSpec& spec) {
+        float compression = spec.mass * 9.81f / 4.0f / (spec.springForce / spec.travel);
+        return spec.travel - compression + spec.radius;
+    }
+
+    static bool Finite(engine::Vector3 v) {
+        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    }
+};
+
+}  // namespace vehicle_testing
