@@ -376,11 +376,12 @@ static int KindOf(const Collider* c) {
     return 0;
 }
 
-static ShapeKey MakeKey(const ColliderState& s, bool onBody) {
+// `moved`: the collider's transforms changed since the last key, so its scale may have too.
+static ShapeKey MakeKey(const ColliderState& s, bool onBody, bool moved) {
     const Collider* c = s.collider;
     ShapeKey k;
     k.kind = s.kind;
-    k.scale = Abs(c->transform()->lossyScale());
+    k.scale = moved ? Abs(c->transform()->lossyScale()) : s.key.scale;
     switch (s.kind) {
         case 1: {
             auto* box = static_cast<const BoxCollider*>(c);
@@ -568,18 +569,25 @@ void PhysicsWorld::Sync() {
     for (auto& cp : colliders_) {
         ColliderState& c = *cp;
         Collider* col = c.collider;
-        // The nearest body at or above the collider, and the stamp of the chain up to it.
-        BodyState* owner = nullptr;
+        // Only a collider that moved (or was reparented), or a change of bodies, can change the
+        // body it belongs to: the nearest one at or above it.
         const Transform* t = col->transform();
-        for (const Transform* a = t; a; a = a->parent()) {
-            auto it = bodyByTransform_.find(a);
-            if (it != bodyByTransform_.end()) {
-                owner = it->second;
-                break;
+        uint64_t full = ChainStamp(t, nullptr);
+        bool moved = full != c.fullStamp || c.key.kind < 0;
+        c.fullStamp = full;
+        BodyState* owner = c.owner;
+        if (moved || structureDirty_) {
+            owner = nullptr;
+            for (const Transform* a = t; a; a = a->parent()) {
+                auto it = bodyByTransform_.find(a);
+                if (it != bodyByTransform_.end()) {
+                    owner = it->second;
+                    break;
+                }
             }
         }
         bool trigger = col->isTrigger;
-        ShapeKey key = MakeKey(c, owner && !trigger);
+        ShapeKey key = MakeKey(c, owner && !trigger, moved);
         bool rebuild = !(key == c.key);
         if (rebuild || owner != c.owner || trigger != c.builtTrigger) {
             RemoveStandalone(c);
@@ -608,11 +616,10 @@ void PhysicsWorld::Sync() {
             }
             continue;
         }
-        if (!c.shape) continue;
+        if (!c.shape || !moved) continue;
         if (c.object) {
-            uint64_t stamp = ChainStamp(t, nullptr);
-            if (stamp != c.stamp) {
-                c.stamp = stamp;
+            if (full != c.stamp) {
+                c.stamp = full;
                 c.object->setWorldTransform(ColliderFrame(c));
                 world_->updateSingleAabb(c.object.get());
             }
@@ -657,7 +664,7 @@ void PhysicsWorld::SyncPoses(bool includeColliders) {
         if (!c.object) continue;
         uint64_t stamp = ChainStamp(c.collider->transform(), nullptr);
         if (stamp == c.stamp) continue;
-        c.stamp = stamp;
+        c.stamp = c.fullStamp = stamp;
         c.object->setWorldTransform(ColliderFrame(c));
         world_->updateSingleAabb(c.object.get());
     }

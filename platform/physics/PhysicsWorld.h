@@ -47,7 +47,8 @@ struct ColliderState {
     bool inCompound = false;     // a solid child of owner's compound
     std::unique_ptr<btCollisionObject> object;  // standing alone
     ObjectOwner objectOwner;
-    uint64_t stamp = 0;
+    uint64_t stamp = 0;      // alone: the whole chain's; in a compound: the chain up to the body
+    uint64_t fullStamp = 0;  // the whole chain's, when last looked at
 };
 
 struct BodyState {

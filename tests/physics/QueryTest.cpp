@@ -176,6 +176,21 @@ TEST_F(QueryTest, ColliderOnAChildOfABodyMovesWithTheBody) {
     ASSERT_TRUE(Physics::Raycast({0, 5, 2}, {0, -1, 0}, hit));
     EXPECT_EQ(hit.gameObject(), body);
     EXPECT_NEAR(car->transform()->position().z, 2.0f, 1e-3f);
+
+    // A static collider moved under the body joins it; moved out again it stays put.
+    GameObject* crate = Box("Crate", {0, 0, 20}, {1, 1, 1});
+    Engine::Step();
+    EXPECT_EQ(crate->GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
+    crate->transform()->SetParent(car->transform());
+    Engine::Steps(10);
+    EXPECT_EQ(crate->GetComponent<BoxCollider>()->attachedRigidbody(), rb);
+    EXPECT_NEAR(crate->transform()->position().z, 22.0f, 1e-3f) << "it rides along";
+    crate->transform()->SetParent(nullptr);
+    Engine::Steps(10);
+    EXPECT_EQ(crate->GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
+    EXPECT_NEAR(crate->transform()->position().z, 22.0f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({0, 5, 22}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject(), crate);
 }
 
 // ---------------- terrain ----------------
