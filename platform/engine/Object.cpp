@@ -15,9 +15,11 @@ struct HandleTable {
     uint64_t nextInstanceId = 1;
 };
 
+// Never destroyed: objects held by other statics (scenes, resource caches) may be freed after
+// every function-local static of this file is gone, at process exit.
 HandleTable& Table() {
-    static HandleTable table;
-    return table;
+    static HandleTable* table = new HandleTable;
+    return *table;
 }
 }  // namespace
 

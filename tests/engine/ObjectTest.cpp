@@ -1,3 +1,8 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include "tests/engine/EngineFixture.h"
 
 using namespace engine;
@@ -77,4 +82,21 @@ TEST_F(ObjectTest, TagsAndLayers) {
     EXPECT_EQ(GameObject::FindGameObjectsWithTag("Vehicle").size(), 1u);
     v->SetActive(false);
     EXPECT_EQ(GameObject::FindWithTag("Vehicle"), nullptr);
+}
+
+TEST(ProcessExitTest, ObjectsStillStandingAtExitAreFreedCleanly) {
+    // The sanitizer build reports a use after free at exit if the handle table goes before the
+    // scenes that hold objects; the child then exits non-zero.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        GameObject::Create("Left")->AddComponent<MeshFilter>();
+        Resources::LoadPrefab("Props/Crate");
+        Engine::Step();
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
