@@ -7,17 +7,12 @@
 #include <vector>
 
 #include "core/VehicleType.h"
+#include "vehicle/VehicleKindLists.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Singleton.h"
 
-class VehicleObjects : public engine::SceneSingleton<VehicleObjects> {
+class VehicleObjects : public engine::SceneSingleton<VehicleObjects>, public VehicleKindLists {
 public:
-    std::vector<std::string> trucks;
-    std::vector<std::string> atvs;
-    std::vector<std::string> sxs;
-    std::vector<std::string> crawlers;
-    std::vector<std::string> muscle;
-    std::vector<std::string> semitruck;
     std::vector<engine::Ref<engine::GameObject>> prebuilt;
 
     // The model-name list of a kind; null for Prebuilt (templates, not names) and for a value

@@ -6,16 +6,11 @@
 #include <vector>
 
 #include "core/VehicleType.h"
+#include "vehicle/VehicleKindLists.h"
 #include "platform/engine/Singleton.h"
 
-class VehicleObjectsScenes : public engine::SceneSingleton<VehicleObjectsScenes> {
+class VehicleObjectsScenes : public engine::SceneSingleton<VehicleObjectsScenes>, public VehicleKindLists {
 public:
-    std::vector<std::string> trucks;
-    std::vector<std::string> atvs;
-    std::vector<std::string> sxs;
-    std::vector<std::string> crawlers;
-    std::vector<std::string> muscle;
-    std::vector<std::string> semitruck;
     std::vector<std::string> prebuilt;
 
     // The scene-name list of a kind; null for a value that is no kind.
