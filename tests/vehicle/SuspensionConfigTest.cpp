@@ -1,0 +1,406 @@
+// The suspension set-up from its three sources: the dealership model, an owned slot's stored
+// values (with the repairs of missing ones), the workshop's axle and look preview, and a remote
+// player's record (with the fall-backs for values no honest player sends); and the axle-set
+// look-up of every front and rear type.
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/EventManager.h"
+#include "tests/vehicle/SuspensionFixture.h"
+#include "vehicle/TempCustomize.h"
+
+using engine::Transform;
+using suspension_testing::Model;
+using Type = Suspension::SuspensionType;
+
+namespace {
+
+class SuspensionConfigTest : public suspension_testing::SuspensionTest {};
+
+const char* kFrontAxles[] = {"SolidAxleFront", "SolidAxleProFront", "IndependentAxleFront",
+                             "TrophyAxleFront", "IbeamAxleFront"};
+const char* kFrontSprings[] = {"SolidAxleSpringsFront", "SolidAxleProSpringsFront",
+                               "IndependentAxleSpringsFront", "TrophyAxleSpringsFront",
+                               "IbeamAxleSpringsFront"};
+const char* kFrontBodySets[] = {"SolidAxle", "SolidAxlePro", "IndependentAxle", "TrophyAxle",
+                                "IbeamAxle"};
+// The truck's rear list is Solid, SolidPro, Trophy.
+const char* kRearAxles[] = {"SolidAxleRear", "SolidAxleProRear", "TrophyAxleRear"};
+const char* kRearSprings[] = {"SolidAxleSpringsRear", "SolidAxleProSpringsRear",
+                              "TrophyAxleSpringsRear"};
+const char* kRearBodySets[] = {"SolidAxle", "SolidAxlePro", "TrophyAxle"};
+
+int refreshRearCount = 0;
+void CountRefreshRear() {
+    ++refreshRearCount;
+}
+
+std::string ParentName(const engine::Ref<Transform>& t) {
+    return t && t->parent() ? t->parent()->name() : "(none)";
+}
+
+TEST_F(SuspensionConfigTest, ADealershipModelShowsItsFirstTypesAndItsOwnSprings) {
+    Model m = Spawn("Truck");
+    Suspension& s = *m.suspension;
+    EXPECT_EQ(s.index, -1);
+    EXPECT_EQ(s.suspensionFront, Type::Solid);
+    EXPECT_EQ(s.suspensionRear, Type::Solid);
+    // What the wheel controllers carry, not the model's defaults (35000, 0.35).
+    EXPECT_EQ(s.springForceFront, 30000.0f);
+    EXPECT_EQ(s.springForceRear, 30000.0f);
+    EXPECT_FLOAT_EQ(s.travelFront, 0.3f);
+    EXPECT_EQ(s.shockSizeFront, s.shockSizeFrontDefault);
+    EXPECT_EQ(s.dampingBumpFront, 1300);
+    EXPECT_EQ(s.dampingReboundRear, 1500);
+    EXPECT_EQ(m.wheel(3)->damper.reboundForce, 1500.0f);
+    EXPECT_EQ(s.MultiplayerDataSuspension.springForceFront, 0.0f) << "no record without a slot";
+    EXPECT_TRUE(m.Active("SolidAxleFront"));
+    EXPECT_FALSE(m.Active("TrophyAxleFront"));
+}
+
+TEST_F(SuspensionConfigTest, EveryStoredAxleTypeShowsItsObjectsAndHandsItsPiecesToTheRig) {
+    for (int a = 0; a < 5; ++a)
+        for (int b = 0; b < 3; ++b) {
+            SCOPED_TRACE("front " + std::to_string(a) + " rear " + std::to_string(b));
+            const int slot = a * 3 + b;
+            Store(slot, "FrontAxle", a);
+            Store(slot, "RearAxle", b);
+            Model m = Spawn("Truck", slot);
+            Suspension& s = *m.suspension;
+            Rigging& rig = *m.rig;
+            EXPECT_EQ(static_cast<int>(s.suspensionFront), a);
+            EXPECT_EQ(s.suspensionRear, s.rearSuspensions[static_cast<size_t>(b)]);
+
+            for (int i = 0; i < 5; ++i) {
+                EXPECT_EQ(m.Active(kFrontAxles[i]), i == a) << kFrontAxles[i];
+                EXPECT_EQ(m.Active(kFrontSprings[i]), i == a) << kFrontSprings[i];
+            }
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(m.Active(kRearAxles[i]), i == b) << kRearAxles[i];
+                EXPECT_EQ(m.Active(kRearSprings[i]), i == b) << kRearSprings[i];
+            }
+            EXPECT_EQ(ParentName(rig.springFL), kFrontSprings[a]);
+            EXPECT_EQ(ParentName(rig.springFR), kFrontSprings[a]);
+            EXPECT_EQ(ParentName(rig.springRR), kRearSprings[b]);
+            EXPECT_EQ(ParentName(rig.springDistanceFL), kFrontBodySets[a]);
+            EXPECT_EQ(ParentName(rig.springDistanceRL), kRearBodySets[b]);
+            EXPECT_EQ(rig.springDistanceBottomRR.Get(),
+                      m.Find(std::string(kRearAxles[b]) + "/Control_Rear/SpringDistanceBottomRR"));
+            EXPECT_EQ(rig.axleBones[1].Get(), m.Find(std::string(kRearAxles[b]) + "/Control_Rear"));
+
+            const bool solidFront = a <= 1;
+            if (solidFront) {
+                EXPECT_EQ(rig.axleBones[0].Get(),
+                          m.Find(std::string(kFrontAxles[a]) + "/Control_Front"));
+                EXPECT_EQ(rig.wheelBones[0].Get(), nullptr);
+            } else {
+                EXPECT_EQ(rig.axleBones[0].Get(), nullptr);
+                EXPECT_EQ(rig.wheelBones[0].Get(),
+                          m.Find(std::string(kFrontAxles[a]) + "/Control_Box_Left/Control_Left"));
+                EXPECT_EQ(rig.wheelBones[1].Get(),
+                          m.Find(std::string(kFrontAxles[a]) + "/Control_Box_Right/Control_Right"));
+            }
+            EXPECT_EQ(rig.springArmFL != nullptr, a == 1) << "arms only on SolidPro at the front";
+            EXPECT_EQ(rig.hydroFL != nullptr, a == 3) << "hydraulics only on Trophy at the front";
+            EXPECT_EQ(rig.springArmRL != nullptr, b >= 1);
+            EXPECT_EQ(rig.hydroRR != nullptr, b == 2);
+            if (a == 3) {
+                EXPECT_EQ(ParentName(rig.hydroDistanceFR), "TrophyAxle");
+            }
+
+            // The inner tire shows on the front wheels of solid front axles only; the rear
+            // wheels keep the model's own (shown) state.
+            for (size_t w = 0; w < 4; ++w) {
+                Transform* inner = m.visual(w)->Find("UnutarGume");
+                ASSERT_NE(inner, nullptr);
+                EXPECT_EQ(inner->gameObject()->activeSelf(), w >= 2 || solidFront) << "wheel " << w;
+            }
+        }
+}
+
+TEST_F(SuspensionConfigTest, TheSameSolidTypeAtBothEndsHidesAllFourTopMarkersOfItsBodySet) {
+    Model m = Spawn("Truck", 0);
+    for (const char* corner : {"FL", "FR", "RL", "RR"})
+        EXPECT_FALSE(m.Active(std::string("body/SolidAxle/SpringDistanceTop") + corner)) << corner;
+    // Hidden markers still serve as points.
+    EXPECT_EQ(m.rig->springDistanceFL.Get(), m.Find("body/SolidAxle/SpringDistanceTopFL"));
+}
+
+TEST_F(SuspensionConfigTest, StoredValuesAreReadUnderTheNamesOfTheStoredAxleIndices) {
+    const int slot = 3;
+    Store(slot, "FrontAxle", 1);
+    Store(slot, "RearAxle", 2);
+    Store(slot, "FrontAxle1_AxisWidth", 0.2f);
+    Store(slot, "RearAxle2_AxisWidth", 0.4f);
+    Store(slot, "FrontAxle1_SpringForce", 40000.0f);
+    Store(slot, "RearAxle2_Travel", 0.5f);
+    Store(slot, "FrontAxle1_ShockSize", 0.3f);
+    Store(slot, "FrontAxle1_Damping", -200);
+    Store(slot, "RearAxle2_Damping", 100);
+    Store(slot, "RearAxle2_Steering", 0.25f);
+    Store(slot, "RearAxle2_Offset", 0.1f);
+    Store(slot, "FrontAxle0_SpringForce", 11111.0f);  // another index: not read
+    Store(slot, "FrontRimsSize", 20);
+    Store(slot, "RearRimsSize", 30);
+    Store(slot, "FrontWheelsWidth", 0.4f);
+    Store(slot, "RearWheelsWidth", 0.45f);
+    Store(slot, "FrontWheelsRadius", 0.5f);
+    Store(slot, "RearWheelsRadius", 0.55f);
+    Store(slot, "FrontTires", 1);
+    Store(slot, "RearRims", 1);
+
+    Model m = Spawn("Truck", slot);
+    const Suspension& s = *m.suspension;
+    EXPECT_EQ(s.index, slot);
+    EXPECT_EQ(s.suspensionFront, Type::SolidPro);
+    EXPECT_EQ(s.suspensionRear, Type::Trophy);
+    EXPECT_FLOAT_EQ(s.axleFrontWidth, 0.2f);
+    EXPECT_FLOAT_EQ(s.axleRearWidth, 0.4f);
+    EXPECT_EQ(s.springForceFront, 40000.0f);
+    // Never stored: the defaults, written to the store for the index in use.
+    EXPECT_EQ(s.springForceRear, 36000.0f);
+    EXPECT_EQ(StoredFloat(slot, "RearAxle2_SpringForce"), 36000.0f);
+    EXPECT_FLOAT_EQ(s.travelFront, 0.35f);
+    EXPECT_FLOAT_EQ(StoredFloat(slot, "FrontAxle1_Travel"), 0.35f);
+    EXPECT_FLOAT_EQ(s.travelRear, 0.5f);
+    EXPECT_FLOAT_EQ(s.shockSizeFront, 0.3f);
+    EXPECT_EQ(s.shockSizeRear, 0.0f) << "a shock size of 0 stays 0";
+    EXPECT_EQ(s.dampingBumpFront, 1100);
+    EXPECT_EQ(s.dampingReboundFront, 1300);
+    EXPECT_EQ(s.dampingBumpRear, 1400);
+    EXPECT_EQ(s.dampingReboundRear, 1600);
+    EXPECT_FLOAT_EQ(s.rearSteering, 0.25f);
+    EXPECT_FLOAT_EQ(s.rearAxleOffset, 0.1f);
+    EXPECT_EQ(s.frontWheelTire, 1);
+    EXPECT_EQ(s.rearWheelRim, 1);
+
+    // On the wheel controllers.
+    EXPECT_EQ(m.wheel(1)->spring.maxForce, 40000.0f);
+    EXPECT_EQ(m.wheel(2)->spring.maxForce, 36000.0f);
+    EXPECT_FLOAT_EQ(m.wheel(3)->spring.maxLength, 0.5f);
+    EXPECT_EQ(m.wheel(0)->damper.bumpForce, 1100.0f);
+    EXPECT_EQ(m.wheel(2)->damper.reboundForce, 1600.0f);
+    EXPECT_FLOAT_EQ(m.vc->axles[1].steerCoefficient, 0.25f);
+    EXPECT_FLOAT_EQ(m.wheel(1)->tire.width, 0.4f);
+    EXPECT_FLOAT_EQ(m.wheel(3)->tire.radius, 0.55f);
+
+    // The published record: everything but the look and the damping and steering.
+    const MultiplayerDataSuspension& r = s.MultiplayerDataSuspension;
+    EXPECT_EQ(r.suspensionFront, 1);
+    EXPECT_EQ(r.suspensionRear, 2);
+    EXPECT_EQ(r.springForceRear, 36000.0f);
+    EXPECT_FLOAT_EQ(r.travelRear, 0.5f);
+    EXPECT_FLOAT_EQ(r.shockSizeFront, 0.3f);
+    EXPECT_EQ(r.rimSizeRear, 30);
+    EXPECT_FLOAT_EQ(r.wheelRadiusFront, 0.5f);
+    EXPECT_FLOAT_EQ(r.rearAxleOffset, 0.1f);
+    EXPECT_EQ(r.frontWheelTire, 0) << "tires and rims travel in the look record";
+}
+
+TEST_F(SuspensionConfigTest, AnAxlePreviewReadsThePreviewedIndicesButPublishesTheStoredOnes) {
+    const int slot = 0;
+    Store(slot, "FrontAxle1_SpringForce", 1.0f);  // another index: not read
+    Store(slot, "FrontAxle0_ShockSize", 0.5f);
+    Store(slot, "RearAxle1_Travel", 0.42f);
+    Model m = Spawn("Truck", slot);
+    refreshRearCount = 0;
+    EventManager::StartListening("RefreshRear", &CountRefreshRear);
+
+    Suspension& s = *m.suspension;
+    // The axle shop sets the types, then previews their indices.
+    s.suspensionFront = s.frontSuspensions[2];
+    s.suspensionRear = s.rearSuspensions[1];
+    s.Refresh(true, 2, 1);
+    EventManager::StopListening("RefreshRear", &CountRefreshRear);
+
+    EXPECT_EQ(refreshRearCount, 1);
+    EXPECT_EQ(s.suspensionFront, Type::Independent) << "the stored index does not replace it";
+    EXPECT_EQ(s.suspensionRear, Type::SolidPro);
+    EXPECT_TRUE(m.Active("IndependentAxleFront"));
+    EXPECT_EQ(s.springForceFront, 35000.0f);
+    EXPECT_EQ(StoredFloat(slot, "FrontAxle2_SpringForce"), 35000.0f);
+    EXPECT_FLOAT_EQ(s.travelFront, 0.35f) << "the default, not 0";
+    EXPECT_FLOAT_EQ(s.travelRear, 0.42f);
+    EXPECT_EQ(s.shockSizeFront, 0.0f) << "a preview shows the bare springs";
+    EXPECT_EQ(s.MultiplayerDataSuspension.suspensionFront, 0);
+    EXPECT_EQ(s.MultiplayerDataSuspension.suspensionRear, 0);
+}
+
+TEST_F(SuspensionConfigTest, ALookPreviewDressesTheWheelsWithItsTiresAndRims) {
+    Model m = Spawn("Truck", 0);
+    engine::GameObject* shop = engine::GameObject::Create("Shop");
+    auto* preview = shop->AddComponent<TempCustomize>();
+    engine::Engine::Step();
+    ASSERT_EQ(TempCustomize::instance.Get(), preview);
+    preview->frontTires = 1;
+    preview->rearRims = 1;
+
+    m.suspension->Refresh(true, 0, 0);
+    EXPECT_EQ(m.suspension->frontWheelTire, 0) << "an unmodified preview is not used";
+
+    preview->modified = true;
+    m.suspension->Refresh(true, 0, 0);
+    EXPECT_EQ(m.suspension->frontWheelTire, 1);
+    EXPECT_EQ(m.suspension->rearWheelRim, 1);
+    EXPECT_TRUE(m.visual(0)->Find("Tire-1")->gameObject()->activeSelf());
+    EXPECT_FALSE(m.visual(0)->Find("Tire-0")->gameObject()->activeSelf());
+    EXPECT_TRUE(m.visual(3)->Find("Tuba-1")->gameObject()->activeSelf());
+
+    m.suspension->Refresh(false, 0, 0);
+    EXPECT_EQ(m.suspension->frontWheelTire, 0) << "the saved source reads the store";
+}
+
+MultiplayerDataSuspension HonestRecord() {
+    MultiplayerDataSuspension d;
+    d.suspensionFront = 3;
+    d.suspensionRear = 2;
+    d.axleFrontWidth = 0.8f;  // the model's maximum
+    d.axleRearWidth = 0.1f;
+    d.springForceFront = 50000.0f;
+    d.springForceRear = 32000.0f;
+    d.travelFront = 0.5f;
+    d.travelRear = 0.25f;
+    d.shockSizeFront = 0.2f;
+    d.shockSizeRear = 0.0f;
+    d.rimSizeFront = 70;
+    d.rimSizeRear = 10;
+    d.wheelWidthFront = 0.7f;
+    d.wheelWidthRear = 0.4f;
+    d.wheelRadiusFront = 0.6f;
+    d.wheelRadiusRear = 0.5f;
+    d.frontWheelTire = 1;
+    d.rearWheelRim = 1;
+    d.rearAxleOffset = 0.3f;
+    return d;
+}
+
+TEST_F(SuspensionConfigTest,
+       AnHonestRemoteRecordIsAppliedAsSentWithDefaultDampingAndNoRearSteering) {
+    Store(0, "RearAxle0_Steering", 0.5f);
+    Store(0, "FrontAxle0_Damping", 300);
+    Model m = Spawn("Truck", 0);
+    refreshRearCount = 0;
+    EventManager::StartListening("RefreshRear", &CountRefreshRear);
+    m.suspension->RefreshMultiplayer(HonestRecord());
+    EventManager::StopListening("RefreshRear", &CountRefreshRear);
+
+    const Suspension& s = *m.suspension;
+    EXPECT_EQ(refreshRearCount, 0);
+    EXPECT_FALSE(s.refreshMultiplayer);
+    EXPECT_EQ(s.suspensionFront, Type::Trophy);
+    EXPECT_EQ(s.suspensionRear, Type::Trophy);
+    EXPECT_FLOAT_EQ(s.axleFrontWidth, 0.8f);
+    EXPECT_EQ(s.springForceFront, 50000.0f);
+    EXPECT_FLOAT_EQ(s.travelRear, 0.25f);
+    EXPECT_EQ(s.rimSizeFront, 70);
+    EXPECT_FLOAT_EQ(s.wheelWidthFront, 0.7f);
+    EXPECT_FLOAT_EQ(s.wheelRadiusRear, 0.5f);
+    EXPECT_FLOAT_EQ(s.rearAxleOffset, 0.3f);
+    EXPECT_EQ(s.frontWheelTire, 1);
+    EXPECT_EQ(s.dampingBumpFront, 1300);
+    EXPECT_EQ(s.rearSteering, 0.0f);
+    EXPECT_EQ(m.vc->axles[1].steerCoefficient, 0.0f);
+    EXPECT_TRUE(m.Active("TrophyAxleFront"));
+    // Remote springs grow from a thickness of 1.
+    Transform* spring = m.rig->springFL.Get();
+    ASSERT_NE(spring, nullptr);
+    EXPECT_FLOAT_EQ(spring->localScale().x, 1.2f);
+    EXPECT_FLOAT_EQ(spring->localScale().y, 1.2f);
+}
+
+TEST_F(SuspensionConfigTest, RemoteValuesNoHonestPlayerSendsFallBackToTheModelsDefaults) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    using D = MultiplayerDataSuspension;
+    const struct Case {
+        const char* what;
+        void (*spoil)(D&, float, float);
+        bool (*check)(const Suspension&);
+    } cases[] = {
+        {"front index past the list", [](D& d, float, float) { d.suspensionFront = 9; },
+         [](const Suspension& s) { return s.suspensionFront == Type::Solid; }},
+        {"negative rear index", [](D& d, float, float) { d.suspensionRear = -1; },
+         [](const Suspension& s) { return s.suspensionRear == Type::Solid; }},
+        {"front width not a number", [](D& d, float n, float) { d.axleFrontWidth = n; },
+         [](const Suspension& s) { return s.axleFrontWidth == s.axleFrontWidthMin; }},
+        {"rear width past twice the maximum", [](D& d, float, float) { d.axleRearWidth = 1.7f; },
+         [](const Suspension& s) { return s.axleRearWidth == s.axleRearWidthMin; }},
+        {"infinite front spring", [](D& d, float, float i) { d.springForceFront = i; },
+         [](const Suspension& s) { return s.springForceFront == 35000.0f; }},
+        {"negative rear spring", [](D& d, float, float) { d.springForceRear = -1.0f; },
+         [](const Suspension& s) { return s.springForceRear == 36000.0f; }},
+        {"front travel past twice the maximum", [](D& d, float, float) { d.travelFront = 1.5f; },
+         [](const Suspension& s) { return s.travelFront == s.travelFrontDefault; }},
+        {"rear travel not a number", [](D& d, float n, float) { d.travelRear = n; },
+         [](const Suspension& s) { return s.travelRear == s.travelRearDefault; }},
+        {"huge front shock", [](D& d, float, float) { d.shockSizeFront = 100.0f; },
+         [](const Suspension& s) { return s.shockSizeFront == s.shockSizeFrontDefault; }},
+        {"minus infinite rear shock", [](D& d, float, float i) { d.shockSizeRear = -i; },
+         [](const Suspension& s) { return s.shockSizeRear == s.shockSizeRearDefault; }},
+        {"huge front rim", [](D& d, float, float) { d.rimSizeFront = 1000000; },
+         [](const Suspension& s) { return s.rimSizeFront == s.rimSizeFrontDefault; }},
+        {"negative rear rim", [](D& d, float, float) { d.rimSizeRear = -5; },
+         [](const Suspension& s) { return s.rimSizeRear == s.rimSizeRearDefault; }},
+        {"front tire width 0", [](D& d, float, float) { d.wheelWidthFront = 0.0f; },
+         [](const Suspension& s) { return s.wheelWidthFront == s.wheelWidthFrontDefault; }},
+        {"rear tire width not a number", [](D& d, float n, float) { d.wheelWidthRear = n; },
+         [](const Suspension& s) { return s.wheelWidthRear == s.wheelWidthRearDefault; }},
+        {"negative front radius", [](D& d, float, float) { d.wheelRadiusFront = -0.5f; },
+         [](const Suspension& s) { return s.wheelRadiusFront == s.wheelRadiusFrontDefault; }},
+        {"rear radius past twice the maximum", [](D& d, float, float) { d.wheelRadiusRear = 1.5f; },
+         [](const Suspension& s) { return s.wheelRadiusRear == s.wheelRadiusRearDefault; }},
+        {"offset not a number", [](D& d, float n, float) { d.rearAxleOffset = n; },
+         [](const Suspension& s) { return s.rearAxleOffset == 0.0f; }},
+        {"offset past twice the tuning maximum",
+         [](D& d, float, float) { d.rearAxleOffset = 1.3f; },
+         [](const Suspension& s) { return s.rearAxleOffset == 0.0f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model m = Spawn("Truck");
+        D d = HonestRecord();
+        c.spoil(d, nan, inf);
+        m.suspension->RefreshMultiplayer(d);
+        EXPECT_TRUE(c.check(*m.suspension));
+        // Whatever was sent, the vehicle is built of finite numbers.
+        for (size_t w = 0; w < 4; ++w) {
+            const engine::WheelController* wc = m.wheel(w);
+            const engine::Vector3 p = wc->transform()->localPosition();
+            const engine::Vector3 scale = m.visual(w)->localScale();
+            for (float v : {p.x, p.z, scale.x, scale.y, wc->spring.maxForce, wc->spring.maxLength,
+                            wc->tire.width, wc->tire.radius})
+                EXPECT_TRUE(std::isfinite(v)) << "wheel " << w;
+        }
+        engine::Engine::Step();
+    }
+}
+
+TEST_F(SuspensionConfigTest, ASemiTruckBuildsLikeAnyTruckWithSolidAxles) {
+    Model m = Spawn("SemiTruck", 0);
+    EXPECT_TRUE(m.Active("SolidAxleFront"));
+    EXPECT_TRUE(m.Active("SolidAxleSpringsFront"));
+    EXPECT_TRUE(m.Active("SolidAxleSpringsRear"));
+    EXPECT_EQ(ParentName(m.rig->springFL), "SolidAxleSpringsFront");
+    EXPECT_EQ(m.rig->axleBones[0].Get(), m.Find("SolidAxleFront/Control_Front"));
+    EXPECT_EQ(m.rig->axleBones[1].Get(), m.Find("SolidAxleRear/Control_Rear"));
+    engine::Engine::Step();
+}
+
+TEST_F(SuspensionConfigTest, AModelWithOneSetOfAxlesKeepsItsTypesWhateverIsStoredOrReceived) {
+    Store(0, "FrontAxle", 3);
+    Model m = Spawn("Car", 0);
+    EXPECT_TRUE(m.suspension->isCar);
+    EXPECT_EQ(m.suspension->suspensionFront, Type::Independent);
+    EXPECT_EQ(m.suspension->suspensionRear, Type::SolidPro);
+    EXPECT_TRUE(m.Active("IndependentAxleFront"));
+    EXPECT_TRUE(m.Active("SolidAxleProRear"));
+    MultiplayerDataSuspension d = HonestRecord();
+    d.suspensionFront = 0;
+    m.suspension->RefreshMultiplayer(d);
+    EXPECT_EQ(m.suspension->suspensionFront, Type::Independent);
+}
+
+}  // namespace

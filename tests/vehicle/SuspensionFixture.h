@@ -1,0 +1,91 @@
+#pragma once
+// Suspension test models (tests/fixtures/suspension) spawned the way the garage spawns them: a
+// copy of the model, named with its owned slot when it has one, set up by its first frame. The
+// models' controllers do not simulate, so the wheels keep the spring lengths a test gives them.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/SaveSystem.h"
+#include "platform/engine.h"
+#include "platform/engine/Prefs.h"
+#include "platform/vehicle_physics.h"
+#include "tests/engine/EngineFixture.h"
+#include "vehicle/Rigging.h"
+#include "vehicle/Suspension.h"
+
+namespace suspension_testing {
+
+struct Model {
+    engine::GameObject* root = nullptr;
+    Suspension* suspension = nullptr;
+    engine::VehicleController* vc = nullptr;
+    Rigging* rig = nullptr;
+
+    engine::WheelController* wheel(size_t i) const { return vc->wheels.at(i).Get(); }
+    engine::Transform* visual(size_t i) const { return wheel(i)->visual.Get(); }
+    // A direct child or "a/b" path below the root; fails the test when it is missing.
+    engine::Transform* Find(const std::string& path) const {
+        engine::Transform* t = root->transform()->Find(path);
+        EXPECT_NE(t, nullptr) << path;
+        return t;
+    }
+    bool Active(const std::string& path) const {
+        engine::Transform* t = Find(path);
+        return t && t->gameObject()->activeSelf();
+    }
+};
+
+class SuspensionTest : public testing_support::EngineTest {
+protected:
+    SuspensionTest() : EngineTest("suspension") {}
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        store_ = engine::PreferencesStore::OpenInMemory();
+        engine::PlayerPrefs::Use(store_.get());
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        engine::PlayerPrefs::Use(nullptr);
+    }
+
+    // A copy of "MainVehicles/<model>" named for owned slot `slot` (none below 0), before its
+    // first frame: nothing is set up yet.
+    static Model Place(const std::string& model, int slot = -1) {
+        engine::GameObject* prefab = engine::Resources::LoadPrefab("MainVehicles/" + model);
+        EXPECT_NE(prefab, nullptr) << model;
+        Model m;
+        if (!prefab) return m;
+        m.root = engine::Instantiate(prefab);
+        if (slot >= 0) m.root->name += "_savedindex-" + std::to_string(slot);
+        m.suspension = m.root->GetComponent<Suspension>();
+        m.vc = m.root->GetComponent<engine::VehicleController>();
+        m.rig = m.root->GetComponent<Rigging>();
+        return m;
+    }
+    // Placed and set up by its first frame.
+    static Model Spawn(const std::string& model, int slot = -1) {
+        Model m = Place(model, slot);
+        engine::Engine::Step();
+        return m;
+    }
+
+    static void Store(int slot, const std::string& name, int value) {
+        SaveSystem::OwnedVehicleSetCustomization(slot, name, value);
+    }
+    static void Store(int slot, const std::string& name, float value) {
+        SaveSystem::OwnedVehicleSetCustomization(slot, name, value);
+    }
+    static float StoredFloat(int slot, const std::string& name) {
+        return SaveSystem::OwnedVehicleGetCustomization(slot, name, true);
+    }
+
+private:
+    std::unique_ptr<engine::PreferencesStore> store_;
+};
+
+}  // namespace suspension_testing

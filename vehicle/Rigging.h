@@ -1,0 +1,57 @@
+#pragma once
+// Makes the visible suspension follow the simulated one, once a frame from the vehicle
+// controller's update: solid-axle bones sit between the hubs of their two wheels and give them
+// the matching camber, single-wheel bones sit at their hub, and every spring, spring arm and
+// hydraulic stands on its bottom marker, stretched and aimed to its top marker. `Suspension`
+// fills the references after each set-up run; the third axle adds its bone.
+
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/vehicle_physics.h"
+
+class Rigging : public engine::VehicleRig {
+public:
+    // Off: only the markers are hidden, on the first call.
+    bool enabled = true;
+    // Entry i follows axle i (0 front, 1 rear, 2 third) or wheel i; empty entries are skipped.
+    std::vector<engine::Ref<engine::Transform>> axleBones;
+    std::vector<engine::Ref<engine::Transform>> wheelBones;
+    engine::Ref<engine::Transform> springFL, springFR, springRL, springRR;
+    engine::Ref<engine::Transform> springArmFL, springArmFR, springArmRL, springArmRR;
+    engine::Ref<engine::Transform> hydroFL, hydroFR, hydroRL, hydroRR;
+    // Spring and hydraulic top markers on the body, bottom markers on the axle.
+    engine::Ref<engine::Transform> springDistanceFL, springDistanceFR, springDistanceRL,
+        springDistanceRR;
+    engine::Ref<engine::Transform> hydroDistanceFL, hydroDistanceFR, hydroDistanceRL,
+        hydroDistanceRR;
+    engine::Ref<engine::Transform> springDistanceBottomFL, springDistanceBottomFR,
+        springDistanceBottomRL, springDistanceBottomRR;
+    engine::Ref<engine::Transform> hydroDistanceBottomFL, hydroDistanceBottomFR,
+        hydroDistanceBottomRL, hydroDistanceBottomRR;
+    // Each corner's spring length in local z scale; kept while the corner has no top marker.
+    float sizeFL = 0.0f;
+    float sizeFR = 0.0f;
+    float sizeRL = 0.0f;
+    float sizeRR = 0.0f;
+    bool started = false;
+
+    void Update(engine::VehicleController* vc) override;
+    // Hides the sixteen markers' meshes; they stay usable as points.
+    void DisableMesh();
+
+private:
+    struct Corner {
+        engine::Ref<engine::Transform>& spring;
+        engine::Ref<engine::Transform>& arm;
+        engine::Ref<engine::Transform>& hydro;
+        engine::Ref<engine::Transform>& top;
+        engine::Ref<engine::Transform>& hydroTop;
+        engine::Ref<engine::Transform>& bottom;
+        engine::Ref<engine::Transform>& hydroBottom;
+        float& size;
+    };
+    void SideRig(Corner left, Corner right);
+    void FrontRig();
+    void RearRig();
+};

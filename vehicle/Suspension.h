@@ -1,0 +1,256 @@
+#pragma once
+// The suspension and wheel set-up of one vehicle model: kind flags, axle types, axle widths,
+// springs, travel, damping, shock sizes, rear steering and offset, wheel sizes and the chosen tire
+// and rim variants. A set-up run reads them from the owned slot, the workshop preview or a remote
+// player's record, finds the model's axle, spring and marker objects for its kind, applies
+// everything to the wheel controllers and the visible model, and hands the moving parts to the
+// per-frame rig (`Rigging`). Sits on the vehicle root, before the builder, so it sets up first.
+//
+// Wheels are the vehicle controller's: 0 front left, 1 front right, 2 rear left, 3 rear right,
+// 4 and 5 a second rear axle; axles 0 front, 1 rear, 2 second rear.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Render.h"
+#include "platform/vehicle_physics.h"
+#include "vehicle/MultiplayerDataSuspension.h"
+
+class Suspension : public engine::Behaviour {
+public:
+    // Only Solid, SolidPro and Trophy exist at the rear.
+    enum class SuspensionType : int32_t {
+        Solid = 0,
+        SolidPro = 1,
+        Independent = 2,
+        Trophy = 3,
+        Ibeam = 4
+    };
+    enum class SuspensionPosition { Front = 0, Rear = 1 };
+
+    // ---- kind and axle types (model data) ----
+    engine::Ref<engine::VehicleController> VehicleController;
+    bool isATV = false;
+    bool isCrawler = false;
+    bool isSxs = false;
+    bool isCar = false;        // read by the garage's menu guards only
+    bool isSemiTruck = false;  // the model carries only the Solid axle objects
+    bool hasTwoRearAxles = false;
+    // False: suspensionFront and suspensionRear are the model's and never change.
+    bool multipleSuspensions = true;
+    // The axle types offered at each end in shop order; a stored axle index is a position here.
+    std::vector<SuspensionType> frontSuspensions;
+    std::vector<SuspensionType> rearSuspensions;
+    SuspensionType suspensionFront = SuspensionType::Solid;
+    SuspensionType suspensionRear = SuspensionType::Solid;
+
+    // ---- axle geometry ----
+    // Extra track width in metres; half of it moves each wheel outwards.
+    float axleFrontWidth = 0.0f;
+    float axleRearWidth = 0.0f;
+    // Track width to axle-mesh stretch.
+    float solidAxleFrontOmjer = 1.4f;
+    float solidAxleRearOmjer = 1.4f;
+    float axleFrontWidthMin = 0.0f;
+    float axleFrontWidthMax = 0.8f;
+    float axleRearWidthMin = 0.0f;
+    float axleRearWidthMax = 0.8f;
+
+    // ---- wheels ----
+    float wheelWidthFront = 0.35f;
+    float wheelWidthFrontDefault = 0.35f;
+    float wheelRadiusFront = 0.47f;
+    float wheelRadiusFrontDefault = 0.47f;
+    int rimSizeFront = 15;  // the tire's blend weight; a larger size shrinks the rim
+    int rimSizeFrontDefault = 15;
+    float wheelWidthFrontMin = 0.35f;
+    float wheelWidthFrontMax = 0.7f;
+    float wheelRadiusFrontMin = 0.47f;
+    float wheelRadiusFrontMax = 0.7f;
+    int rimSizeFrontMin = 0;
+    int rimSizeFrontMax = 70;
+    float wheelWidthRear = 0.35f;
+    float wheelWidthRearDefault = 0.35f;
+    float wheelRadiusRear = 0.47f;
+    float wheelRadiusRearDefault = 0.47f;
+    int rimSizeRear = 15;
+    int rimSizeRearDefault = 15;
+    float wheelWidthRearMin = 0.35f;
+    float wheelWidthRearMax = 0.7f;
+    float wheelRadiusRearMin = 0.47f;
+    float wheelRadiusRearMax = 0.7f;
+    int rimSizeRearMin = 0;
+    int rimSizeRearMax = 70;
+
+    // ---- damping, springs, travel, shock size ----
+    int dampingBumpFront = 0;
+    int dampingReboundFront = 0;
+    int dampingBumpRear = 0;
+    int dampingReboundRear = 0;
+    // A stored damping value is added to these.
+    int dampingBumpFrontDefault = 1300;
+    int dampingReboundFrontDefault = 1500;
+    int dampingBumpRearDefault = 1300;
+    int dampingReboundRearDefault = 1500;
+    int dampingUpgradePomak = 100;
+    float springForceFront = 0.0f;
+    float springForceFrontDefault = 0.0f;
+    float springForceFrontMax = 0.0f;
+    float springForceRear = 0.0f;
+    float springForceRearDefault = 0.0f;
+    float springForceRearMax = 0.0f;
+    float travelFront = 0.0f;
+    float travelFrontDefault = 0.35f;
+    float travelFrontMin = 0.1f;
+    float travelFrontMax = 0.7f;
+    float travelRear = 0.0f;
+    float travelRearDefault = 0.35f;
+    float travelRearMin = 0.1f;
+    float travelRearMax = 0.7f;
+    // Extra thickness of the springs, arms and hydraulics of an end.
+    float shockSizeFront = 0.0f;
+    float shockSizeFrontDefault = 0.0f;
+    float shockSizeFrontMin = 0.0f;
+    float shockSizeFrontMax = 2.0f;
+    float shockSizeRear = 0.0f;
+    float shockSizeRearDefault = 0.0f;
+    float shockSizeRearMin = 0.0f;
+    float shockSizeRearMax = 2.0f;
+    float rearSteering = 0.0f;
+    float rearAxleOffset = 0.0f;  // rear wheels moved backwards by this many metres
+
+    // ---- wheel look ----
+    // A rim's local scale before the rim-size shrink.
+    engine::Vector3 startRimSize{1.0f, 1.1f, 1.1f};
+    int frontWheelTire = 0;
+    int frontWheelRim = 0;
+    int rearWheelTire = 0;
+    int rearWheelRim = 0;
+
+    // ---- moving parts handed to the rig ----
+    engine::Ref<engine::Transform> axleBoneFront, axleBoneRear;
+    engine::Ref<engine::Transform> wheelBoneFL, wheelBoneFR, wheelBoneRL, wheelBoneRR;
+    engine::Ref<engine::Transform> springFL, springFR, springRL, springRR;
+    engine::Ref<engine::Transform> hydroFL, hydroFR, hydroRL, hydroRR;
+    engine::Ref<engine::Transform> springArmFL, springArmFR, springArmRL, springArmRR;
+    engine::Ref<engine::Transform> springDistanceFL, springDistanceFR, springDistanceRL,
+        springDistanceRR;
+    engine::Ref<engine::Transform> hydroDistanceFL, hydroDistanceFR, hydroDistanceRL,
+        hydroDistanceRR;
+    engine::Ref<engine::Transform> springDistanceBottomFL, springDistanceBottomFR,
+        springDistanceBottomRL, springDistanceBottomRR;
+    engine::Ref<engine::Transform> hydroDistanceBottomFL, hydroDistanceBottomFR,
+        hydroDistanceBottomRL, hydroDistanceBottomRR;
+
+    // ---- axle objects of the axle-set look-up ----
+    engine::Ref<engine::Transform> body;
+    engine::Ref<engine::Transform> solidAxleFront, solidAxleRear, solidAxleProFront,
+        solidAxleProRear, independentAxleFront, trophyAxleFront, trophyAxleRear, ibeamAxleFront;
+    engine::Ref<engine::Transform> solidAxleSpringsFront, solidAxleSpringsRear,
+        solidAxleProSpringsFront, solidAxleProSpringsRear, independentAxleSpringsFront,
+        trophyAxleSpringsFront, trophyAxleSpringsRear, ibeamAxleSpringsFront;
+    engine::Ref<engine::Transform> bodySolidAxle, bodySolidAxlePro, bodyIndependentAxle,
+        bodyTrophyAxle, bodyIbeamAxle;
+    engine::Ref<engine::Transform> independentAxleBoxLeft, independentAxleBoxRight,
+        trophyAxleBoxLeft, trophyAxleBoxRight, ibeamAxleBoxLeft, ibeamAxleBoxRight;
+
+    // ---- run state ----
+    bool tempAxle = false;  // the workshop preview is used, with the two indices below
+    int tempIndexFront = 0;
+    int tempIndexRear = 0;
+    int index = -1;  // owned slot read from the object's name
+    // The record published to other players, made by a saved or preview run with a slot.
+    ::MultiplayerDataSuspension MultiplayerDataSuspension;
+    // The remote record being applied.
+    ::MultiplayerDataSuspension data;
+    bool refreshMultiplayer = false;
+
+    void Start() override;
+
+    // A set-up run from the store (or, with tempAxle, the axle shop's preview indices), then
+    // "RefreshRear".
+    void Refresh(bool tempAxle, int tempIndexFront, int tempIndexRear);
+    // A set-up run from another player's record. No event.
+    void RefreshMultiplayer(const ::MultiplayerDataSuspension& data);
+
+    // Dresses one wheel visual (or the spare wheel): the tire and rim variants and the rim size.
+    void SetRimSize(engine::Transform* wheel, float size, int tire, int rim, int wheelNumber,
+                    bool hideUnutar);
+    void HideTiresRims();
+    void HideAllTiresRims() { HideTiresRims(); }
+    // Shows the given variants at the current rim sizes; the stored choices stay.
+    void SetRimSizeTemp(int frontTire, int rearTire, int frontRim, int RearRim);
+    // -1 keeps this component's rear tire or rim.
+    void SetSpareWheel(engine::Transform* wheel, int rearWheelTire, int rearWheelRim);
+    // Snow tracks: one object and one material per wheel, in wheel order. Friction and centre of
+    // mass change by the same amount again on every call.
+    void SetupTracks(float radius,
+                     const std::vector<std::shared_ptr<engine::Material>>& tracksMaterials,
+                     const std::vector<engine::Ref<engine::GameObject>>& tracks);
+    void SetPower(int index, int start, int max, int maxStages);
+    // Adds to the current forward friction on every call.
+    void SetGrip(int index, float start, float max, int maxStages);
+
+private:
+    void SetupRun();
+    void SetSavedModifications();
+    void RefreshTempData();
+    void SetMultiplayerModifications();
+    void GetATVComponents();
+    void GetCrawlerComponents();
+    void GetSxSComponents();
+    void GetComponents();
+    void GetCornerPieces();
+    void ApplyComponents();
+    void SetupSpringForce();
+    void SetupTravel();
+    void SetupDamping();
+    void SetupRims();
+    void SetupShockSize();
+    void SetupRearSteering();
+    void SetupWheelSizes();
+    void SetupTrackWidth();
+    void SetupSuspensionMesh();
+    void StretchAxles();
+    void HandOverToRig();
+
+    // Wheel i of the controller; null when there is none.
+    engine::WheelController* Wheel(size_t i) const;
+    engine::Transform* Visual(size_t i) const;
+
+    engine::Ref<engine::SkinnedMeshRenderer> skin;  // last given a blend weight
+    engine::Ref<engine::Transform> tuba;            // rim last shown
+
+    float refWheelWidthFront = 0.0f;
+    float refWheelWidthRear = 0.0f;
+    float refFLwcposX = 0.0f;
+    float refFRwcposx = 0.0f;
+    float refRLwcposX = 0.0f;
+    float refRRwcposX = 0.0f;
+    float localScaleX = 0.0f;
+    float springScaleFrontX = 0.0f;
+    float springScaleFrontZ = 0.0f;  // the values ending in Z hold the y scale
+    float springScaleRearX = 0.0f;
+    float springScaleRearZ = 0.0f;
+    float springArmScaleFrontX = 0.0f;
+    float springArmScaleFrontZ = 0.0f;
+    float springArmScaleRearX = 0.0f;
+    float springArmScaleRearZ = 0.0f;
+    float hydroScaleFrontX = 0.0f;
+    float hydroScaleFrontZ = 0.0f;
+    float hydroScaleRearX = 0.0f;
+    float hydroScaleRearZ = 0.0f;
+    float axleIndependentPosLeftX = 0.0f;
+    float axleIndependentPosRightX = 0.0f;
+    float axleTrophyPosLeftX = 0.0f;
+    float axleTrophyPosRightX = 0.0f;
+    float axleIbeamPosLeftX = 0.0f;
+    float axleIbeamPosRightX = 0.0f;
+    bool freshStart = true;
+    float refRLwcposZ = 0.0f;
+    float refRRwcposZ = 0.0f;
+};
