@@ -12,7 +12,9 @@
 
 class Rigging : public engine::VehicleRig {
 public:
-    // Off: only the markers are hidden, on the first call.
+    // Off: only the markers are hidden, on the first call. Scene data keeps a component entry's
+    // "enabled" for behaviours, so a model sets this one in its overrides:
+    //   "overrides": {".": {"Rigging": {"enabled": false}}}
     bool enabled = true;
     // Entry i follows axle i (0 front, 1 rear, 2 third) or wheel i; empty entries are skipped.
     std::vector<engine::Ref<engine::Transform>> axleBones;

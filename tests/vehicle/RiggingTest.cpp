@@ -138,9 +138,9 @@ TEST_F(RiggingTest, ASpringATopMarkerAQuarterMetreAboveIsHalfAUnitLong) {
     ExpectNear(rig.springFR->forward(), Vector3::up(), "pointing up");
 }
 
-TEST_F(RiggingTest, ADisabledRigMovesNothingButStillHidesTheMarkers) {
-    Model m = Place("Truck");
-    m.rig->enabled = false;
+TEST_F(RiggingTest, ARigSwitchedOffInTheModelMovesNothingButStillHidesTheMarkers) {
+    Model m = Place("TruckRigOff");
+    ASSERT_FALSE(m.rig->enabled);
     m.wheel(0)->spring.length = 0.1f;
     Engine::Step();
     Rigging& rig = *m.rig;
