@@ -7,7 +7,7 @@
 
 using namespace engine;
 using vehicle_testing::TestVehicle;
-using vehicle_testing::VehicleSpec;
+using vehicle_testing::VehicleSetup;
 using vehicle_testing::VehicleTest;
 
 namespace {
@@ -16,7 +16,7 @@ class DynamicsTest : public VehicleTest {};
 
 TEST_F(DynamicsTest, AtRestEachSpringCarriesItsShareOfTheWeightAndAStifferOneSagsLess) {
     Terrain(FlatData(128));
-    VehicleSpec soft, stiff;
+    VehicleSetup soft, stiff;
     stiff.springForce = 60000;
     stiff.name = "Stiff";
     TestVehicle a = Vehicle({-10, RestHeight(soft), 0}, soft);
@@ -41,10 +41,10 @@ TEST_F(DynamicsTest, AtRestEachSpringCarriesItsShareOfTheWeightAndAStifferOneSag
 
 TEST_F(DynamicsTest, FullThrottleAcceleratesOnFlatGroundAndTheLimiterCapsTheSpeed) {
     Terrain(FlatData(1024, 65));
-    VehicleSpec spec;
-    TestVehicle free = Vehicle({-10, RestHeight(spec), -400}, spec);
-    spec.name = "Limited";
-    TestVehicle limited = Vehicle({10, RestHeight(spec), -400}, spec);
+    VehicleSetup setup;
+    TestVehicle free = Vehicle({-10, RestHeight(setup), -400}, setup);
+    setup.name = "Limited";
+    TestVehicle limited = Vehicle({10, RestHeight(setup), -400}, setup);
     limited.vc->speedLimiter = 8.0f;
     Engine::Steps(50);
     free.vc->input.vertical = 1;
@@ -61,8 +61,8 @@ TEST_F(DynamicsTest, FullThrottleAcceleratesOnFlatGroundAndTheLimiterCapsTheSpee
 
 TEST_F(DynamicsTest, BrakingThenHoldingBackSelectsReverse) {
     Terrain(FlatData(512));
-    VehicleSpec spec;
-    TestVehicle v = Vehicle({0, RestHeight(spec), 0}, spec);
+    VehicleSetup setup;
+    TestVehicle v = Vehicle({0, RestHeight(setup), 0}, setup);
     Engine::Steps(20);
     v.vc->input.vertical = 1;
     Engine::Steps(100);
@@ -86,8 +86,8 @@ protected:
         ramp->transform()->SetRotation(tilt);
         ramp->transform()->SetPosition({0, -0.5f, 0});
         ramp->AddComponent<BoxCollider>()->size = {40, 1, 200};
-        VehicleSpec spec;
-        TestVehicle v = Vehicle(tilt * Vector3(0, RestHeight(spec), 0), spec);
+        VehicleSetup setup;
+        TestVehicle v = Vehicle(tilt * Vector3(0, RestHeight(setup), 0), setup);
         v.root->transform()->SetRotation(tilt);
         v.vc->input.handbrake = handbrake;
         Engine::Steps(100);
@@ -122,8 +122,8 @@ TEST_F(DynamicsTest, EachWheelReportsThePresetOfTheTerrainTextureUnderIt) {
     Terrain(data);
     auto* ground = GameObject::Create("GroundTypes")->AddComponent<GroundDetection>();
     ground->groundEntities = {{"Mud", {-1, 3}, "Mud"}, {"Water", {4}, "Water"}};
-    VehicleSpec spec;
-    TestVehicle v = Vehicle({0.0f, RestHeight(spec), 0.0f}, spec);
+    VehicleSetup setup;
+    TestVehicle v = Vehicle({0.0f, RestHeight(setup), 0.0f}, setup);
     for (WheelController* w : v.wheels) w->singleRay = true;
     Engine::Steps(20);
     EXPECT_EQ(v.wheels[0]->activeFrictionPreset().name, "Mud");
@@ -135,8 +135,8 @@ TEST_F(DynamicsTest, EachWheelReportsThePresetOfTheTerrainTextureUnderIt) {
 
 TEST_F(DynamicsTest, FullThrottleWithFullSteeringForAMinuteStaysFiniteAndAboveTheGround) {
     Terrain(FlatData(512, 129));
-    VehicleSpec spec;
-    TestVehicle v = Vehicle({0, RestHeight(spec), 0}, spec);
+    VehicleSetup setup;
+    TestVehicle v = Vehicle({0, RestHeight(setup), 0}, setup);
     v.vc->input.vertical = 1;
     v.vc->input.steering = 1;
     float yawTurned = 0, lastYaw = v.root->transform()->eulerAngles().y;
@@ -155,15 +155,15 @@ TEST_F(DynamicsTest, FullThrottleWithFullSteeringForAMinuteStaysFiniteAndAboveTh
 
 TEST_F(DynamicsTest, ADropAtFortyMetresASecondOntoTheTerrainLandsOnIt) {
     Terrain(FlatData(256));
-    VehicleSpec spec;
-    TestVehicle v = Vehicle({0, 6, 0}, spec);
+    VehicleSetup setup;
+    TestVehicle v = Vehicle({0, 6, 0}, setup);
     Engine::Step();
     v.rb->SetVelocity({0, -40, 0});
     for (int i = 0; i < 200; ++i) {
         Engine::Step();
         ASSERT_GT(v.root->transform()->position().y, -0.3f) << "step " << i;
     }
-    EXPECT_NEAR(v.root->transform()->position().y, RestHeight(spec), 0.05f) << "back on its wheels";
+    EXPECT_NEAR(v.root->transform()->position().y, RestHeight(setup), 0.05f) << "back on its wheels";
 }
 
 TEST_F(DynamicsTest, ALockedDifferentialDrivesThroughTheWheelThatGrips) {
@@ -180,8 +180,8 @@ TEST_F(DynamicsTest, ALockedDifferentialDrivesThroughTheWheelThatGrips) {
     ground->groundEntities = {{"Ice", {7}, "Ice"}};
 
     auto run = [&](DifferentialType type, float strength) {
-        VehicleSpec spec;
-        TestVehicle v = Vehicle({0.2f, RestHeight(spec), -200}, spec);
+        VehicleSetup setup;
+        TestVehicle v = Vehicle({0.2f, RestHeight(setup), -200}, setup);
         v.vc->engine.maxPower = 30;  // half the torque does not spin the wheel that grips
         v.vc->axles[1].differentialType = type;
         v.vc->axles[1].differentialStrength = strength;
@@ -207,14 +207,14 @@ TEST_F(DynamicsTest, ALockedDifferentialDrivesThroughTheWheelThatGrips) {
 
 TEST_F(DynamicsTest, AHitchedTrailerFollowsAndUnhitchesOnRequest) {
     Terrain(FlatData(512));
-    VehicleSpec spec;
-    TestVehicle truck = Vehicle({0, RestHeight(spec), 0}, spec);
+    VehicleSetup setup;
+    TestVehicle truck = Vehicle({0, RestHeight(setup), 0}, setup);
     GameObject* point = GameObject::Create("Attachment", truck.root->transform());
     point->transform()->SetLocalPosition({0, 0.3f, -2.6f});
     truck.vc->trailerHandler.attachmentPoint = point->transform();
 
     // A one-axle trailer: no engine, its hitch 1.9 m ahead of its axle.
-    VehicleSpec trailerSpec;
+    VehicleSetup trailerSpec;
     trailerSpec.name = "Trailer1";
     trailerSpec.mass = 400;
     trailerSpec.springForce = 15000;
@@ -248,13 +248,13 @@ TEST_F(DynamicsTest, AHitchedTrailerFollowsAndUnhitchesOnRequest) {
 
 TEST_F(DynamicsTest, ATrailerOutOfRangeIsNotHitched) {
     Terrain(FlatData(256));
-    VehicleSpec spec;
-    TestVehicle truck = Vehicle({0, RestHeight(spec), 0}, spec);
+    VehicleSetup setup;
+    TestVehicle truck = Vehicle({0, RestHeight(setup), 0}, setup);
     GameObject* point = GameObject::Create("Attachment", truck.root->transform());
     point->transform()->SetLocalPosition({0, 0.3f, -2.6f});
     truck.vc->trailerHandler.attachmentPoint = point->transform();
-    spec.name = "Trailer1";
-    TestVehicle trailer = Vehicle({0, RestHeight(spec), -12}, spec);
+    setup.name = "Trailer1";
+    TestVehicle trailer = Vehicle({0, RestHeight(setup), -12}, setup);
     trailer.vc->isTrailer = true;
     truck.vc->input.trailerAttachDetach = true;
     Engine::Step();

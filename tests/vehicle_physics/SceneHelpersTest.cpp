@@ -6,7 +6,7 @@
 
 using namespace engine;
 using vehicle_testing::TestVehicle;
-using vehicle_testing::VehicleSpec;
+using vehicle_testing::VehicleSetup;
 using vehicle_testing::VehicleTest;
 using Strings = std::vector<std::string>;
 
@@ -15,10 +15,10 @@ namespace {
 class SceneHelpersTest : public VehicleTest {
 protected:
     static TestVehicle Parked(const std::string& name, Vector3 at) {
-        VehicleSpec spec;
-        spec.withBody = false;
-        spec.name = name;
-        TestVehicle v = Vehicle(at, spec);
+        VehicleSetup setup;
+        setup.withBody = false;
+        setup.name = name;
+        TestVehicle v = Vehicle(at, setup);
         v.vc->simulate = false;
         return v;
     }

@@ -24,7 +24,7 @@ struct TestVehicle {
     std::vector<engine::Transform*> visuals;
 };
 
-struct VehicleSpec {
+struct VehicleSetup {
     float mass = 1200.0f;
     float springForce = 30000.0f;
     float travel = 0.3f;
@@ -68,38 +68,38 @@ protected:
     }
 
     // Wheels are attached at the root's height; the body box sits on top of them.
-    static TestVehicle Vehicle(engine::Vector3 position, const VehicleSpec& spec = {}) {
+    static TestVehicle Vehicle(engine::Vector3 position, const VehicleSetup& setup = {}) {
         using namespace engine;
         TestVehicle v;
-        v.root = GameObject::Create(spec.name);
+        v.root = GameObject::Create(setup.name);
         v.root->transform()->SetPosition(position);
         const char* names[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
-        const Vector3 places[] = {{-spec.halfTrack, 0, spec.halfBase},
-                                  {spec.halfTrack, 0, spec.halfBase},
-                                  {-spec.halfTrack, 0, -spec.halfBase},
-                                  {spec.halfTrack, 0, -spec.halfBase}};
+        const Vector3 places[] = {{-setup.halfTrack, 0, setup.halfBase},
+                                  {setup.halfTrack, 0, setup.halfBase},
+                                  {-setup.halfTrack, 0, -setup.halfBase},
+                                  {setup.halfTrack, 0, -setup.halfBase}};
         GameObject* holder = GameObject::Create("Wheel Controllers", v.root->transform());
         for (int i = 0; i < 4; ++i) {
             GameObject* go = GameObject::Create(names[i], holder->transform());
             go->transform()->SetLocalPosition(places[i]);
             auto* w = go->AddComponent<WheelController>();
-            w->spring.maxForce = spec.springForce;
-            w->spring.maxLength = spec.travel;
-            w->spring.length = spec.travel;
-            w->tire.radius = spec.radius;
+            w->spring.maxForce = setup.springForce;
+            w->spring.maxLength = setup.travel;
+            w->spring.length = setup.travel;
+            w->tire.radius = setup.radius;
             GameObject* visual =
                 GameObject::Create(std::string(names[i]) + "Visual", v.root->transform());
             w->visual = visual->transform();
             v.wheels.push_back(w);
             v.visuals.push_back(visual->transform());
         }
-        if (spec.withBody) {
+        if (setup.withBody) {
             GameObject* body = GameObject::Create("body", v.root->transform());
             auto* box = body->AddComponent<BoxCollider>();
-            box->size = {spec.halfTrack * 2.2f, 0.8f, spec.halfBase * 2.8f};
+            box->size = {setup.halfTrack * 2.2f, 0.8f, setup.halfBase * 2.8f};
             box->center = {0, 0.4f, 0};
             v.rb = v.root->AddComponent<Rigidbody>();
-            v.rb->mass = spec.mass;
+            v.rb->mass = setup.mass;
         }
         v.vc = v.root->AddComponent<VehicleController>();
         Axle front, rear;
@@ -115,9 +115,9 @@ protected:
     }
 
     // The resting height of the root above flat ground at 0: spring length plus radius.
-    static float RestHeight(const VehicleSpec& spec) {
-        float compression = spec.mass * 9.81f / 4.0f / (spec.springForce / spec.travel);
-        return spec.travel - compression + spec.radius;
+    static float RestHeight(const VehicleSetup& setup) {
+        float compression = setup.mass * 9.81f / 4.0f / (setup.springForce / setup.travel);
+        return setup.travel - compression + setup.radius;
     }
 
     static bool Finite(engine::Vector3 v) {

@@ -7,7 +7,7 @@
 
 using namespace engine;
 using vehicle_testing::TestVehicle;
-using vehicle_testing::VehicleSpec;
+using vehicle_testing::VehicleSetup;
 using vehicle_testing::VehicleTest;
 
 namespace {
@@ -27,9 +27,9 @@ public:
 class WheelVisualTest : public VehicleTest {};
 
 TEST_F(WheelVisualTest, WithoutSimulationTheGivenSpringLengthsPlaceHubsVisualsAndTheRig) {
-    VehicleSpec spec;
-    spec.withBody = false;
-    TestVehicle v = Vehicle({0, 2, 0}, spec);
+    VehicleSetup setup;
+    setup.withBody = false;
+    TestVehicle v = Vehicle({0, 2, 0}, setup);
     auto* rig = v.root->AddComponent<HubRecorder>();
     v.vc->rig = rig;
     v.vc->simulate = false;
@@ -49,9 +49,9 @@ TEST_F(WheelVisualTest, WithoutSimulationTheGivenSpringLengthsPlaceHubsVisualsAn
 }
 
 TEST_F(WheelVisualTest, CamberTiltsTheTopOfEachWheelOutwards) {
-    VehicleSpec spec;
-    spec.withBody = false;
-    TestVehicle v = Vehicle({0, 2, 0}, spec);
+    VehicleSetup setup;
+    setup.withBody = false;
+    TestVehicle v = Vehicle({0, 2, 0}, setup);
     v.vc->simulate = false;
     v.wheels[0]->camber = 10;
     v.wheels[1]->camber = 10;
@@ -64,8 +64,8 @@ TEST_F(WheelVisualTest, CamberTiltsTheTopOfEachWheelOutwards) {
 
 TEST_F(WheelVisualTest, DrivingTurnsVisualsScrollsTracksAndLeavesStillWheelsUnturned) {
     Terrain(FlatData(512));
-    VehicleSpec spec;
-    TestVehicle v = Vehicle({0, RestHeight(spec), -100}, spec);
+    VehicleSetup setup;
+    TestVehicle v = Vehicle({0, RestHeight(setup), -100}, setup);
     // Wheel 0 a track, wheel 1 held still, wheel 3 ordinary.
     auto track = std::make_shared<Material>();
     v.wheels[0]->trackMode = true;
@@ -104,8 +104,8 @@ TEST_F(WheelVisualTest, DrivingTurnsVisualsScrollsTracksAndLeavesStillWheelsUntu
 
 TEST_F(WheelVisualTest, RemoteWheelsSitOnTheGroundWithTheGamesRotationAndPushNothing) {
     Terrain(FlatData(128));
-    VehicleSpec spec;
-    TestVehicle v = Vehicle({0, 0.5f, 0}, spec);  // lower than it would rest
+    VehicleSetup setup;
+    TestVehicle v = Vehicle({0, 0.5f, 0}, setup);  // lower than it would rest
     v.rb->isKinematic = true;
     Quaternion turn = Quaternion::Euler(0, 0, 33);
     for (int i = 0; i < 4; ++i) {
@@ -125,9 +125,9 @@ TEST_F(WheelVisualTest, RemoteWheelsSitOnTheGroundWithTheGamesRotationAndPushNot
 }
 
 TEST_F(WheelVisualTest, ManualGearboxTakesShiftRequestsOncePerFrameAndTheAutomaticIgnoresThem) {
-    VehicleSpec spec;
-    spec.withBody = false;
-    TestVehicle v = Vehicle({0, 2, 0}, spec);
+    VehicleSetup setup;
+    setup.withBody = false;
+    TestVehicle v = Vehicle({0, 2, 0}, setup);
     Gearbox& g = v.vc->gearbox;
     g.type = GearboxType::Manual;
     g.currentGear = 0;
@@ -159,8 +159,8 @@ TEST_F(WheelVisualTest, ManualGearboxTakesShiftRequestsOncePerFrameAndTheAutomat
 
 TEST_F(WheelVisualTest, LowBeamSwitchesTheHeadLightsAndThrottleTurnsVapourToSoot) {
     Terrain(FlatData(512));
-    VehicleSpec spec;
-    TestVehicle v = Vehicle({0, RestHeight(spec), 0}, spec);
+    VehicleSetup setup;
+    TestVehicle v = Vehicle({0, RestHeight(setup), 0}, setup);
     auto* lamp = GameObject::Create("FrontLight0", v.root->transform())->AddComponent<Light>();
     auto* smoke = GameObject::Create("Smoke0", v.root->transform())->AddComponent<ParticleSystem>();
     v.vc->lightEffects.headLightSources = {lamp};
@@ -179,9 +179,9 @@ TEST_F(WheelVisualTest, LowBeamSwitchesTheHeadLightsAndThrottleTurnsVapourToSoot
 }
 
 TEST_F(WheelVisualTest, TheIdleSoundPlaysItsFirstClipWhichARefreshReplaces) {
-    VehicleSpec spec;
-    spec.withBody = false;
-    TestVehicle v = Vehicle({0, 2, 0}, spec);
+    VehicleSetup setup;
+    setup.withBody = false;
+    TestVehicle v = Vehicle({0, 2, 0}, setup);
     auto petrol = std::make_shared<AudioClip>();
     petrol->name = "Petrol";
     auto diesel = std::make_shared<AudioClip>();
