@@ -1,0 +1,555 @@
+#include "vehicle/VehicleBuilder.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/EventManager.h"
+#include "core/Helper.h"
+#include "core/SaveSystem.h"
+#include "platform/engine/Reflection.h"
+#include "platform/engine/Resources.h"
+#include "platform/physics.h"
+#include "vehicle/Suspension.h"
+#include "vehicle/TempCustomize.h"
+#include "vehicle/WrapHolder.h"
+
+using engine::Color;
+using engine::Material;
+using engine::Ref;
+using engine::Renderer;
+using engine::Transform;
+using engine::Vector2;
+
+namespace {
+
+using TransformList = std::vector<Ref<Transform>>;
+
+const char kWhite[] = "#FFFFFF";
+const Vector2 kDirtScale{1.4f, 1.0f};
+const Vector2 kDirtOffset{-0.27f, 0.0f};
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+bool Contains(const std::string& s, const std::string& part) {
+    return s.find(part) != std::string::npos;
+}
+
+// A number from outside (store, preview, another player) outside a list shows the first entry.
+int InList(int n, size_t size) {
+    return n >= 0 && static_cast<size_t>(n) < size ? n : 0;
+}
+
+template <class T>
+T At(const std::vector<T>& list, size_t k, T fallback) {
+    return k < list.size() ? list[k] : fallback;
+}
+
+void Show(Transform* t, bool show) {
+    if (t) t->gameObject()->SetActive(show);
+}
+
+std::vector<Transform*> Children(Transform* t) {
+    std::vector<Transform*> out;
+    for (int i = 0; i < t->childCount(); ++i) out.push_back(t->GetChild(i));
+    return out;
+}
+
+Transform* Get(const TransformList& list, size_t i) {
+    return i < list.size() ? list[i].Get() : nullptr;
+}
+
+// The first material of a renderer on `t`, as the renderer's own copy.
+std::shared_ptr<Material> FirstMaterial(Transform* t) {
+    if (!t) return nullptr;
+    Renderer* r = t->gameObject()->GetComponent<Renderer>();
+    return r ? r->material() : nullptr;
+}
+
+std::shared_ptr<Material> FirstSkinnedMaterial(Transform* t) {
+    if (!t) return nullptr;
+    auto* r = t->gameObject()->GetComponent<engine::SkinnedMeshRenderer>();
+    return r ? r->material() : nullptr;
+}
+
+// Own copies of the materials of `t`'s renderer whose names contain `part`.
+std::vector<std::shared_ptr<Material>> MaterialsNamed(Transform* t, const std::string& part) {
+    std::vector<std::shared_ptr<Material>> out;
+    if (!t) return out;
+    Renderer* r = t->gameObject()->GetComponent<Renderer>();
+    if (!r) return out;
+    for (const auto& m : r->materials())
+        if (m && Contains(m->name, part)) out.push_back(m);
+    return out;
+}
+
+// Shows variant `n` of an axle on both wheels (and on the spare list, when given) and hides the
+// others; the left wheel's list decides.
+void ShowVariant(const TransformList& left, const TransformList& right, int n,
+                 const TransformList* spare) {
+    const size_t chosen = static_cast<size_t>(InList(n, left.size()));
+    for (size_t i = 0; i < left.size(); ++i) {
+        const bool show = i == chosen;
+        Show(left[i].Get(), show);
+        Show(Get(right, i), show);
+        if (spare && !spare->empty()) Show(Get(*spare, i), show);
+    }
+}
+
+void Wheel(Transform* root, const std::string& name, TransformList& rims, TransformList& tires,
+           Ref<Transform>& tracks, std::vector<std::shared_ptr<Material>>& tracksMaterials) {
+    Transform* wheel = Helper::GetChild(root, name);
+    rims = wheel ? Helper::GetChildren(wheel, "Tuba-", true, false) : TransformList{};
+    tires = wheel ? Helper::GetChildren(wheel, "Tire-", true, false) : TransformList{};
+    tracks = wheel ? wheel->Find("Tracks") : nullptr;
+    // Kept in wheel order even when one is missing.
+    tracksMaterials.push_back(FirstMaterial(tracks ? tracks->Find("Tracks") : nullptr));
+}
+
+std::shared_ptr<engine::Texture> DirtTexture() {
+    WrapHolder* holder = WrapHolder::instance.Get();
+    return holder ? holder->dirtTexture : nullptr;
+}
+
+}  // namespace
+
+// ---------------- discovery and start-up ----------------
+
+void VehicleBuilder::OnEnable() {
+    Transform* root = transform();
+    bodyColor = root->Find("body");
+    DefaultData = GetComponent<::DefaultData>();
+    Suspension = GetComponent<::Suspension>();
+    VehicleController = GetComponent<engine::VehicleController>();
+    MultiplayerDataVB = {};
+
+    tracksMaterials.clear();
+    Wheel(root, "WheelFL", frontRimsL, frontTiresL, tracksFL, tracksMaterials);
+    Wheel(root, "WheelFR", frontRimsR, frontTiresR, tracksFR, tracksMaterials);
+    Wheel(root, "WheelRL", rearRimsL, rearTiresL, tracksRL, tracksMaterials);
+    Wheel(root, "WheelRR", rearRimsR, rearTiresR, tracksRR, tracksMaterials);
+
+    bodyMods.clear();
+    if (Transform* mods = root->Find("body/BodyMods"))
+        for (int i = 0; i < mods->childCount(); ++i) bodyMods.push_back(mods->GetChild(i));
+
+    windowsMaterial = nullptr;
+    windowsMaterial2 = nullptr;
+    for (const auto& m : MaterialsNamed(bodyColor.Get(), "windows")) windowsMaterial = m;
+    for (const auto& m : MaterialsNamed(root->Find("body/windows2"), "windows"))
+        windowsMaterial2 = m;
+}
+
+void VehicleBuilder::Start() {
+    index = Helper::GetIndex(gameObject()->name);
+    cubemap = engine::Resources::Load<engine::Cubemap>("Cubemaps/bodyColorCubeMap");
+    SetBodyColor("", -1);
+    if (DefaultData) {
+        SetFrontRims(DefaultData->frontRims);
+        SetRearRims(DefaultData->rearRims);
+    }
+    SetPowerSettings();
+    tracksEnabled = SaveSystem::OwnedVehicleSnowTracksInstalledGet(index) == 1;
+    TempCustomize* preview = TempCustomize::instance.Get();
+    if (preview && preview->modified)
+        RefreshTempData(false);
+    else
+        SetSavedModifications();
+    TrailerSetup();
+}
+
+void VehicleBuilder::SetPowerSettings() {
+    if (!DefaultData) return;
+    const ::DefaultData& d = *DefaultData;
+    constexpr int kMaxStages = 4;
+    if (Suspension) {
+        Suspension->SetPower(index, d.defaultPower, d.maxPower, kMaxStages);
+        Suspension->SetGrip(index, d.defaultGrip, d.maxGrip, kMaxStages);
+    }
+    if (auto* body = GetComponent<engine::Rigidbody>())
+        body->mass = Helper::CalculateWeight(index, d.defaultWeight, d.maxWeight, kMaxStages);
+}
+
+// ---------------- build paths ----------------
+
+void VehicleBuilder::SetSavedModifications() {
+    SetBodyMods();
+    const std::string color = SaveSystem::OwnedVehicleGetBodyColor(index);
+    const float tint = SaveSystem::OwnedVehicleGetWindowsTint(index);
+    const auto stored = [this](const char* key) {
+        return SaveSystem::OwnedVehicleGetCustomization(index, key);
+    };
+    const auto storedText = [this](const char* key) {
+        return SaveSystem::OwnedVehicleGetCustomizationString(index, key);
+    };
+    const auto wrapSetting = [this](const char* key) {
+        return SaveSystem::OwnedVehicleGetWrapSettings(index, key);
+    };
+    const int frontRims = stored("FrontRims"), rearRims = stored("RearRims");
+    const int frontTires = stored("FrontTires"), rearTires = stored("RearTires");
+    const std::string frontRimsColor = storedText("FrontRimsColor");
+    const std::string rearRimsColor = storedText("RearRimsColor");
+    const int wrap = stored("Wrap");
+    const std::string wrapColor = SaveSystem::OwnedVehicleGetWrapColor(index);
+    const float tileX = wrapSetting("TileX"), tileY = wrapSetting("TileY");
+    const float offsetX = wrapSetting("OffsetX"), offsetY = wrapSetting("OffsetY");
+
+    SetBodyColor(color, -1);
+    SetWindowsTint(tint);
+    SetFrontRims(frontRims);
+    SetRearRims(rearRims);
+    SetFrontRimsColor(frontRims, frontRimsColor);
+    SetRearRimsColor(rearRims, rearRimsColor);
+    SetFrontTires(frontTires);
+    SetRearTires(rearTires);
+    SetWrap(wrap, wrapColor, tileX, tileY, offsetX, offsetY);
+    SetSpareWheel(rearRims, rearTires, false);
+    currentTiresFront = frontTires;
+    currentTiresRear = rearTires;
+    if (SaveSystem::IsVehicleDirty(index)) MakeCarDirty();
+    SetupTracks();
+    LightsOff();
+
+    ::MultiplayerDataVB& r = MultiplayerDataVB;
+    r.tracksEnabled = tracksEnabled;
+    r.bodyColor = color;
+    r.windowsTint = tint;
+    r.frontRims = frontRims;
+    r.rearRims = rearRims;
+    r.frontRimsColor = frontRimsColor;
+    r.rearRimsColor = rearRimsColor;
+    r.frontTires = frontTires;
+    r.rearTires = rearTires;
+    r.wrap = wrap;
+    r.wrapColor = wrapColor;
+    r.wrapTileX = tileX;
+    r.wrapTileY = tileY;
+    r.wrapOffsetX = offsetX;
+    r.wrapOffsetY = offsetY;
+    r.trailer = SaveSystem::GetCurrentTrailer(index);
+    r.cargo = SaveSystem::GetCurrentCargo(index, r.trailer);
+}
+
+void VehicleBuilder::RefreshTempData(bool tempAxle) {
+    TempCustomize* t = TempCustomize::instance.Get();
+    if (!t) {
+        // No preview to show: the stored build is what the vehicle has.
+        SetSavedModifications();
+        return;
+    }
+    SetBodyModsTemp();
+    if (Suspension) Suspension->Refresh(tempAxle, 0, 0);
+    SetBodyColor(t->bodyColor, t->bodyColorMetallic);
+    SetWindowsTint(t->windowTint);
+    SetFrontRims(t->frontRims);
+    SetRearRims(t->rearRims);
+    SetFrontRimsColor(t->frontRims, t->frontRimsColor);
+    SetRearRimsColor(t->rearRims, t->rearRimsColor);
+    SetFrontTires(t->frontTires);
+    SetRearTires(t->rearTires);
+    SetWrap(t->wrap, t->wrapColor, t->wrapTileX, t->wrapTileY, t->wrapOffsetX, t->wrapOffsetY);
+    SetSpareWheel(t->rearRims, t->rearTires, true);
+    currentTiresFront = t->frontTires;
+    currentTiresRear = t->rearTires;
+    if (Suspension)
+        Suspension->SetRimSizeTemp(t->frontTires, t->rearTires, t->frontRims, t->rearRims);
+    if (SaveSystem::IsVehicleDirty(index)) MakeCarDirty();
+    SetupTracks();
+    LightsOff();
+    EventManager::Trigger("RefreshRear");
+}
+
+void VehicleBuilder::SetMultiplayerBuild(const ::MultiplayerDataVB& data) {
+    SetBodyModsMultiplayer(data);
+    // The record carries no finish, and this copy's own slot is no one's: normal finish, and
+    // an empty colour keeps the model's paint rather than reading the store.
+    if (data.bodyColor.empty()) {
+        for (const auto& m : MaterialsNamed(bodyColor.Get(), "bodycolor")) {
+            bodyColorMaterial = m;
+            SetNormalColor();
+        }
+    } else {
+        SetBodyColor(data.bodyColor, 0);
+    }
+    SetWindowsTint(data.windowsTint);
+    SetFrontRims(data.frontRims);
+    SetRearRims(data.rearRims);
+    SetFrontRimsColor(data.frontRims, data.frontRimsColor);
+    SetRearRimsColor(data.rearRims, data.rearRimsColor);
+    SetFrontTires(data.frontTires);
+    SetRearTires(data.rearTires);
+    SetWrap(data.wrap, data.wrapColor, data.wrapTileX, data.wrapTileY, data.wrapOffsetX,
+            data.wrapOffsetY);
+    SetSpareWheel(data.rearRims, data.rearTires, false);
+    currentTiresFront = data.frontTires;
+    currentTiresRear = data.rearTires;
+    if (data.tracksEnabled) {
+        tracksEnabled = true;
+        SetupTracks();
+    }
+    LightsOff();
+    TrailerSetupMultiplayer(data.trailer, data.cargo);
+}
+
+// ---------------- body-mod passes ----------------
+
+void VehicleBuilder::SetBodyMods() {
+    // Every saved build fills the record's part lists afresh.
+    MultiplayerDataVB.bodyMods.clear();
+    MultiplayerDataVB.bodyModsColors.clear();
+    PartPass(Pass::Saved, nullptr);
+}
+
+void VehicleBuilder::SetBodyModsTemp() {
+    PartPass(Pass::Preview, nullptr);
+}
+
+void VehicleBuilder::SetBodyModsMultiplayer(const ::MultiplayerDataVB& data) {
+    PartPass(Pass::Remote, &data);
+}
+
+void VehicleBuilder::PartPass(Pass pass, const ::MultiplayerDataVB* data) {
+    dirtyParts.clear();
+    lights.clear();
+    if (pass != Pass::Preview) smokes.clear();
+    const TempCustomize* preview = TempCustomize::instance.Get();
+
+    for (size_t k = 0; k < bodyMods.size(); ++k) {
+        Transform* category = bodyMods[k].Get();
+        if (!category) continue;
+        const std::string name = category->gameObject()->name;
+        // A chosen number that names no part hides the whole category.
+        int chosen = 0;
+        if (pass == Pass::Saved)
+            chosen = SaveSystem::OwnedVehicleGetCustomization(index, name);
+        else if (pass == Pass::Preview)
+            chosen = preview ? At(preview->bodyMods, k, 0) : 0;
+        else
+            chosen = At(data->bodyMods, k, 0);
+        std::string color;
+        if (pass == Pass::Saved)
+            color = SaveSystem::OwnedVehicleGetModPartColor(index, name, chosen);
+        else if (pass == Pass::Preview)
+            color = preview ? At(preview->bodyModColors, k, std::string(kWhite)) : kWhite;
+        else
+            color = At(data->bodyModsColors, k, std::string(kWhite));
+
+        for (int n = 0; n < category->childCount(); ++n) {
+            Transform* part = category->GetChild(n);
+            const std::string& partName = part->gameObject()->name;
+            if (n != chosen) {
+                Show(part, false);
+                continue;
+            }
+            Show(part, true);
+            if (Lower(name) != "winch")
+                if (auto m = FirstMaterial(part)) m->SetColor(Helper::StringToColor(color));
+            if (name == "Spare_Wheel" && partName != "Empty") spareWheel = part;
+            if ((name == "Front_Bumpers" || name == "Rear_Bumpers" || name == "Fenders" ||
+                 name == "Running_Boards") &&
+                Lower(partName) != "empty")
+                dirtyParts.push_back(part);
+            if (name == "Lights") {
+                lights.push_back(part);
+            } else {
+                for (Transform* child : Children(part))
+                    if (child->gameObject()->name == "Lights") lights.push_back(child);
+            }
+            if (pass != Pass::Preview)
+                for (Transform* child : Children(part))
+                    if (Contains(Lower(child->gameObject()->name), "smoke"))
+                        smokes.push_back(child);
+        }
+        // One entry per category, so a receiver's categories line up with ours.
+        if (pass == Pass::Saved) {
+            MultiplayerDataVB.bodyMods.push_back(chosen);
+            MultiplayerDataVB.bodyModsColors.push_back(color);
+        }
+    }
+}
+
+// ---------------- paint and finish ----------------
+
+void VehicleBuilder::SetBodyColor(std::string color, int setMetallic) {
+    if (color.empty()) {
+        color = SaveSystem::OwnedVehicleGetBodyColor(index);
+        for (const auto& m : MaterialsNamed(bodyColor.Get(), "bodycolor")) {
+            bodyColorMaterial = m;
+            SetNormalColor();
+        }
+    }
+    if (color.empty()) return;
+    const bool metallic =
+        setMetallic < 0 ? SaveSystem::OwnedVehicleMetallicActiveGet(index) == 1 : setMetallic == 1;
+    for (const auto& m : MaterialsNamed(bodyColor.Get(), "bodycolor")) {
+        bodyColorMaterial = m;
+        m->SetColor(Helper::StringToColor(color));
+        if (metallic)
+            SetMetallicColor();
+        else
+            SetNormalColor();
+    }
+}
+
+void VehicleBuilder::SetNormalColor() {
+    if (!bodyColorMaterial) return;
+    bodyColorMaterial->SetTexture("_CubeTex", nullptr);
+    bodyColorMaterial->SetFloat("_BlendFactor", 0.0f);
+    bodyColorMaterial->SetFloat("_FresnelPower", 0.05f);
+    bodyColorMaterial->SetFloat("_EmissionFactor", 0.0f);
+}
+
+void VehicleBuilder::SetMetallicColor() {
+    if (!bodyColorMaterial) return;
+    bodyColorMaterial->SetTexture("_CubeTex", cubemap);
+    bodyColorMaterial->SetFloat("_BlendFactor", 0.5f);
+    bodyColorMaterial->SetFloat("_FresnelPower", 0.75f);
+    bodyColorMaterial->SetFloat("_EmissionFactor", 0.5f);
+}
+
+std::string VehicleBuilder::GetCurrentBodyColor() {
+    std::string out;
+    for (const auto& m : MaterialsNamed(bodyColor.Get(), "bodycolor"))
+        out = Helper::ColorToString(m->color(), false);
+    return out;
+}
+
+void VehicleBuilder::SetWindowsTint(float transparency) {
+    if (windowsMaterial) windowsMaterial->SetFloat("_Transparency", transparency);
+    if (windowsMaterial2) windowsMaterial2->SetFloat("_Transparency", transparency);
+}
+
+// ---------------- rims and tires ----------------
+
+void VehicleBuilder::SetFrontRims(int rim) {
+    ShowVariant(frontRimsL, frontRimsR, rim, nullptr);
+}
+
+void VehicleBuilder::SetRearRims(int rim) {
+    ShowVariant(rearRimsL, rearRimsR, rim, &spareRims);
+}
+
+void VehicleBuilder::SetFrontTires(int tire) {
+    ShowVariant(frontTiresL, frontTiresR, tire, nullptr);
+}
+
+void VehicleBuilder::SetRearTires(int tire) {
+    ShowVariant(rearTiresL, rearTiresR, tire, nullptr);
+    // The other spare tires are set by the spare-wheel step that follows in every build.
+    if (!spareTires.empty()) Show(Get(spareTires, InList(tire, spareTires.size())), true);
+}
+
+namespace {
+void ColorRim(const TransformList& rims, int rim, const std::string& color) {
+    Transform* variant = Get(rims, InList(rim, rims.size()));
+    if (!variant) return;
+    if (auto m = FirstMaterial(Helper::GetChild(variant, "Rim")))
+        m->SetColor(Helper::StringToColor(color));
+}
+}  // namespace
+
+void VehicleBuilder::SetFrontRimsColor(int rim, const std::string& color) {
+    ColorRim(frontRimsL, rim, color);
+    ColorRim(frontRimsR, rim, color);
+}
+
+void VehicleBuilder::SetRearRimsColor(int rim, const std::string& color) {
+    ColorRim(rearRimsL, rim, color);
+    ColorRim(rearRimsR, rim, color);
+}
+
+// ---------------- wrap and dirt ----------------
+
+void VehicleBuilder::SetWrap(int wrap, const std::string& color, float tileX, float tileY,
+                             float offsetX, float offsetY) {
+    if (!bodyColorMaterial) return;
+    WrapHolder* holder = WrapHolder::instance.Get();
+    std::shared_ptr<engine::Texture> texture;
+    if (holder && !holder->wraps.empty())
+        texture = holder->wraps[InList(wrap, holder->wraps.size())];
+    bodyColorMaterial->SetTexture("_DecalTex", texture);
+    bodyColorMaterial->SetColor("_ColorDecal", Helper::StringToColor(color));
+    bodyColorMaterial->SetTextureScale("_DecalTex", {tileX, tileY});
+    bodyColorMaterial->SetTextureOffset("_DecalTex", {offsetX, offsetY});
+}
+
+void VehicleBuilder::SetDirtTexture(Material* m) {
+    if (!m) return;
+    m->SetTexture("_DecalTex2", DirtTexture());
+    m->SetTextureScale("_DecalTex2", kDirtScale);
+    m->SetTextureOffset("_DecalTex2", kDirtOffset);
+}
+
+void VehicleBuilder::SetNullTexture(Material* m) {
+    if (m) m->SetTexture("_DecalTex2", nullptr);
+}
+
+void VehicleBuilder::Dirt(bool dirty) {
+    isDirty = dirty;
+    const auto apply = [this, dirty](Material* m) {
+        if (dirty)
+            SetDirtTexture(m);
+        else
+            SetNullTexture(m);
+    };
+    apply(bodyColorMaterial.get());
+    for (const auto& part : dirtyParts) apply(FirstMaterial(part.Get()).get());
+    const auto tire = [&](const TransformList& list, int n) {
+        apply(FirstSkinnedMaterial(Get(list, InList(n, list.size()))).get());
+    };
+    tire(frontTiresL, currentTiresFront);
+    tire(frontTiresR, currentTiresFront);
+    tire(rearTiresL, currentTiresRear);
+    tire(rearTiresR, currentTiresRear);
+    if (tracksEnabled)
+        for (const auto& m : tracksMaterials) apply(m.get());
+    if (dirty) {
+        MakeTrailerDirty();
+        EventManager::Trigger("MakeCarDirty");
+    } else {
+        MakeTrailerClean();
+        EventManager::Trigger("MakeCarClean");
+    }
+}
+
+void VehicleBuilder::MakeCarDirty() {
+    Dirt(true);
+}
+
+void VehicleBuilder::MakeCarClean() {
+    Dirt(false);
+}
+
+// ---------------- lights, tracks, spare wheel, trailers ----------------
+// Not set up yet: the builds call them at their places, and they change nothing for now.
+
+void VehicleBuilder::SetSpareWheel(int, int, bool) {}
+void VehicleBuilder::SetupTracks() {}
+void VehicleBuilder::LightsOff() {}
+void VehicleBuilder::TrailerSetup() {}
+void VehicleBuilder::TrailerSetupMultiplayer(int, int) {}
+void VehicleBuilder::MakeTrailerDirty() {}
+void VehicleBuilder::MakeTrailerClean() {}
+
+// ---------------- registration ----------------
+
+ENGINE_REFLECT(VehicleBuilder, engine::Behaviour) {
+    t.Field("index", &VehicleBuilder::index);
+    t.Field("currentTiresFront", &VehicleBuilder::currentTiresFront);
+    t.Field("currentTiresRear", &VehicleBuilder::currentTiresRear);
+    t.Field("lightsOn", &VehicleBuilder::lightsOn);
+    t.Field("tracksEnabled", &VehicleBuilder::tracksEnabled);
+    t.Field("policeLightsOn", &VehicleBuilder::policeLightsOn);
+    t.Field("policeLightsInstalled", &VehicleBuilder::policeLightsInstalled);
+    t.Field("isDirty", &VehicleBuilder::isDirty);
+    t.Field("isLightsOn", &VehicleBuilder::isLightsOn);
+    t.Field("lowerFlare", &VehicleBuilder::lowerFlare);
+    t.Field("policeLightsOnMultiplayer", &VehicleBuilder::policeLightsOnMultiplayer);
+    t.Method("Refresh", &VehicleBuilder::Refresh);
+    t.Method("SetSavedModifications", &VehicleBuilder::SetSavedModifications);
+    t.Method("MakeCarDirty", &VehicleBuilder::MakeCarDirty);
+    t.Method("MakeCarClean", &VehicleBuilder::MakeCarClean);
+}

@@ -1,0 +1,107 @@
+#pragma once
+// Dresses one vehicle model from one of three configurations: the stored keys of an owned slot
+// (the saved build), the workshop preview in `TempCustomize` (the preview build) or another
+// player's look record (the remote build). Sits on the vehicle root after `Suspension`, so the
+// suspension is set up first. Every material it changes is the renderer's own copy.
+//
+// Body mods: the children of "body/BodyMods" are the categories, in order; a category's
+// children are its parts and a part's number is its position. Rim and tire variants are the
+// objects below a wheel whose names contain "Tuba-" and "Tire-", in depth-first order.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/DefaultData.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Render.h"
+#include "platform/vehicle_physics.h"
+#include "vehicle/MultiplayerDataVB.h"
+
+class Suspension;
+
+class VehicleBuilder : public engine::Behaviour {
+public:
+    engine::Ref<::Suspension> Suspension;
+    engine::Ref<engine::Transform> bodyColor;  // the model's direct child "body"
+    engine::Ref<::DefaultData> DefaultData;
+    engine::Ref<engine::VehicleController> VehicleController;
+    // Owned slot whose stored keys are read; -1 reads nothing stored.
+    int index = -1;
+    std::shared_ptr<engine::Material> bodyColorMaterial;
+    std::shared_ptr<engine::Material> windowsMaterial, windowsMaterial2;
+    std::vector<engine::Ref<engine::Transform>> bodyMods;
+    std::vector<engine::Ref<engine::Transform>> frontRimsL, frontRimsR, rearRimsL, rearRimsR;
+    std::vector<engine::Ref<engine::Transform>> frontTiresL, frontTiresR, rearTiresL, rearTiresR;
+    std::vector<engine::Ref<engine::Transform>> spareRims, spareTires;
+    engine::Ref<engine::Transform> spareWheel;
+    std::vector<engine::Ref<engine::Transform>> dirtyParts;  // chosen parts that take dirt
+    int currentTiresFront = 0;
+    int currentTiresRear = 0;
+    std::vector<engine::Ref<engine::Transform>> lights;
+    bool lightsOn = false;
+    std::vector<engine::Ref<engine::Transform>> smokes;  // exhaust points
+    engine::Ref<engine::Transform> tracksFL, tracksFR, tracksRL, tracksRR;
+    std::vector<std::shared_ptr<engine::Material>> tracksMaterials;  // FL, FR, RL, RR
+    bool tracksEnabled = false;
+    bool policeLightsOn = false;
+    bool policeLightsInstalled = false;
+    // The look published for this vehicle; filled by the saved build.
+    ::MultiplayerDataVB MultiplayerDataVB;
+    bool isDirty = false;
+    bool isLightsOn = false;
+    bool lowerFlare = false;
+    bool policeLightsOnMultiplayer = false;
+    std::shared_ptr<engine::Texture> cubemap;  // reflection map of the metallic finish
+
+    void OnEnable() override;
+    void Start() override;
+
+    // ---- build paths ----
+    void SetSavedModifications();
+    // The workshop preview; `tempAxle` goes on to Suspension::Refresh unchanged.
+    void RefreshTempData(bool tempAxle);
+    void SetMultiplayerBuild(const ::MultiplayerDataVB& data);
+    void Refresh() { SetSavedModifications(); }
+    void SetPowerSettings();
+
+    // ---- body-mod passes ----
+    void SetBodyMods();
+    void SetBodyModsTemp();
+    void SetBodyModsMultiplayer(const ::MultiplayerDataVB& data);
+
+    // ---- paint, tint, wheels, wrap, dirt ----
+    // An empty `color` takes the stored one; `setMetallic` below 0 keeps the stored finish.
+    void SetBodyColor(std::string color, int setMetallic);
+    void SetNormalColor();
+    void SetMetallicColor();
+    std::string GetCurrentBodyColor();
+    void SetWindowsTint(float transparency);
+    void SetFrontRims(int rim);
+    void SetRearRims(int rim);
+    void SetFrontTires(int tire);
+    void SetRearTires(int tire);
+    void SetFrontRimsColor(int rim, const std::string& color);
+    void SetRearRimsColor(int rim, const std::string& color);
+    void SetWrap(int wrap, const std::string& color, float tileX, float tileY, float offsetX,
+                 float offsetY);
+    void MakeCarDirty();
+    void MakeCarClean();
+    void SetDirtTexture(engine::Material* m);
+    void SetNullTexture(engine::Material* m);
+
+    // ---- lights, tracks, spare wheel and trailers: set up by later steps ----
+    void SetSpareWheel(int rim, int tire, bool temp);
+    void SetupTracks();
+    void LightsOff();
+    void TrailerSetup();
+    void TrailerSetupMultiplayer(int trailer, int cargo);
+    void MakeTrailerDirty();
+    void MakeTrailerClean();
+
+private:
+    // Where a pass takes its choices from.
+    enum class Pass { Saved, Preview, Remote };
+    void PartPass(Pass pass, const ::MultiplayerDataVB* data);
+    void Dirt(bool dirty);
+};
