@@ -258,41 +258,41 @@ void World::StartCoroutine(Behaviour* owner, Coroutine routine) {
     entry->routine = std::make_unique<Coroutine>(std::move(routine));
     RunningCoroutine* raw = entry.get();
     coroutines.push_back(std::move(entry));
-    raw->running = true;
-    bool finished = raw->routine->Step();
-    raw->running = false;
-    if (finished || raw->cancelled) {
-        std::erase_if(coroutines, [raw](auto& e) { return e.get() == raw; });
-    }
+    StepCoroutine(raw);
+    SweepCoroutines();
 }
 
 void World::StopCoroutines(Behaviour* owner) {
     Ref<Behaviour> ref(owner);
     for (auto& e : coroutines)
         if (e->owner == ref) e->cancelled = true;
-    std::erase_if(coroutines, [](auto& e) { return e->cancelled && !e->running; });
+    SweepCoroutines();
+}
+
+void World::StepCoroutine(RunningCoroutine* e) {
+    ++coroutineDepth;
+    if (e->routine->Step()) e->cancelled = true;
+    --coroutineDepth;
+}
+
+void World::SweepCoroutines() {
+    // Entries are only freed outside every routine's step, so no frame is destroyed while it
+    // runs and the pass below can walk the list by index.
+    if (coroutineDepth == 0) std::erase_if(coroutines, [](auto& e) { return e->cancelled; });
 }
 
 void World::RunCoroutines() {
     // Routines started during this pass wait for the next frame.
-    size_t count = coroutines.size();
-    std::vector<RunningCoroutine*> current;
-    current.reserve(count);
-    for (size_t i = 0; i < count; ++i) current.push_back(coroutines[i].get());
-    for (RunningCoroutine* e : current) {
-        if (std::none_of(coroutines.begin(), coroutines.end(),
-                         [e](auto& p) { return p.get() == e; }))
-            continue;
-        if (e->cancelled || !e->owner || !e->owner->isActiveAndEnabled()) {
+    for (size_t i = 0, count = coroutines.size(); i < count; ++i) {
+        RunningCoroutine* e = coroutines[i].get();
+        if (e->cancelled) continue;
+        if (!e->owner || !e->owner->isActiveAndEnabled()) {
             e->cancelled = true;
             continue;
         }
-        e->running = true;
-        bool finished = e->routine->Step();
-        e->running = false;
-        if (finished) e->cancelled = true;
+        StepCoroutine(e);
     }
-    std::erase_if(coroutines, [](auto& e) { return e->cancelled && !e->running; });
+    SweepCoroutines();
 }
 
 void World::RunInvokes() {

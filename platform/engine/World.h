@@ -77,13 +77,15 @@ public:
     struct RunningCoroutine {
         Ref<Behaviour> owner;
         std::unique_ptr<Coroutine> routine;
-        bool cancelled = false;
-        bool running = false;
+        bool cancelled = false;  // or finished; freed by the next sweep
     };
     std::vector<std::unique_ptr<RunningCoroutine>> coroutines;
+    int coroutineDepth = 0;  // routines stepping right now (they may start or stop others)
     void StartCoroutine(Behaviour* owner, Coroutine routine);
     void StopCoroutines(Behaviour* owner);
     void RunCoroutines();
+    void StepCoroutine(RunningCoroutine* e);
+    void SweepCoroutines();
 
     struct PendingInvoke {
         Ref<Behaviour> owner;

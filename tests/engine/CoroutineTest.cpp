@@ -47,6 +47,14 @@ public:
         co_await op;
         log.push_back("done@" + std::to_string(Time::frameCount()));
     }
+    Coroutine StopsItsOwner() {
+        co_await NextFrame{};
+        log.push_back("stopping");
+        SetEnabled(false);  // frees this routine once it suspends, not while it runs
+        StartCoroutine(Child());
+        co_await NextFrame{};
+        log.push_back("resumed after stop");
+    }
     void Ping() { log.push_back("ping@" + std::to_string(Time::frameCount())); }
 };
 }  // namespace
@@ -119,6 +127,14 @@ TEST_F(CoroutineTest, RoutinesStopWhenTheOwnerIsDisabledOrDestroyed) {
     r->StartCoroutine(r->Forever());
     Destroy(r->gameObject());
     Engine::Steps(2);  // frees the routine with its owner; ASan would catch a use after free
+}
+
+TEST_F(CoroutineTest, ARoutineThatDisablesItsOwnerEndsAtItsNextWait) {
+    Runner* r = MakeRunner();
+    r->StartCoroutine(r->StopsItsOwner());
+    r->StartCoroutine(r->Forever());
+    Engine::Steps(3);
+    EXPECT_EQ(r->log, Strings{"stopping"}) << "the child was refused and nothing resumed";
 }
 
 TEST_F(CoroutineTest, AnExceptionEndsOnlyThatRoutine) {
