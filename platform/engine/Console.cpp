@@ -186,12 +186,6 @@ std::string JoinPaths(const std::vector<GameObject*>& objects) {
     return out;
 }
 
-const TypeInfo* OwnerOf(const TypeInfo& type, const FieldInfo* field) {
-    for (const TypeInfo* t = &type; t; t = t->Base())
-        for (auto& own : t->ownFields)
-            if (&own == field) return t;
-    return &type;
-}
 
 void InspectObject(const GameObject* go, std::ostream& out) {
     out << go->Path() << (go->activeInHierarchy() ? "" : "  (inactive)") << "\n";
@@ -202,8 +196,7 @@ void InspectObject(const GameObject* go, std::ostream& out) {
         if (auto* b = dynamic_cast<const Behaviour*>(c.get()))
             out << "    enabled: " << (b->enabled() ? "true" : "false") << "\n";
         for (const FieldInfo* f : type.Fields()) {
-            const TypeInfo* owner = OwnerOf(type, f);
-            void* self = owner->fromObject ? owner->fromObject(c.get()) : nullptr;
+            void* self = f->owner->fromObject ? f->owner->fromObject(c.get()) : nullptr;
             if (!self || !f->save) continue;
             out << "    " << f->name << ": " << FormatValue(f->save(self)) << "\n";
         }

@@ -119,11 +119,7 @@ bool CallMethod(Object* target, const std::string& method, const MethodArg& arg)
     const TypeInfo& type = TypeRegistry::GetOrAdd(typeid(*target));
     const MethodInfo* m = type.FindMethod(method);
     if (!m) return false;
-    const TypeInfo* owner = &type;
-    for (const TypeInfo* t = &type; t; t = t->Base())
-        for (auto& own : t->ownMethods)
-            if (&own == m) owner = t;
-    void* self = owner->fromObject ? owner->fromObject(target) : nullptr;
+    void* self = m->owner->fromObject ? m->owner->fromObject(target) : nullptr;
     if (!self) return false;
     m->call(self, arg);
     return true;

@@ -56,11 +56,15 @@ public:
     }
 };
 
+class TypeInfo;
+
 // A value passed to a method called by name.
 using MethodArg = std::variant<std::monostate, int, float, bool, std::string>;
 
 struct FieldInfo {
     std::string name;
+    const TypeInfo* owner = nullptr;  // the type that declares it: owner->fromObject adjusts
+                                      // an object pointer for load, save and copy
     std::function<void(void* object, const json& value, LoadContext& ctx)> load;
     std::function<json(const void* object)> save;
     std::function<void(void* dst, const void* src, const CopyContext& ctx)> copy;
@@ -69,6 +73,7 @@ struct FieldInfo {
 struct MethodInfo {
     enum class ArgKind { None, Int, Float, Bool, String };
     std::string name;
+    const TypeInfo* owner = nullptr;
     ArgKind arg = ArgKind::None;
     std::function<void(void* object, const MethodArg& arg)> call;
 };
@@ -357,6 +362,7 @@ public:
         static_assert(std::is_base_of_v<Owner, T> || std::is_same_v<Owner, T>);
         FieldInfo f;
         f.name = fieldName;
+        f.owner = &info_;
         f.load = [member](void* o, const json& j, LoadContext& ctx) {
             FieldTraits<V>::Load(j, static_cast<T*>(o)->*member, ctx);
         };
@@ -376,6 +382,7 @@ public:
     TypeBuilder& Property(const std::string& fieldName, Getter get, Setter set) {
         FieldInfo f;
         f.name = fieldName;
+        f.owner = &info_;
         f.load = [get, set](void* o, const json& j, LoadContext& ctx) {
             V value = std::invoke(get, static_cast<T*>(o));
             FieldTraits<V>::Load(j, value, ctx);
@@ -439,7 +446,7 @@ public:
 private:
     TypeBuilder& AddMethod(const std::string& methodName, MethodInfo::ArgKind kind,
                            std::function<void(void*, const MethodArg&)> call) {
-        info_.ownMethods.push_back({methodName, kind, std::move(call)});
+        info_.ownMethods.push_back({methodName, &info_, kind, std::move(call)});
         return *this;
     }
     TypeInfo& info_;

@@ -63,19 +63,10 @@ public:
         for (auto& [src, dst] : pairs) {
             const TypeInfo& type = TypeRegistry::Of(*src);
             for (const FieldInfo* f : type.Fields()) {
-                const TypeInfo* owner = OwnerOf(type, f);
-                f->copy(owner->fromObject(dst), owner->fromObject(src), ctx);
+                f->copy(f->owner->fromObject(dst), f->owner->fromObject(src), ctx);
             }
         }
         return copy;
-    }
-
-    // The type in `type`'s chain that declares field `f`.
-    static const TypeInfo* OwnerOf(const TypeInfo& type, const FieldInfo* f) {
-        for (const TypeInfo* t = &type; t; t = t->Base())
-            for (auto& own : t->ownFields)
-                if (&own == f) return t;
-        return &type;
     }
 
 private:
@@ -169,8 +160,7 @@ private:
             ctx.field = type.name + "." + it.key();
             const FieldInfo* f = type.FindField(it.key());
             if (!f) ctx.Fail("unknown field");
-            const TypeInfo* owner = Instantiator::OwnerOf(type, f);
-            f->load(owner->fromObject(c), it.value(), ctx);
+            f->load(f->owner->fromObject(c), it.value(), ctx);
         }
         ctx.field.clear();
     }
@@ -454,8 +444,7 @@ std::shared_ptr<Asset> detail::LoadAsset(const std::string& path, std::type_inde
         ctx.field = info->name + "." + it.key();
         const FieldInfo* f = info->FindField(it.key());
         if (!f) ctx.Fail("unknown field");
-        const TypeInfo* owner = Instantiator::OwnerOf(*info, f);
-        f->load(owner->fromObject(asset.get()), it.value(), ctx);
+        f->load(f->owner->fromObject(asset.get()), it.value(), ctx);
     }
     cache.assets[path] = asset;
     return asset;
