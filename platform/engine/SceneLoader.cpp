@@ -165,38 +165,22 @@ private:
         ctx.field.clear();
     }
 
-    void ApplyPose(const json& o, GameObject* go, LoadContext& ctx) {
+    // Reads `key` of `o` into `value` when present.
+    template <class V>
+    static void Optional(const json& o, const char* key, V& value, LoadContext& ctx) {
+        if (!o.contains(key)) return;
+        ctx.field = key;
+        FieldTraits<V>::Load(o[key], value, ctx);
+    }
+
+    static void ApplyPose(const json& o, GameObject* go, LoadContext& ctx) {
         Transform* t = go->transform();
-        if (o.contains("position")) {
-            ctx.field = "position";
-            Vector3 v;
-            FieldTraits<Vector3>::Load(o["position"], v, ctx);
-            t->localPosition_ = v;
-        }
-        if (o.contains("rotation")) {
-            ctx.field = "rotation";
-            Quaternion q;
-            FieldTraits<Quaternion>::Load(o["rotation"], q, ctx);
-            t->localRotation_ = q;
-        }
-        if (o.contains("scale")) {
-            ctx.field = "scale";
-            Vector3 v;
-            FieldTraits<Vector3>::Load(o["scale"], v, ctx);
-            t->localScale_ = v;
-        }
-        if (o.contains("active")) {
-            ctx.field = "active";
-            FieldTraits<bool>::Load(o["active"], go->activeSelf_, ctx);
-        }
-        if (o.contains("tag")) {
-            ctx.field = "tag";
-            FieldTraits<std::string>::Load(o["tag"], go->tag, ctx);
-        }
-        if (o.contains("layer")) {
-            ctx.field = "layer";
-            FieldTraits<int>::Load(o["layer"], go->layer, ctx);
-        }
+        Optional(o, "position", t->localPosition_, ctx);
+        Optional(o, "rotation", t->localRotation_, ctx);
+        Optional(o, "scale", t->localScale_, ctx);
+        Optional(o, "active", go->activeSelf_, ctx);
+        Optional(o, "tag", go->tag, ctx);
+        Optional(o, "layer", go->layer, ctx);
         ctx.field.clear();
     }
 
