@@ -277,6 +277,7 @@ TEST_F(VehicleBuilderTest, RebuildsKeepOneRecordEntryPerCategory) {
 
 TEST_F(VehicleBuilderTest, APreviewBuildShowsTheWorkshopPreview) {
     StoreLook(0);
+    Store(0, "FrontRimsSize", 30);
     GameObject* workshop = GameObject::Create("TempCustomize");
     auto* t = workshop->AddComponent<TempCustomize>();
     t->modified = true;
@@ -315,6 +316,11 @@ TEST_F(VehicleBuilderTest, APreviewBuildShowsTheWorkshopPreview) {
     ExpectColor(Mat(m, "Wheels/WheelFR/Tuba-1/Rim")->color(), "#010203", "rim");
     EXPECT_EQ(Mat(m, "body", 2)->GetTexture("_DecalTex"), Tex("Builder/Wrap0"));
     EXPECT_EQ(b.currentTiresFront, 2);
+    // The preview's tires take the current rim size as their blend weight.
+    auto* tire =
+        m.Find("Wheels/WheelFL/Tire-2")->gameObject()->GetComponent<engine::SkinnedMeshRenderer>();
+    EXPECT_FLOAT_EQ(tire->GetBlendShapeWeight(0), static_cast<float>(m.suspension->rimSizeFront));
+    EXPECT_FLOAT_EQ(tire->GetBlendShapeWeight(0), 30.0f);
     // The preview publishes nothing.
     EXPECT_TRUE(b.MultiplayerDataVB.bodyMods.empty());
     EXPECT_TRUE(b.MultiplayerDataVB.bodyColor.empty());
@@ -330,6 +336,29 @@ TEST_F(VehicleBuilderTest, APreviewBuildShowsTheWorkshopPreview) {
     EXPECT_EQ(Names(b.smokes), (std::vector<std::string>{"Smoke_L", "ExhaustSMOKE"}));
     // One "RefreshRear" from the builder and one from the suspension, per build.
     EXPECT_EQ(Heard()["RefreshRear"], 4);
+}
+
+TEST_F(VehicleBuilderTest, APreviewPassesItsAxleChoiceToTheSuspension) {
+    Model m = Spawn("Builder", 0);
+    GameObject* workshop = GameObject::Create("TempCustomize");
+    workshop->AddComponent<TempCustomize>()->modified = true;
+    for (bool tempAxle : {true, false}) {
+        Builder(m).RefreshTempData(tempAxle);
+        EXPECT_EQ(m.suspension->tempAxle, tempAxle);
+    }
+}
+
+TEST_F(VehicleBuilderTest, TheEmptySpareWheelKeepsTheLastSpareWheelHidden) {
+    Model m = Spawn("Builder", 0);
+    VehicleBuilder& b = Builder(m);
+    ASSERT_NE(b.spareWheel, nullptr);
+    EXPECT_EQ(b.spareWheel->gameObject()->name, "Spare");
+    Store(0, "Spare_Wheel", 1);
+    b.Refresh();
+    ASSERT_NE(b.spareWheel, nullptr);
+    EXPECT_EQ(b.spareWheel->gameObject()->name, "Spare");
+    EXPECT_FALSE(b.spareWheel->gameObject()->activeSelf());
+    EXPECT_EQ(ShownPart(m, "Spare_Wheel"), "Empty");
 }
 
 TEST_F(VehicleBuilderTest, ADroppedPreviewFallsBackToTheStore) {
