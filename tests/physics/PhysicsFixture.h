@@ -9,19 +9,12 @@
 
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "tests/support/FixedStepTest.h"
 
 namespace physics_testing {
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public test_support::FixedStepTest {
 protected:
-    void SetUp() override {
-        engine::Engine::Reset();
-        engine::Engine::SetClock(std::make_unique<engine::VirtualClock>(0.02));
-    }
-    void TearDown() override {
-        engine::Engine::Reset();
-        engine::Engine::SetClock(std::make_unique<engine::VirtualClock>());
-    }
 
     static engine::GameObject* Box(const std::string& name, engine::Vector3 position,
                                    engine::Vector3 size) {

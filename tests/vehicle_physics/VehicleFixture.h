@@ -12,6 +12,7 @@
 
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "tests/support/FixedStepTest.h"
 #include "platform/vehicle_physics.h"
 
 namespace vehicle_testing {
@@ -35,16 +36,8 @@ struct VehicleSetup {
     std::string name = "Truck";
 };
 
-class VehicleTest : public ::testing::Test {
+class VehicleTest : public test_support::FixedStepTest {
 protected:
-    void SetUp() override {
-        engine::Engine::Reset();
-        engine::Engine::SetClock(std::make_unique<engine::VirtualClock>(0.02));
-    }
-    void TearDown() override {
-        engine::Engine::Reset();
-        engine::Engine::SetClock(std::make_unique<engine::VirtualClock>());
-    }
 
     // A flat terrain `extent` metres across at height 0, centred on the origin, with a grid of
     // `cells` x `cells` ground textures (all 0).
