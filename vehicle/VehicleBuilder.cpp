@@ -1,14 +1,13 @@
 #include "vehicle/VehicleBuilder.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "core/EventManager.h"
 #include "core/Helper.h"
 #include "core/SaveSystem.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Resources.h"
 #include "platform/physics.h"
+#include "vehicle/ModelParts.h"
+#include "vehicle/PoliceLights.h"
 #include "vehicle/Suspension.h"
 #include "vehicle/TempCustomize.h"
 #include "vehicle/WrapHolder.h"
@@ -20,71 +19,13 @@ using engine::Renderer;
 using engine::Transform;
 using engine::Vector2;
 
-namespace {
+using namespace model_parts;
 
-using TransformList = std::vector<Ref<Transform>>;
+namespace {
 
 const char kWhite[] = "#FFFFFF";
 const Vector2 kDirtScale{1.4f, 1.0f};
 const Vector2 kDirtOffset{-0.27f, 0.0f};
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-bool Contains(const std::string& s, const std::string& part) {
-    return s.find(part) != std::string::npos;
-}
-
-// A number from outside (store, preview, another player) outside a list shows the first entry.
-int InList(int n, size_t size) {
-    return n >= 0 && static_cast<size_t>(n) < size ? n : 0;
-}
-
-template <class T>
-T At(const std::vector<T>& list, size_t k, T fallback) {
-    return k < list.size() ? list[k] : fallback;
-}
-
-void Show(Transform* t, bool show) {
-    if (t) t->gameObject()->SetActive(show);
-}
-
-std::vector<Transform*> Children(Transform* t) {
-    std::vector<Transform*> out;
-    for (int i = 0; i < t->childCount(); ++i) out.push_back(t->GetChild(i));
-    return out;
-}
-
-Transform* Get(const TransformList& list, size_t i) {
-    return i < list.size() ? list[i].Get() : nullptr;
-}
-
-// The first material of a renderer on `t`, as the renderer's own copy.
-std::shared_ptr<Material> FirstMaterial(Transform* t) {
-    if (!t) return nullptr;
-    Renderer* r = t->gameObject()->GetComponent<Renderer>();
-    return r ? r->material() : nullptr;
-}
-
-std::shared_ptr<Material> FirstSkinnedMaterial(Transform* t) {
-    if (!t) return nullptr;
-    auto* r = t->gameObject()->GetComponent<engine::SkinnedMeshRenderer>();
-    return r ? r->material() : nullptr;
-}
-
-// Own copies of the materials of `t`'s renderer whose names contain `part`.
-std::vector<std::shared_ptr<Material>> MaterialsNamed(Transform* t, const std::string& part) {
-    std::vector<std::shared_ptr<Material>> out;
-    if (!t) return out;
-    Renderer* r = t->gameObject()->GetComponent<Renderer>();
-    if (!r) return out;
-    for (const auto& m : r->materials())
-        if (m && Contains(m->name, part)) out.push_back(m);
-    return out;
-}
 
 // Shows variant `n` of an axle on both wheels (and on the spare list, when given) and hides the
 // others; the left wheel's list decides.
@@ -141,6 +82,7 @@ void VehicleBuilder::OnEnable() {
     for (const auto& m : MaterialsNamed(bodyColor.Get(), "windows")) windowsMaterial = m;
     for (const auto& m : MaterialsNamed(root->Find("body/windows2"), "windows"))
         windowsMaterial2 = m;
+    FindTrailers();
 }
 
 void VehicleBuilder::Start() {
@@ -176,6 +118,7 @@ void VehicleBuilder::SetPowerSettings() {
 // ---------------- build paths ----------------
 
 void VehicleBuilder::SetSavedModifications() {
+    remoteBuild_ = false;
     SetBodyMods();
     const std::string color = SaveSystem::OwnedVehicleGetBodyColor(index);
     const float tint = SaveSystem::OwnedVehicleGetWindowsTint(index);
@@ -240,6 +183,7 @@ void VehicleBuilder::RefreshTempData(bool tempAxle) {
         SetSavedModifications();
         return;
     }
+    remoteBuild_ = false;
     SetBodyModsTemp();
     if (Suspension) Suspension->Refresh(tempAxle, 0, 0);
     SetBodyColor(t->bodyColor, t->bodyColorMetallic);
@@ -263,6 +207,7 @@ void VehicleBuilder::RefreshTempData(bool tempAxle) {
 }
 
 void VehicleBuilder::SetMultiplayerBuild(const ::MultiplayerDataVB& data) {
+    remoteBuild_ = true;
     SetBodyModsMultiplayer(data);
     // The record carries no finish, and this copy's own slot is no one's: normal finish, and
     // an empty colour keeps the model's paint rather than reading the store.
@@ -358,10 +303,16 @@ void VehicleBuilder::PartPass(Pass pass, const ::MultiplayerDataVB* data) {
                 for (Transform* child : Children(part))
                     if (child->gameObject()->name == "Lights") lights.push_back(child);
             }
-            if (pass != Pass::Preview)
+            if (pass != Pass::Preview) {
                 for (Transform* child : Children(part))
                     if (Contains(Lower(child->gameObject()->name), "smoke"))
                         smokes.push_back(child);
+                if (!PoliceLights)
+                    if (auto* bar = part->gameObject()->GetComponent<::PoliceLights>()) {
+                        PoliceLights = bar;
+                        policeLightsInstalled = true;
+                    }
+            }
         }
         // One entry per category, so a receiver's categories line up with ours.
         if (pass == Pass::Saved) {
@@ -487,14 +438,16 @@ void VehicleBuilder::SetNullTexture(Material* m) {
     if (m) m->SetTexture("_DecalTex2", nullptr);
 }
 
+void VehicleBuilder::ApplyDirt(Material* m, bool dirty) {
+    if (dirty)
+        SetDirtTexture(m);
+    else
+        SetNullTexture(m);
+}
+
 void VehicleBuilder::Dirt(bool dirty) {
     isDirty = dirty;
-    const auto apply = [this, dirty](Material* m) {
-        if (dirty)
-            SetDirtTexture(m);
-        else
-            SetNullTexture(m);
-    };
+    const auto apply = [this, dirty](Material* m) { ApplyDirt(m, dirty); };
     apply(bodyColorMaterial.get());
     for (const auto& part : dirtyParts) apply(FirstMaterial(part.Get()).get());
     const auto tire = [&](const TransformList& list, int n) {
@@ -523,17 +476,6 @@ void VehicleBuilder::MakeCarClean() {
     Dirt(false);
 }
 
-// ---------------- lights, tracks, spare wheel, trailers ----------------
-// Not set up yet: the builds call them at their places, and they change nothing for now.
-
-void VehicleBuilder::SetSpareWheel(int, int, bool) {}
-void VehicleBuilder::SetupTracks() {}
-void VehicleBuilder::LightsOff() {}
-void VehicleBuilder::TrailerSetup() {}
-void VehicleBuilder::TrailerSetupMultiplayer(int, int) {}
-void VehicleBuilder::MakeTrailerDirty() {}
-void VehicleBuilder::MakeTrailerClean() {}
-
 // ---------------- registration ----------------
 
 ENGINE_REFLECT(VehicleBuilder, engine::Behaviour) {
@@ -552,4 +494,12 @@ ENGINE_REFLECT(VehicleBuilder, engine::Behaviour) {
     t.Method("SetSavedModifications", &VehicleBuilder::SetSavedModifications);
     t.Method("MakeCarDirty", &VehicleBuilder::MakeCarDirty);
     t.Method("MakeCarClean", &VehicleBuilder::MakeCarClean);
+    t.Method("LightsOn", &VehicleBuilder::LightsOn);
+    t.Method("LightsOff", &VehicleBuilder::LightsOff);
+    t.Method("TogglePoliceLights", &VehicleBuilder::TogglePoliceLights);
+    t.Method("SetupTracks", &VehicleBuilder::SetupTracks);
+    t.Method("HideAllTrailers", &VehicleBuilder::HideAllTrailers);
+    t.Method("ShowAllTrailers", &VehicleBuilder::ShowAllTrailers);
+    t.Method("MakeTrailerDirty", &VehicleBuilder::MakeTrailerDirty);
+    t.Method("MakeTrailerClean", &VehicleBuilder::MakeTrailerClean);
 }

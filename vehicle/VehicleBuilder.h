@@ -18,6 +18,7 @@
 #include "platform/vehicle_physics.h"
 #include "vehicle/MultiplayerDataVB.h"
 
+class PoliceLights;
 class Suspension;
 
 class VehicleBuilder : public engine::Behaviour {
@@ -44,8 +45,14 @@ public:
     engine::Ref<engine::Transform> tracksFL, tracksFR, tracksRL, tracksRR;
     std::vector<std::shared_ptr<engine::Material>> tracksMaterials;  // FL, FR, RL, RR
     bool tracksEnabled = false;
+    engine::Ref<::PoliceLights> PoliceLights;  // the first found on a chosen part; never cleared
     bool policeLightsOn = false;
     bool policeLightsInstalled = false;
+    // The children of "Trailers" (entry 0 is no trailer), their hitch points on the vehicle
+    // ("body/TrailerAttachments", same order) and money prices.
+    std::vector<engine::Ref<engine::Transform>> trailers;
+    std::vector<engine::Ref<engine::Transform>> attachmentPoints;
+    std::vector<int> trailerPrices;
     // The look published for this vehicle; filled by the saved build.
     ::MultiplayerDataVB MultiplayerDataVB;
     bool isDirty = false;
@@ -90,18 +97,45 @@ public:
     void SetDirtTexture(engine::Material* m);
     void SetNullTexture(engine::Material* m);
 
-    // ---- lights, tracks, spare wheel and trailers: set up by later steps ----
-    void SetSpareWheel(int rim, int tire, bool temp);
-    void SetupTracks();
+    // ---- lights, police lights, snow tracks, spare wheel ----
+    void LightsOn();
     void LightsOff();
+    // Flips the toggle unless `start`, then shows the lights as the toggle says.
+    void LightsToggle(bool start);
+    void TogglePoliceLights();
+    void SetupTracks();
+    // Fits the tracks when `enabled`; never takes them off.
+    void SetupTracksMultiplayer(bool enabled);
+    // `temp`: the rim and tire also become the suspension's rear choice.
+    void SetSpareWheel(int rim, int tire, bool temp);
+    void RefreshSpareWheel(engine::Transform* wheel);
+
+    // ---- trailers and cargo ----
     void TrailerSetup();
+    void RefreshTrailer(int activeTrailer);
     void TrailerSetupMultiplayer(int trailer, int cargo);
+    void HideAllTrailers();
+    void ShowAllTrailers();
+    // The stored current trailer of the slot.
+    int GetActiveTrailer();
+    // Dirt on the trailer shown now (none before a trailer was set up).
     void MakeTrailerDirty();
     void MakeTrailerClean();
+    // The cargo a trailer shows when it is enabled: the stored cargo of the stored trailer, or
+    // the empty load on another player's copy, which has no store of its own.
+    int StoredCargo();
 
 private:
+    void FindTrailers();
+    void TrailerDirt(bool dirty);
     // Where a pass takes its choices from.
     enum class Pass { Saved, Preview, Remote };
     void PartPass(Pass pass, const ::MultiplayerDataVB* data);
     void Dirt(bool dirty);
+    void ApplyDirt(engine::Material* m, bool dirty);
+
+    // Set by the remote build: this copy shows another player's vehicle, so nothing is read
+    // from the local store under its slot.
+    bool remoteBuild_ = false;
+    engine::Ref<engine::Transform> shownTrailer_;
 };

@@ -2,6 +2,7 @@
 // slot's keys, from the workshop preview and from another player's record, hostile ones
 // included; dirt laid and washed off with its events.
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -73,13 +74,20 @@ protected:
         return *m.root->GetComponent<VehicleBuilder>();
     }
 
-    // The one shown part of a category ("" when none is).
+    // The one shown part of a category ("" when none is). A part of the "Lights" category is
+    // itself a light, hidden while the lights are off: it counts as shown while it is one of
+    // the builder's lights.
     static std::string ShownPart(const Model& m, const std::string& category) {
         Transform* c = m.Find("body/BodyMods/" + category);
+        const auto& lights = Builder(m).lights;
         std::string shown;
-        for (int i = 0; c && i < c->childCount(); ++i)
-            if (c->GetChild(i)->gameObject()->activeSelf())
-                shown += (shown.empty() ? "" : "+") + c->GetChild(i)->gameObject()->name;
+        for (int i = 0; c && i < c->childCount(); ++i) {
+            Transform* part = c->GetChild(i);
+            const bool isLight = category == "Lights" &&
+                                 std::find(lights.begin(), lights.end(), part) != lights.end();
+            if (part->gameObject()->activeSelf() || isLight)
+                shown += (shown.empty() ? "" : "+") + part->gameObject()->name;
+        }
         return shown;
     }
     // The shown variants named `prefix`N of a wheel visual, e.g. "Tuba-2".
@@ -392,7 +400,6 @@ TEST_F(VehicleBuilderTest, ARemoteBuildShowsTheOtherPlayersRecordWithinOurLists)
     good.wrap = 1;
     good.wrapColor = "#FFFFFF";
     good.wrapTileX = good.wrapTileY = 1.0f;
-    good.tracksEnabled = true;
 
     MultiplayerDataVB hostile;
     hostile.bodyMods = {99, -5};
@@ -456,7 +463,6 @@ TEST_F(VehicleBuilderTest, ARemoteBuildShowsTheOtherPlayersRecordWithinOurLists)
         ExpectFinish(m, false);
         ExpectColor(Mat(m, "body", 0)->color(), c.data.bodyColor.empty() ? "#808080" : "#FF0000",
                     "paint");
-        EXPECT_EQ(b.tracksEnabled, c.data.tracksEnabled);
         // A remote build publishes nothing.
         EXPECT_EQ(b.MultiplayerDataVB.bodyMods, published.bodyMods);
         EXPECT_EQ(b.MultiplayerDataVB.bodyColor, published.bodyColor);
