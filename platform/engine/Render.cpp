@@ -105,6 +105,14 @@ void FieldTraits<MaterialSlot>::Copy(MaterialSlot& dst, const MaterialSlot& src,
     }
 }
 
+json FieldTraits<MaterialSlot>::Save(const MaterialSlot& v) {
+    json name = FieldTraits<std::shared_ptr<Material>>::Save(v.material);
+    if (!v.own || !v.material) return name;
+    json out = detail::SaveStruct(TypeRegistry::Of<Material>(), v.material.get());
+    out["name"] = std::move(name);
+    return out;
+}
+
 std::vector<std::shared_ptr<Material>> Renderer::sharedMaterials() const {
     std::vector<std::shared_ptr<Material>> out;
     out.reserve(slots_.size());

@@ -273,9 +273,8 @@ struct FieldTraits<MaterialSlot> {
         FieldTraits<std::shared_ptr<Material>>::Load(j, v.material, ctx);
         v.own = false;
     }
-    static json Save(const MaterialSlot& v) {
-        return FieldTraits<std::shared_ptr<Material>>::Save(v.material);
-    }
+    // A shared slot prints its asset's name; an own copy prints its values as well.
+    static json Save(const MaterialSlot& v);
     static void Copy(MaterialSlot& dst, const MaterialSlot& src, const CopyContext& ctx);
 };
 

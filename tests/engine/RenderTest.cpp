@@ -135,8 +135,19 @@ TEST_F(RenderTest, MaterialPrintsAndLoadsBack) {
     ASSERT_TRUE(truck);
     const FieldInfo* slots = TypeRegistry::Of<MeshRenderer>().FindField("sharedMaterials");
     ASSERT_TRUE(slots);
-    EXPECT_EQ(slots->save(truck->GetComponent<MeshRenderer>()),
-              json::array({"Materials/Paint", "Materials/Glass"}));
+    auto* renderer = truck->GetComponent<MeshRenderer>();
+    EXPECT_EQ(slots->save(renderer), json::array({"Materials/Paint", "Materials/Glass"}));
+
+    // An own copy prints with its values, so what a vehicle shows can be read off.
+    renderer->material()->SetColor(Color::red());
+    const json own = slots->save(renderer);
+    ASSERT_TRUE(own[0].is_object()) << own.dump();
+    EXPECT_EQ(own[0]["name"], "Materials/Paint (Instance)");
+    Material shown;
+    for (const FieldInfo* f : type.Fields()) f->load(&shown, own[0][f->name], ctx);
+    EXPECT_EQ(shown.color(), Color::red());
+    EXPECT_EQ(shown.GetFloat("_BlendFactor"), 0.25f);
+    EXPECT_EQ(own[1], "Materials/Glass");
 }
 
 TEST_F(RenderTest, CloneIsIndependent) {
