@@ -479,13 +479,23 @@ void VehicleBuilder::MakeCarClean() {
 // ---------------- registration ----------------
 
 ENGINE_REFLECT(VehicleBuilder, engine::Behaviour) {
+    // What a build found and chose, so it can be read off a vehicle.
     t.Field("index", &VehicleBuilder::index);
+    t.Field("bodyMods", &VehicleBuilder::bodyMods);
+    t.Field("spareWheel", &VehicleBuilder::spareWheel);
+    t.Field("dirtyParts", &VehicleBuilder::dirtyParts);
     t.Field("currentTiresFront", &VehicleBuilder::currentTiresFront);
     t.Field("currentTiresRear", &VehicleBuilder::currentTiresRear);
+    t.Field("lights", &VehicleBuilder::lights);
     t.Field("lightsOn", &VehicleBuilder::lightsOn);
+    t.Field("smokes", &VehicleBuilder::smokes);
     t.Field("tracksEnabled", &VehicleBuilder::tracksEnabled);
+    t.Field("PoliceLights", &VehicleBuilder::PoliceLights);
     t.Field("policeLightsOn", &VehicleBuilder::policeLightsOn);
     t.Field("policeLightsInstalled", &VehicleBuilder::policeLightsInstalled);
+    t.Field("trailers", &VehicleBuilder::trailers);
+    t.Field("attachmentPoints", &VehicleBuilder::attachmentPoints);
+    t.Field("trailerPrices", &VehicleBuilder::trailerPrices);
     t.Field("isDirty", &VehicleBuilder::isDirty);
     t.Field("isLightsOn", &VehicleBuilder::isLightsOn);
     t.Field("lowerFlare", &VehicleBuilder::lowerFlare);
