@@ -146,4 +146,31 @@ TEST_F(OffroadTest, OptionsAreChecked) {
     EXPECT_NE(missing.err.find("Nowhere.json"), std::string::npos) << missing.err;
 }
 
+TEST_F(OffroadTest, AVehicleSceneStartsWithItsVehicleBuilt) {
+    const fs::path script = dir_ / "vehicle.txt";
+    Write(script,
+          "frames 2\n"
+          "inspect Pickup/body\n"
+          "inspect Pickup/Trailers\n");
+    Outcome run = Offroad({"--scene", "Pickup", "--script", script.string(), "--prefs",
+                           (dir_ / "p.sqlite").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string& out = run.out;
+    for (const char* line : {
+             // One part of each category; the lights, hidden until they are switched on.
+             "Pickup/body/BodyMods/Front_Bumpers/Bumper_original\n",
+             "Pickup/body/BodyMods/Front_Bumpers/Front_Bumper_01  (inactive)\n",
+             "Pickup/body/BodyMods/Spare_Wheel/Spare\n",
+             "Pickup/body/BodyMods/Spare_Wheel/Empty  (inactive)\n",
+             "Pickup/body/BodyMods/Lights/Lights1  (inactive)\n",
+             // Painted on its own copy of the paint.
+             "bodycolor_Pickup (Instance)",
+             // No trailer stored: the empty entry shown, the trailers hidden.
+             "Pickup/Trailers/EmptyTrailer\n",
+             "Pickup/Trailers/Trailer1_Flatbed  (inactive)\n",
+         })
+        EXPECT_NE(out.find(line), std::string::npos) << line;
+}
+
 }  // namespace

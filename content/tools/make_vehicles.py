@@ -1,0 +1,744 @@
+#!/usr/bin/env python3
+"""Writes the game's vehicle catalogue: one model per entry of MODELS under
+Resources/MainVehicles/, the parts they share under Resources/Vehicles/, one scene per model under
+scenes/, and the models' scenes in scenes/build.json. The output is committed; run it again after
+changing this file:
+
+    python3 content/tools/make_vehicles.py
+
+Frame of every model: x to the right, y up, z forwards, metres, origin at the root. The wheel
+controllers stand at root height at the top of their travel; the hubs hang `travel` below them,
+so a model stands on the ground with its root `travel + radius` above it. Axles and bones sit at
+hub height, bottom markers 0.1 m above the hubs, top markers on the body 0.4 m above those.
+"""
+
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CONTENT = os.path.dirname(HERE)
+RES = os.path.join(CONTENT, "Resources")
+SCENES = os.path.join(CONTENT, "scenes")
+
+MAT = "Vehicles/Materials/"
+MESH = "Vehicles/Meshes/"
+TEX = "Vehicles/Textures/"
+WRAPS = ["Wrap0", "Wrap1", "Wrap2", "Wrap3"]
+CORNERS = ("FL", "FR", "RL", "RR")
+FRONT, REAR = ("FL", "FR"), ("RL", "RR")
+ALL_FRONT = ["Solid", "SolidPro", "Independent", "Trophy", "Ibeam"]
+ALL_REAR = ["Solid", "SolidPro", "Trophy"]
+
+
+# ---------------------------------------------------------------- object helpers
+
+def r4(v):
+    return [round(float(x), 4) for x in v]
+
+
+def obj(name, position=None, children=None, components=None, scale=None, active=None,
+        rotation=None):
+    o = {"name": name}
+    if active is not None:
+        o["active"] = active
+    if position is not None:
+        o["position"] = r4(position)
+    if rotation is not None:
+        o["rotation"] = r4(rotation)
+    if scale is not None:
+        o["scale"] = r4(scale)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def mesh_renderer(*materials):
+    return {"type": "MeshRenderer", "sharedMaterials": [MAT + m for m in materials]}
+
+
+def skinned(mesh, *materials):
+    return {"type": "SkinnedMeshRenderer", "sharedMesh": MESH + mesh,
+            "sharedMaterials": [MAT + m for m in materials]}
+
+
+def price(p):
+    return {"type": "Price", "price": p}
+
+
+def flare(name, position, color="#FFF6E0", brightness=0.8):
+    return obj(name, position, components=[{"type": "LensFlare", "color": color,
+                                             "brightness": brightness}])
+
+
+def marker(name, position):
+    # The rig switches the marker meshes off on its first frame.
+    return obj(name, position, components=[{"type": "MeshRenderer"}])
+
+
+# ---------------------------------------------------------------- shared prefabs
+
+def wheel_prefab():
+    """A wheel visual: three tires (skinned, blend shape 0 the rim size), three rims each with a
+    "Rim" mesh whose first material takes the rim colour, the inner tire and the snow tracks."""
+    tires = [obj(f"Tire-{i}", active=i == 0,
+                 components=[skinned("TireMesh", "tire"), price(p)])
+             for i, p in enumerate((0, 600, 1200))]
+    rims = [obj(f"Tuba-{i}", active=i == 0, scale=(1, 1.1, 1.1), components=[price(p)],
+                children=[obj("Rim", components=[mesh_renderer("rim")])])
+            for i, p in enumerate((0, 800, 1500))]
+    tracks = obj("Tracks", active=False,
+                 children=[obj("Tracks", components=[mesh_renderer("tracks")])])
+    inner = obj("UnutarGume", components=[mesh_renderer("tire")])
+    return obj("Wheel", children=tires + rims + [inner, tracks])
+
+
+def trailer_wheel_prefab():
+    return obj("TrailerWheel", children=[
+        obj("Tire-0", components=[skinned("TireMesh", "tire")]),
+        obj("Tuba-0", children=[obj("Rim", components=[mesh_renderer("rim")])])])
+
+
+def police_bar_prefab():
+    """A roof bar whose two lens flares take turns."""
+    return obj("Police_Lights", components=[
+        mesh_renderer("part"), price(2500), {"type": "PoliceLights"}], children=[
+        flare("Red", (-0.35, 0.08, 0), "#FF2020", 1.0),
+        flare("Blue", (0.35, 0.08, 0), "#2040FF", 1.0)])
+
+
+# Trailers: the hitch sits 2.2 m ahead of the trailer's origin; its wheels 0.4 m in radius on
+# 0.25 m of travel, 0.9 m either side.
+TRAILER_HITCH_Z = 2.2
+TRAILER_TRAVEL, TRAILER_RADIUS = 0.25, 0.4
+TRAILER_HITCH_Y = 0.5 - (TRAILER_TRAVEL + TRAILER_RADIUS)  # hitch 0.5 m above the ground
+
+TRAILERS = [
+    # entry name, child holding the meshes, price, cargo loads (name, price)
+    ("Trailer1_Flatbed", "Trailer 1", 4000, [("Logs", 300), ("Crates", 500)]),
+    ("Trailer2_Box", "Trailer 2", 6000, [("Hay", 200), ("Barrels", 400)]),
+    ("Trailer3", "Trailer 3", 9000, [("Gravel", 350)]),
+]
+
+
+def trailer(entry, mesh_child, cost, loads):
+    base = f"Trailers/{entry}"
+    wheels, colliders = [], []
+    for side, x in (("L", -0.9), ("R", 0.9)):
+        wheels.append({"name": "Wheel" + side, "prefab": "Vehicles/TrailerWheel",
+                       "position": [x, -TRAILER_TRAVEL, 0]})
+        colliders.append(obj("WheelCollider" + side, (x, 0, 0), components=[{
+            "type": "WheelController", "visual": f"{base}/Wheels/Wheel{side}",
+            "spring": {"maxForce": 20000, "maxLength": TRAILER_TRAVEL,
+                       "length": TRAILER_TRAVEL},
+            "tire": {"width": 0.3, "radius": TRAILER_RADIUS}}]))
+    meshes = [obj("Bed", (0, 0.25, 0.6), components=[
+        mesh_renderer("trailerbody", "trailerframe"),
+        {"type": "BoxCollider", "size": [1.9, 0.5, 3.0]}])]
+    if mesh_child == "Trailer 1":
+        # Drawbars for the two kinds of tow hitch; the builder shows the one that fits.
+        meshes += [obj("Drawbar_Pickup", (0, -0.1, 1.8), components=[mesh_renderer("trailerframe")]),
+                   obj("Drawbar_SUV", (0, 0.05, 1.8), active=False,
+                       components=[mesh_renderer("trailerframe")])]
+    else:
+        meshes.append(obj("Fenders", (0, 0.1, 0), components=[mesh_renderer("trailerbody")]))
+    cargo = obj("Cargo", (0, 0.6, 0.6), children=[obj("Empty", components=[price(0)])] + [
+        obj(n, components=[mesh_renderer("cargo"), price(p)]) for n, p in loads])
+    return obj(entry, (0, 0, 0), active=False, components=[
+        price(cost),
+        {"type": "Rigidbody", "mass": 450},
+        {"type": "VehicleController", "isTrailer": True,
+         "wheels": [f"{base}/WheelColliders/WheelColliderL",
+                    f"{base}/WheelColliders/WheelColliderR"],
+         "axles": [{"leftWheel": f"{base}/WheelColliders/WheelColliderL",
+                    "rightWheel": f"{base}/WheelColliders/WheelColliderR",
+                    "powerCoefficient": 0}],
+         "hitchPoint": f"{base}/Hitch"},
+        {"type": "TrailerBuilder"}], children=[
+        obj("Hitch", (0, TRAILER_HITCH_Y, TRAILER_HITCH_Z)),
+        obj(mesh_child, children=meshes),
+        cargo,
+        obj("Wheels", children=wheels),
+        obj("WheelColliders", children=colliders)])
+
+
+def trailers_prefab():
+    return obj("Trailers", children=[
+        obj("EmptyTrailer", active=False, components=[price(0)])] +
+        [trailer(*t) for t in TRAILERS])
+
+
+# ---------------------------------------------------------------- body mods
+
+def part(name, position=(0, 0, 0), children=None, cost=0, material="part", extra=None):
+    comps = [mesh_renderer(material), price(cost)] + (extra or [])
+    return obj(name, position, components=comps, children=children)
+
+
+def empty_part():
+    return obj("Empty", components=[price(0)])
+
+
+def body_mods(d):
+    """Every category a model offers, placed for its size `d` (see Dims)."""
+    hx, front, rear, top = d.half_width, d.body_front, d.body_rear, d.roof
+    lamp = lambda n, x: flare(n, (x, 0, 0.02))
+    headlights = [lamp("Left", -hx * 0.7), lamp("Right", hx * 0.7)]
+    cats = [
+        obj("Front_Bumpers", (0, -0.15, front), children=[
+            part("Bumper_original"),
+            part("Front_Bumper_01", cost=900),
+            part("Front_Bumper_02", cost=1400, children=[
+                obj("Lights", (0, 0.15, 0.05), children=[
+                    lamp("Left", -hx * 0.4), lamp("Right", hx * 0.4)])])]),
+        obj("Rear_Bumpers", (0, -0.15, rear), children=[
+            part("Bumper_original"),
+            part("Bumper_original_2", cost=500),
+            part("Rear_Bumper_01", cost=900)]),
+        obj("Fenders", (0, 0.05, 0), children=[
+            part("original"),
+            part("Fender_01", cost=700),
+            part("Fender_02", cost=1100)]),
+        obj("Running_Boards", (0, -0.3, 0), children=[
+            empty_part(),
+            part("Running_Board_01", cost=600)]),
+        obj("Lights", (0, 0.05, front), children=[
+            # The driving scene puts its head-light sources at the children of "Lights1".
+            part("Lights1", children=headlights, material="lamp"),
+            part("Led_Lights", cost=800, material="lamp", children=[
+                lamp("Left", -hx * 0.75), lamp("Middle", 0), lamp("Right", hx * 0.75)])]),
+        obj("Roof_Lights", (0, top, front * 0.3), children=[
+            empty_part(),
+            part("Roof_Headlights", cost=1200, children=[
+                obj("Lights", (0, 0.05, 0.1), children=[
+                    lamp("Left", -0.4), lamp("Middle", 0), lamp("Right", 0.4)])]),
+            {"prefab": "Vehicles/PoliceBar"}]),
+        obj("Exhausts", (hx * 0.6, -0.25, rear), children=[
+            part("Exhaust_01", children=[obj("Smoke", (0, 0, -0.1))]),
+            part("Exhaust_02", cost=650, children=[
+                obj("Smoke_L", (-0.1, 0, -0.1)), obj("Smoke_R", (0.1, 0, -0.1))])]),
+        obj("Snorkels", (hx, top * 0.6, front * 0.5), children=[
+            empty_part(),
+            part("Snorkel_1", cost=450)]),
+        obj("Spare_Wheel", d.spare_position, children=[
+            {"prefab": "Vehicles/Wheel", "name": "Spare", "rotation": d.spare_rotation,
+             "components": [price(300)]},
+            empty_part()]),
+        obj("Winch", (0, -0.1, front + 0.05), children=[
+            empty_part(),
+            obj("Winch", components=[price(1500)])]),
+    ]
+    return obj("BodyMods", children=cats)
+
+
+# ---------------------------------------------------------------- dimensions
+
+class Dims:
+    def __init__(self, half_track, front_z, rear_z, travel, radius, width, body_size,
+                 rear2_z=None):
+        self.x = half_track
+        self.front_z, self.rear_z, self.rear2_z = front_z, rear_z, rear2_z
+        self.travel, self.radius, self.width = travel, radius, width
+        self.hub_y = -travel
+        sx, sy, sz = body_size
+        self.body_size = body_size
+        self.body_y = 0.35          # the body's origin above the root
+        self.half_width = sx / 2
+        self.body_front = sz / 2
+        self.body_rear = -sz / 2 if rear2_z is None else min(-sz / 2, rear2_z - radius)
+        self.roof = sy
+        self.spare_position = (0, sy * 0.55, self.body_rear + 0.3)
+        self.spare_rotation = (0, 90, 0)
+
+    @property
+    def stand_height(self):
+        return self.travel + self.radius
+
+    def corner(self, c):
+        x = -self.x if c[1] == "L" else self.x
+        z = self.front_z if c[0] == "F" else self.rear_z
+        return x, z
+
+
+# ---------------------------------------------------------------- suspension geometry
+
+def tops(d, corners, hydros=False):
+    """Top markers, in body coordinates, 0.5 m above the hubs, inside the wheels."""
+    y = d.hub_y + 0.5 - d.body_y
+    out = []
+    for c in corners:
+        x, z = d.corner(c)
+        out.append(marker("SpringDistanceTop" + c, (x * 0.7, y, z)))
+        if hydros:
+            out.append(marker("HydroDistanceTop" + c, (x * 0.82, y, z + 0.12)))
+    return out
+
+
+def bottoms(d, corners, origin_x=0.0, scale_x=1.0, hydros=False):
+    """Bottom markers relative to a bone at hub height and x = origin_x, inside an axle mesh of
+    x scale scale_x, right below their top markers."""
+    out = []
+    for c in corners:
+        x, _ = d.corner(c)
+        out.append(marker("SpringDistanceBottom" + c, ((x * 0.7 - origin_x) / scale_x, 0.1, 0)))
+        if hydros:
+            out.append(marker("HydroDistanceBottom" + c,
+                              ((x * 0.82 - origin_x) / scale_x, 0.1, 0.12)))
+    return out
+
+
+def pieces(d, corners, spring, arm=None, hydro=None):
+    out = []
+    for c in corners:
+        x, z = d.corner(c)
+        p = (x * 0.7, d.hub_y + 0.1, z)
+        out.append(obj("Spring" + c, p, scale=(spring, spring, 1),
+                       components=[mesh_renderer("spring")]))
+        if arm:
+            out.append(obj("SpringArm" + c, p, scale=(arm, arm, 1),
+                           components=[mesh_renderer("frame")]))
+        if hydro:
+            out.append(obj("Hydro" + c, (x * 0.82, d.hub_y + 0.1, z + 0.12),
+                           scale=(hydro, hydro, 1), components=[mesh_renderer("frame")]))
+    return out
+
+
+def solid_axle(d, name, bone, corners, z, hydros=False):
+    sx = 2 * d.x - d.width  # the beam runs between the inner faces of the wheels
+    return obj(name, (0, d.hub_y, z), scale=(sx, 1, 1), components=[mesh_renderer("frame")],
+               children=[obj(bone, children=bottoms(d, corners, scale_x=sx, hydros=hydros))])
+
+
+def split_axle(d, name, hydros=False):
+    """A front axle with a wheel carrier box and a single-wheel bone per side."""
+    sides = []
+    for side, c in (("Left", "FL"), ("Right", "FR")):
+        x, _ = d.corner(c)
+        bone = obj("Control_" + side, (x * 0.5, 0, 0),
+                   children=bottoms(d, [c], origin_x=x, hydros=hydros))
+        sides.append(obj("Control_Box_" + side, (x * 0.5, 0, 0),
+                         components=[mesh_renderer("frame")], children=[bone]))
+    return obj(name, (0, d.hub_y, d.front_z), children=sides)
+
+
+def axle_sets(d, types):
+    """Body marker sets, axle objects and spring sets of the axle types in `types` (Solid is
+    always carried: the second rear axle is copied from it)."""
+    types = set(types) | {"Solid"}
+    body, axles, springs = [], [], []
+    fz, rz = d.front_z, d.rear_z
+    if "Solid" in types:
+        body.append(obj("SolidAxle", children=tops(d, FRONT + REAR)))
+        axles += [solid_axle(d, "SolidAxleFront", "Control_Front", FRONT, fz),
+                  solid_axle(d, "SolidAxleRear", "Control_Rear", REAR, rz)]
+        springs += [obj("SolidAxleSpringsFront", children=pieces(d, FRONT, 0.2)),
+                    obj("SolidAxleSpringsRear", children=pieces(d, REAR, 0.2))]
+    if "SolidPro" in types:
+        body.append(obj("SolidAxlePro", children=tops(d, FRONT + REAR)))
+        axles += [solid_axle(d, "SolidAxleProFront", "Control_Front", FRONT, fz),
+                  solid_axle(d, "SolidAxleProRear", "Control_Rear", REAR, rz)]
+        springs += [obj("SolidAxleProSpringsFront", children=pieces(d, FRONT, 0.24, arm=0.1)),
+                    obj("SolidAxleProSpringsRear", children=pieces(d, REAR, 0.24, arm=0.1))]
+    if "Independent" in types:
+        body.append(obj("IndependentAxle", children=tops(d, FRONT)))
+        axles.append(split_axle(d, "IndependentAxleFront"))
+        springs.append(obj("IndependentAxleSpringsFront", children=pieces(d, FRONT, 0.2)))
+    if "Trophy" in types:
+        body.append(obj("TrophyAxle", children=tops(d, FRONT + REAR, hydros=True)))
+        axles += [split_axle(d, "TrophyAxleFront", hydros=True),
+                  solid_axle(d, "TrophyAxleRear", "Control_Rear", REAR, rz, hydros=True)]
+        springs += [obj("TrophyAxleSpringsFront", children=pieces(d, FRONT, 0.3, hydro=0.14)),
+                    obj("TrophyAxleSpringsRear",
+                        children=pieces(d, REAR, 0.3, arm=0.12, hydro=0.14))]
+    if "Ibeam" in types:
+        body.append(obj("IbeamAxle", children=tops(d, FRONT)))
+        axles.append(split_axle(d, "IbeamAxleFront"))
+        springs.append(obj("IbeamAxleSpringsFront", children=pieces(d, FRONT, 0.26)))
+    return body, axles + springs
+
+
+# ---------------------------------------------------------------- wheels and root
+
+def wheels(d, root, six):
+    names = [(c, d.corner(c)) for c in CORNERS]
+    if six:
+        names += [("RL2", (-d.x, d.rear2_z)), ("RR2", (d.x, d.rear2_z))]
+    controllers, visuals, paths = [], [], []
+    for i, (c, (x, z)) in enumerate(names):
+        wc = {"type": "WheelController",
+              "spring": {"maxForce": d.spring_force, "maxLength": d.travel,
+                         "length": d.travel},
+              "damper": {"bumpForce": 1300, "reboundForce": 1500},
+              "tire": {"width": d.width, "radius": d.radius, "mass": 25}}
+        if i < 4:
+            # The third axle's visuals are copied from the rear wheels when it is built.
+            wc["visual"] = f"{root}/Wheels/Wheel{c}"
+            visuals.append({"name": "Wheel" + c, "prefab": "Vehicles/Wheel",
+                            "position": [x, d.hub_y, z]})
+        controllers.append(obj("WheelCollider" + c, (x, 0, z), components=[wc]))
+        paths.append(f"{root}/WheelColliders/WheelCollider{c}")
+    return obj("Wheels", children=visuals), obj("WheelColliders", children=controllers), paths
+
+
+def root_components(m, d, paths):
+    six = len(paths) == 6
+    axles = [{"leftWheel": paths[0], "rightWheel": paths[1], "steerCoefficient": 1,
+              "powerCoefficient": 1, "differentialType": "Open"},
+             {"leftWheel": paths[2], "rightWheel": paths[3], "powerCoefficient": 1,
+              "handbrakeCoefficient": 1, "differentialType": "LimitedSlip",
+              "differentialStrength": 0.5}]
+    if six:
+        axles.append({"leftWheel": paths[4], "rightWheel": paths[5], "powerCoefficient": 1,
+                      "handbrakeCoefficient": 1})
+    susp = {"type": "Suspension", "VehicleController": m["name"],
+            "springForceFrontDefault": d.spring_force, "springForceFrontMax": d.spring_force * 2,
+            "springForceRearDefault": d.spring_force, "springForceRearMax": d.spring_force * 2,
+            "travelFrontDefault": d.travel, "travelRearDefault": d.travel,
+            "travelFrontMin": round(d.travel * 0.5, 3), "travelRearMin": round(d.travel * 0.5, 3),
+            "travelFrontMax": round(d.travel * 2, 3), "travelRearMax": round(d.travel * 2, 3)}
+    for end in ("Front", "Rear"):
+        for f in ("wheelWidth" + end, "wheelWidth" + end + "Default", "wheelWidth" + end + "Min"):
+            susp[f] = d.width
+        susp["wheelWidth" + end + "Max"] = round(d.width * 2, 3)
+        for f in ("wheelRadius" + end, "wheelRadius" + end + "Default",
+                  "wheelRadius" + end + "Min"):
+            susp[f] = d.radius
+        susp["wheelRadius" + end + "Max"] = round(d.radius * 1.5, 3)
+    susp.update(m["suspension"])
+    comps = [
+        susp,
+        {"type": "VehicleBuilder"},
+        dict({"type": "DefaultData"}, **m.get("defaults", {})),
+        {"type": "Rigidbody", "mass": m.get("defaults", {}).get("defaultWeight", 1400),
+         "drag": 0.05, "angularDrag": 0.5},
+        {"type": "CenterOfMass", "offset": [0, -0.2, 0]},
+        {"type": "Rigging", "axleBones": [None] * (3 if six else 2), "wheelBones": [None] * 4},
+        {"type": "VehicleController", "wheels": paths, "axles": axles,
+         "maxSteerAngle": m.get("steer", 35),
+         "engine": {"maxPower": m.get("defaults", {}).get("defaultPower", 100)},
+         "trailerHandler": {"attachmentPoint": f"{m['name']}/body/TrailerAttachments/Point0"}
+         if m.get("trailers") else {},
+         # Head-light sources and exhaust particle systems are placed into these slots when
+         # the vehicle is spawned for a drive.
+         "lightEffects": {"headLightSources": [None] * 2},
+         "exhaust": {"particleSystems": [None] * 4}},
+    ]
+    if six:
+        comps.append({"type": "SuspensionAdditionalAxle", "isRearAxle": True})
+    return comps
+
+
+def body(m, d, children):
+    sx, sy, sz = d.body_size
+    comps = [mesh_renderer("bodycolor_" + m["name"], "windows"),
+             {"type": "BoxCollider", "center": [0, sy / 2 - 0.15, 0], "size": [sx, sy, sz]}]
+    extra = []
+    if m.get("windows2"):
+        extra.append(obj("windows2", (0, sy * 0.8, -sz * 0.1),
+                         components=[mesh_renderer("windows2")]))
+    extra.append(body_mods(d))
+    if m.get("trailers"):
+        # One hitch point per trailer entry, in the same order.
+        y = 0.5 - d.stand_height - d.body_y
+        extra.append(obj("TrailerAttachments", children=[
+            obj(f"Point{i}", (0, y, d.body_rear - 0.35)) for i in range(len(TRAILERS) + 1)]))
+    return obj("body", (0, d.body_y, 0), components=comps, children=children + extra)
+
+
+def common_children(d):
+    """The exhaust points for the driving scene's smoke and the checkpoint arrow."""
+    return [obj("DefaultExhaust", (d.half_width * 0.6, -0.2, d.body_rear), children=[
+                obj("Pipe", (0, 0, -0.05))]),
+            obj("Arrow", (0, d.roof + 1.2, 0), active=False,
+                components=[mesh_renderer("arrow")])]
+
+
+def axle_set_model(m, d):
+    root = m["name"]
+    six = d.rear2_z is not None
+    types = m["suspension"].get("frontSuspensions", []) + m["suspension"].get(
+        "rearSuspensions", [])
+    for key in ("suspensionFront", "suspensionRear"):
+        if key in m["suspension"]:
+            types.append(m["suspension"][key])
+    body_sets, axle_objects = axle_sets(d, types)
+    visuals, controllers, paths = wheels(d, root, six)
+    model = obj(root, children=[body(m, d, body_sets)] + axle_objects + [visuals, controllers] +
+                common_children(d))
+    model["components"] = root_components(m, d, paths)
+    if m.get("trailers"):
+        # Each trailer stands behind the vehicle with its hitch on the hitch point.
+        hitch_z = d.body_rear - 0.35
+        ty = TRAILER_TRAVEL + TRAILER_RADIUS - d.stand_height
+        entry = {"name": "Trailers", "prefab": "Vehicles/Trailers", "overrides": {
+            t[0]: {"position": r4((0, ty, hitch_z - TRAILER_HITCH_Z))} for t in TRAILERS}}
+        model["children"].append(entry)
+    return model
+
+
+def corner_model(m, d, bones, meshes):
+    """ATV, crawler and SxS: bones anywhere below the root, the sixteen corner pieces found by
+    name, the suspension meshes as direct children of the root."""
+    root = m["name"]
+    visuals, controllers, paths = wheels(d, root, False)
+    springs = obj("Springs", children=pieces(d, CORNERS, 0.16, arm=0.08))
+    model = obj(root, children=[obj(n, components=[skinned("SuspensionMesh", "frame")])
+                                for n in meshes] +
+                [body(m, d, [obj("Markers", children=tops(d, CORNERS))]),
+                 obj("Frame", children=bones(d)), springs, visuals, controllers] +
+                common_children(d))
+    model["components"] = root_components(m, d, paths)
+    return model
+
+
+def atv_bones(d):
+    (lx, fz), (rx, _), (_, rz) = d.corner("FL"), d.corner("FR"), d.corner("RL")
+    return [obj("Control_Left", (lx, d.hub_y, fz), children=bottoms(d, ["FL"], origin_x=lx)),
+            obj("Control_Right", (rx, d.hub_y, fz), children=bottoms(d, ["FR"], origin_x=rx)),
+            obj("Control_Rear", (0, d.hub_y, rz), children=bottoms(d, REAR))]
+
+
+def crawler_bones(d):
+    return [obj("Control_Front", (0, d.hub_y, d.front_z), children=bottoms(d, FRONT)),
+            obj("Control_Rear", (0, d.hub_y, d.rear_z), children=bottoms(d, REAR))]
+
+
+def sxs_bones(d):
+    out = []
+    for c, name in (("FL", "Control_Front_Left"), ("FR", "Control_Front_Right"),
+                    ("RL", "Control_Rear_Left"), ("RR", "Control_Rear_Right")):
+        x, z = d.corner(c)
+        out.append(obj(name, (x, d.hub_y, z), children=bottoms(d, [c], origin_x=x)))
+    return out
+
+
+# ---------------------------------------------------------------- the catalogue
+
+def dims(kind):
+    if kind == "truck":
+        d = Dims(0.85, 1.55, -1.55, 0.35, 0.47, 0.35, (1.9, 1.3, 4.8))
+        d.spring_force = 36000
+    elif kind == "suv":
+        d = Dims(0.82, 1.4, -1.4, 0.35, 0.45, 0.33, (1.85, 1.5, 4.4))
+        d.spring_force = 34000
+    elif kind == "muscle":
+        d = Dims(0.8, 1.4, -1.35, 0.2, 0.36, 0.3, (1.85, 0.9, 4.6))
+        d.spring_force = 30000
+    elif kind == "semi":
+        d = Dims(0.95, 2.4, -1.2, 0.3, 0.5, 0.35, (2.4, 2.6, 6.4), rear2_z=-2.6)
+        d.spring_force = 60000
+    elif kind == "atv":
+        d = Dims(0.5, 0.65, -0.6, 0.2, 0.3, 0.25, (1.1, 0.6, 1.9))
+        d.spring_force = 12000
+    elif kind == "sxs":
+        d = Dims(0.7, 1.2, -1.15, 0.3, 0.36, 0.28, (1.5, 1.4, 3.0))
+        d.spring_force = 18000
+    elif kind == "crawler":
+        d = Dims(0.75, 1.3, -1.3, 0.4, 0.5, 0.38, (1.6, 1.0, 3.6))
+        d.spring_force = 26000
+    return d
+
+
+MODELS = [
+    # catalogue list, model name, dimensions, builder, data
+    ("trucks", "Pickup", "truck", "axles", {
+        "suspension": {"frontSuspensions": ALL_FRONT, "rearSuspensions": ALL_REAR},
+        "defaults": {"defaultBodyColor": "#B02A1E", "defaultWeight": 1600, "maxWeight": 1350},
+        "trailers": True, "windows2": True}),
+    ("trucks", "Suv", "suv", "axles", {
+        "suspension": {"frontSuspensions": ["Independent", "Solid"],
+                       "rearSuspensions": ["Solid", "SolidPro"]},
+        "defaults": {"defaultBodyColor": "#2A4A7A", "frontRims": 1, "rearRims": 1},
+        "windows2": True}),
+    ("atvs", "Quad", "atv", "atv", {
+        "suspension": {"isATV": True, "multipleSuspensions": False},
+        "defaults": {"defaultBodyColor": "#3C6E2A", "defaultWeight": 320, "maxWeight": 260,
+                     "defaultPower": 40, "maxPower": 70},
+        "steer": 40}),
+    ("sxs", "SideBySide", "sxs", "sxs", {
+        "suspension": {"isSxs": True, "multipleSuspensions": False},
+        "defaults": {"defaultBodyColor": "#D8A020", "defaultWeight": 700, "maxWeight": 580,
+                     "defaultPower": 60, "maxPower": 110}}),
+    ("crawlers", "RockCrawler", "crawler", "crawler", {
+        "suspension": {"isCrawler": True, "multipleSuspensions": False},
+        "defaults": {"defaultBodyColor": "#E0E0E0", "defaultWeight": 1200, "maxWeight": 1000},
+        "steer": 45}),
+    ("muscle", "MuscleCar", "muscle", "axles", {
+        "suspension": {"isCar": True, "multipleSuspensions": False,
+                       "suspensionFront": "Independent", "suspensionRear": "Solid",
+                       "frontSuspensions": ["Independent"], "rearSuspensions": ["Solid"]},
+        "defaults": {"defaultBodyColor": "#101010", "defaultPower": 150, "maxPower": 260,
+                     "defaultGrip": 0.9, "maxGrip": 1.4}}),
+    ("semitruck", "Hauler", "semi", "axles", {
+        "suspension": {"isSemiTruck": True, "hasTwoRearAxles": True,
+                       "frontSuspensions": ["Solid"], "rearSuspensions": ["Solid"]},
+        "defaults": {"defaultBodyColor": "#C8C8C8", "defaultWeight": 6000, "maxWeight": 5200,
+                     "defaultPower": 250, "maxPower": 380}}),
+    ("prebuilt", "Expedition", "truck", "axles", {
+        "suspension": {"frontSuspensions": ["Trophy"], "rearSuspensions": ["Trophy"]},
+        "defaults": {"defaultBodyColor": "#5A4630", "frontRims": 2, "rearRims": 2,
+                     "frontTires": 1, "rearTires": 1}}),
+]
+
+LISTS = ["trucks", "atvs", "sxs", "crawlers", "muscle", "semitruck"]
+
+
+def build_model(name, kind, builder, data):
+    m = dict(data, name=name)
+    d = dims(kind)
+    if builder == "axles":
+        return axle_set_model(m, d), d
+    bones, meshes = {"atv": (atv_bones, ["Suspension"]),
+                     "crawler": (crawler_bones, ["Suspension_Front", "Suspension_Rear"]),
+                     "sxs": (sxs_bones, [])}[builder]
+    return corner_model(m, d, bones, meshes), d
+
+
+def support_prefab():
+    """What every vehicle scene carries besides its vehicle: the two catalogues, the wraps and
+    dirt, the exhaust smoke templates, and the prebuilt templates the catalogue holds."""
+    names = {lst: [n for l, n, *_ in MODELS if l == lst] for lst in LISTS + ["prebuilt"]}
+    objects = dict({"type": "VehicleObjects"}, **{l: names[l] for l in LISTS})
+    objects["prebuilt"] = [f"VehicleScene/Prebuilt/{n}" for n in names["prebuilt"]]
+    scenes = dict({"type": "VehicleObjectsScenes"}, **{l: names[l] for l in LISTS})
+    scenes["prebuilt"] = names["prebuilt"]
+    smoke = lambda n, size, color: obj(n, active=False, components=[{
+        "type": "ParticleSystem", "startSize": size, "startColor": color, "emissionRate": 20}])
+    return obj("VehicleScene", children=[
+        obj("VehicleObjects", components=[objects]),
+        obj("VehicleObjectsScenes", components=[scenes]),
+        obj("WrapHolder", components=[{"type": "WrapHolder",
+                                       "wraps": [TEX + w for w in WRAPS],
+                                       "dirtTexture": TEX + "Dirt"}]),
+        obj("ExhaustParticles", components=[{
+            "type": "ExhaustParticles",
+            "exhaustDefault": "VehicleScene/ExhaustParticles/ExhaustDefault",
+            "exhaustDiesel": "VehicleScene/ExhaustParticles/ExhaustDiesel"}], children=[
+            smoke("ExhaustDefault", 0.3, [0.7, 0.7, 0.7, 0.35]),
+            smoke("ExhaustDiesel", 1.5, [0.5, 0.5, 0.5, 1])]),
+        obj("Prebuilt", active=False, children=[
+            {"prefab": "MainVehicles/" + n} for n in names["prebuilt"]]),
+    ])
+
+
+def scene(name, d):
+    return {"objects": [
+        # The vehicle comes first: the driving scene copies the first root of a vehicle scene.
+        {"name": name, "prefab": "MainVehicles/" + name,
+         "position": r4((0, d.stand_height, 0))},
+        {"prefab": "Vehicles/VehicleScene"},
+        obj("Ground", (0, -0.5, 0), components=[{"type": "BoxCollider", "size": [60, 1, 60]}]),
+    ]}
+
+
+def materials():
+    def mat(shader, color, floats=None, textures=None):
+        m = {"type": "Material", "shader": shader, "colors": {"_Color": color}}
+        if floats:
+            m["floats"] = floats
+        m["textures"] = dict({"_DecalTex2": {}}, **(textures or {}))
+        return m
+    out = {
+        # Paint: the finish (reflection map, blend, fresnel, emission), the wrap decal and its
+        # colour, and the dirt decal.
+        "bodycolor": mat("Custom/Paint", "#FFFFFF",
+                         {"_BlendFactor": 0, "_FresnelPower": 0.05, "_EmissionFactor": 0},
+                         {"_CubeTex": {}, "_DecalTex": {"texture": TEX + "Wrap0"}}),
+        "part": mat("Custom/Part", "#FFFFFF"),
+        "lamp": mat("Custom/Part", "#F0F0F0"),
+        "rim": mat("Custom/Rim", "#C0C0C0"),
+        "tire": mat("Custom/Tire", "#262626", textures={"_MainTex": {"texture": TEX + "Tire"}}),
+        "tracks": mat("Custom/Tracks", "#303030",
+                      textures={"_MainTex": {"texture": TEX + "Tracks"}}),
+        "trailerbody": mat("Custom/Part", "#8A8A8A"),
+        "trailerframe": mat("Custom/Part", "#2E2E2E"),
+        "cargo": mat("Custom/Part", "#9C7A4C"),
+        "frame": mat("Custom/Part", "#202020"),
+        "spring": mat("Custom/Part", "#C02020"),
+        "arrow": mat("Custom/Unlit", "#30E030"),
+    }
+    paint = out.pop("bodycolor")
+    paint["colors"]["_ColorDecal"] = "#FFFFFF"
+    # Each model's own paint, in its stock colour.
+    for _, name, _, _, data in MODELS:
+        out["bodycolor_" + name] = json.loads(json.dumps(paint))
+        out["bodycolor_" + name]["colors"]["_Color"] = data["defaults"]["defaultBodyColor"]
+    for w in ("windows", "windows2"):
+        out[w] = {"type": "Material", "shader": "Custom/Glass", "colors": {"_Color": "#202830"},
+                  "floats": {"_Transparency": 0.3}}
+    return out
+
+
+def textures():
+    out = {w: {"type": "Texture", "width": 512, "height": 512} for w in WRAPS}
+    out["Dirt"] = {"type": "Texture", "width": 512, "height": 512}
+    out["Tracks"] = {"type": "Texture", "width": 256, "height": 256}
+    out["Tire"] = {"type": "Texture", "width": 256, "height": 256}
+    return out
+
+
+def meshes():
+    tri = {"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2]}
+    return {"TireMesh": dict({"type": "Mesh", "blendShapeNames": ["RimSize"]}, **tri),
+            "SuspensionMesh": dict({"type": "Mesh", "blendShapeNames": ["Width"]}, **tri)}
+
+
+# ---------------------------------------------------------------- output
+
+def dump(o, indent=0):
+    """An object per line, its children indented below it."""
+    pad = " " * indent
+    children = o.get("children")
+    head = {k: v for k, v in o.items() if k != "children"}
+    text = json.dumps(head, separators=(", ", ": "))
+    if not children:
+        return pad + text
+    inner = ",\n".join(dump(c, indent + 2) for c in children)
+    return pad + text[:-1] + ', "children": [\n' + inner + "\n" + pad + "]}"
+
+
+def write_objects(path, roots):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write('{"objects": [\n' + ",\n".join(dump(r, 2) for r in roots) + "\n]}\n")
+
+
+def write_json(path, value):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(value, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    for _, name, kind, builder, data in MODELS:
+        model, d = build_model(name, kind, builder, data)
+        write_objects(os.path.join(RES, "MainVehicles", name + ".json"), [model])
+        write_objects(os.path.join(SCENES, name + ".json"), scene(name, d)["objects"])
+    veh = os.path.join(RES, "Vehicles")
+    write_objects(os.path.join(veh, "Wheel.json"), [wheel_prefab()])
+    write_objects(os.path.join(veh, "TrailerWheel.json"), [trailer_wheel_prefab()])
+    write_objects(os.path.join(veh, "PoliceBar.json"), [police_bar_prefab()])
+    write_objects(os.path.join(veh, "Trailers.json"), [trailers_prefab()])
+    write_objects(os.path.join(veh, "VehicleScene.json"), [support_prefab()])
+    write_json(os.path.join(veh, "Materials", "index.json"), materials())
+    write_json(os.path.join(veh, "Textures", "index.json"), textures())
+    write_json(os.path.join(veh, "Meshes", "index.json"), meshes())
+    write_json(os.path.join(RES, "Cubemaps", "bodyColorCubeMap.json"),
+               {"type": "Cubemap", "width": 128, "height": 128})
+
+    # The build list keeps what others put there ("Splash" first) and gains the vehicle scenes.
+    build_file = os.path.join(SCENES, "build.json")
+    with open(build_file) as f:
+        build = json.load(f)
+    listed = build.get("scenes", [])
+    for _, name, *_ in MODELS:
+        if name not in listed:
+            listed.append(name)
+    build["scenes"] = listed
+    write_json(build_file, build)
+
+
+if __name__ == "__main__":
+    main()

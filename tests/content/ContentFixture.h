@@ -1,0 +1,93 @@
+#pragma once
+// The game's own content (the repository's content/): its scenes loaded by name the way the game
+// loads them, with an empty preferences store, and look-ups over the vehicle models in them.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/engine/Prefs.h"
+#include "platform/vehicle_physics.h"
+#include "tests/engine/EngineFixture.h"
+#include "vehicle/Suspension.h"
+#include "vehicle/VehicleBuilder.h"
+
+namespace content_testing {
+
+using engine::GameObject;
+using engine::Transform;
+
+inline std::string ContentRoot() {
+    return std::string(OFFROAD_SOURCE_DIR) + "/content";
+}
+
+// The scenes of content/scenes/build.json, in order.
+inline std::vector<std::string> BuildList() {
+    std::ifstream in(ContentRoot() + "/scenes/build.json");
+    EXPECT_TRUE(in.good()) << "content/scenes/build.json";
+    const engine::json doc = engine::json::parse(in, nullptr, false);
+    std::vector<std::string> out;
+    if (doc.is_object() && doc.contains("scenes"))
+        for (const auto& s : doc["scenes"])
+            if (s.is_string()) out.push_back(s.get<std::string>());
+    return out;
+}
+
+inline std::vector<Transform*> Children(Transform* t) {
+    std::vector<Transform*> out;
+    for (int i = 0; t && i < t->childCount(); ++i) out.push_back(t->GetChild(i));
+    return out;
+}
+
+inline bool Active(Transform* t) {
+    return t && t->gameObject()->activeSelf();
+}
+
+inline const std::string& Name(Transform* t) {
+    return t->gameObject()->name;
+}
+
+class ContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Engine::Reset();
+        previousRoot_ = engine::Engine::ContentRoot();
+        engine::Engine::SetContentRoot(ContentRoot());
+        store_ = engine::PreferencesStore::OpenInMemory();
+        engine::PlayerPrefs::Use(store_.get());
+    }
+    void TearDown() override {
+        engine::Engine::Reset();
+        engine::Resources::UnloadAll();
+        engine::PlayerPrefs::Use(nullptr);
+        engine::Engine::SetContentRoot(previousRoot_);
+    }
+
+    // Loads a scene of the build list by name and runs `frames` frames after it has loaded.
+    static engine::Scene* Load(const std::string& name, int frames = 3) {
+        engine::SceneManager::LoadScene(name);
+        engine::Engine::Step();
+        for (int i = 0; i < frames; ++i) engine::Engine::Step();
+        engine::Scene* scene = engine::SceneManager::GetSceneByName(name);
+        EXPECT_TRUE(scene && scene->isLoaded()) << name;
+        return scene;
+    }
+
+    // The vehicle of a model scene: its first root, named after the model.
+    static GameObject* Vehicle(const std::string& model, int frames = 3) {
+        engine::Scene* scene = Load(model, frames);
+        GameObject* root = scene ? scene->Find(model) : nullptr;
+        EXPECT_NE(root, nullptr) << model;
+        return root;
+    }
+
+private:
+    std::string previousRoot_;
+    std::unique_ptr<engine::PreferencesStore> store_;
+};
+
+}  // namespace content_testing

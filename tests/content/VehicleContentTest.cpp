@@ -1,0 +1,470 @@
+// The vehicle catalogue as the game ships it: every scene of the build list loads and runs, every
+// catalogue name loads as a model of its kind, and every model builds.
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/SaveSystem.h"
+#include "core/VehicleType.h"
+#include "tests/content/ContentFixture.h"
+#include "vehicle/PoliceLights.h"
+#include "vehicle/Price.h"
+#include "vehicle/SuspensionAdditionalAxle.h"
+#include "vehicle/TrailerBuilder.h"
+#include "vehicle/VehicleObjects.h"
+#include "vehicle/VehicleObjectsScenes.h"
+#include "vehicle/WrapHolder.h"
+
+namespace content_testing {
+namespace {
+
+using engine::Engine;
+using engine::LensFlare;
+using engine::VehicleController;
+using Names = std::vector<std::string>;
+
+// One catalogue entry: its kind, the model's name and the scene that holds it.
+struct Entry {
+    VehicleType kind;
+    std::string model;
+    std::string scene;
+};
+
+// What a model of each kind must say about itself.
+struct KindFlags {
+    VehicleType kind;
+    bool atv, crawler, sxs, car, semi, twoRearAxles;
+};
+
+const KindFlags kKinds[] = {
+    {VehicleType::Truck, false, false, false, false, false, false},
+    {VehicleType::ATV, true, false, false, false, false, false},
+    {VehicleType::SxS, false, false, true, false, false, false},
+    {VehicleType::Crawler, false, true, false, false, false, false},
+    {VehicleType::Muscle, false, false, false, true, false, false},
+    {VehicleType::SemiTruck, false, false, false, false, true, true},
+    {VehicleType::Prebuilt, false, false, false, false, false, false},
+};
+
+void ExpectKind(const Suspension& s, VehicleType kind) {
+    for (const KindFlags& k : kKinds) {
+        if (k.kind != kind) continue;
+        EXPECT_EQ(s.isATV, k.atv);
+        EXPECT_EQ(s.isCrawler, k.crawler);
+        EXPECT_EQ(s.isSxs, k.sxs);
+        EXPECT_EQ(s.isCar, k.car);
+        EXPECT_EQ(s.isSemiTruck, k.semi);
+        EXPECT_EQ(s.hasTwoRearAxles, k.twoRearAxles);
+    }
+}
+
+class VehicleContentTest : public ContentTest {
+protected:
+    // Every entry of the catalogue that the vehicle scenes carry, read from the first vehicle
+    // scene of the build list.
+    static std::vector<Entry> Catalogue() {
+        const Names build = BuildList();
+        std::vector<Entry> out;
+        for (const std::string& name : build) {
+            Load(name, 0);
+            const VehicleObjects* models = VehicleObjects::instance.Get();
+            const VehicleObjectsScenes* scenes = VehicleObjectsScenes::instance.Get();
+            if (!models || !scenes) continue;
+            for (const KindFlags& k : kKinds) {
+                const Names* sceneNames = scenes->Names(k.kind);
+                if (k.kind == VehicleType::Prebuilt) sceneNames = &scenes->prebuilt;
+                for (size_t i = 0; sceneNames && i < sceneNames->size(); ++i) {
+                    std::string model;
+                    if (k.kind == VehicleType::Prebuilt) {
+                        if (i < models->prebuilt.size() && models->prebuilt[i])
+                            model = models->prebuilt[i]->name;
+                    } else if (i < models->Names(k.kind)->size()) {
+                        model = models->Names(k.kind)->at(i);
+                    }
+                    out.push_back({k.kind, model, sceneNames->at(i)});
+                }
+            }
+            break;
+        }
+        EXPECT_FALSE(out.empty()) << "no scene of the build list carries the catalogue";
+        Engine::Reset();
+        return out;
+    }
+
+    static VehicleBuilder& Builder(GameObject* root) {
+        return *root->GetComponent<VehicleBuilder>();
+    }
+    static Transform* Category(GameObject* root, const std::string& name) {
+        Transform* c = root->transform()->Find("body/BodyMods/" + name);
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    // Stores part `part` of a category as the choice of the vehicles that carry no slot.
+    static void Choose(const std::string& category, int part) {
+        SaveSystem::OwnedVehicleSetCustomization(-1, category, part);
+    }
+};
+
+TEST_F(VehicleContentTest, EverySceneOfTheBuildListLoadsAndRunsWithoutErrors) {
+    const Names build = BuildList();
+    ASSERT_FALSE(build.empty());
+    EXPECT_EQ(build.front(), "Splash");
+    for (const std::string& name : build) {
+        SCOPED_TRACE(name);
+        Engine::Reset();
+        testing_support::LogCapture log;
+        engine::Scene* scene = nullptr;
+        try {
+            scene = Load(name, 60);
+        } catch (const engine::ContentError& e) {
+            ADD_FAILURE() << e.what();
+        }
+        ASSERT_NE(scene, nullptr);
+        EXPECT_GT(scene->rootCount(), 0);
+        EXPECT_EQ(log.errors, Names{});
+    }
+}
+
+TEST_F(VehicleContentTest, EveryCatalogueNameLoadsAsAModelOfItsKindWithItsOwnScene) {
+    const std::vector<Entry> entries = Catalogue();
+    const Names build = BuildList();
+    std::set<VehicleType> kinds;
+    int trucks = 0;
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.scene);
+        kinds.insert(e.kind);
+        trucks += e.kind == VehicleType::Truck;
+        ASSERT_FALSE(e.model.empty()) << "the catalogue lists a scene without a model";
+        EXPECT_NE(std::find(build.begin(), build.end(), e.scene), build.end())
+            << "not in the build list";
+
+        GameObject* prefab = engine::Resources::LoadPrefab("MainVehicles/" + e.model);
+        ASSERT_NE(prefab, nullptr) << e.model;
+        ASSERT_NE(prefab->GetComponent<Suspension>(), nullptr);
+        ExpectKind(*prefab->GetComponent<Suspension>(), e.kind);
+        // The suspension sets itself up before the builder dresses the wheels it sized.
+        int suspensionAt = -1, builderAt = -1, i = 0;
+        for (const auto& c : prefab->components()) {
+            if (dynamic_cast<Suspension*>(c.get())) suspensionAt = i;
+            if (dynamic_cast<VehicleBuilder*>(c.get())) builderAt = i;
+            ++i;
+        }
+        EXPECT_GE(suspensionAt, 0);
+        EXPECT_GT(builderAt, suspensionAt);
+
+        // The scene's first root is the model, which the driving scene copies.
+        engine::Scene* scene = Load(e.scene, 0);
+        ASSERT_NE(scene, nullptr);
+        ASSERT_GT(scene->rootCount(), 0);
+        EXPECT_EQ(scene->GetRootGameObjects()[0]->name, e.model);
+        EXPECT_NE(WrapHolder::instance.Get(), nullptr);
+        ASSERT_NE(VehicleObjects::instance.Get(), nullptr);
+        for (const auto& t : VehicleObjects::instance->prebuilt) {
+            ASSERT_TRUE(t);
+            EXPECT_NE(t->GetComponent<VehicleBuilder>(), nullptr) << "a template, not a model";
+            EXPECT_FALSE(t->activeInHierarchy()) << "a template takes no part in the scene";
+        }
+    }
+    for (const KindFlags& k : kKinds) EXPECT_TRUE(kinds.count(k.kind)) << static_cast<int>(k.kind);
+    EXPECT_GE(trucks, 2);
+}
+
+// The stock build of every model: paint, windows, one part per category, lights off, wheels
+// and tracks, spare wheel, exhaust points, prices, and the suspension's moving parts.
+TEST_F(VehicleContentTest, EveryModelBuildsFromItsStockConfiguration) {
+    for (const Entry& e : Catalogue()) {
+        SCOPED_TRACE(e.scene);
+        GameObject* root = Vehicle(e.scene);
+        ASSERT_NE(root, nullptr);
+        VehicleBuilder& b = Builder(root);
+
+        ASSERT_NE(b.bodyColorMaterial, nullptr);
+        EXPECT_NE(b.bodyColorMaterial->name.find("bodycolor"), std::string::npos);
+        EXPECT_NE(b.windowsMaterial, nullptr);
+
+        // Categories: exactly one part shown each, every part priced. A part of "Lights" is
+        // itself a light and hidden while the lights are off.
+        ASSERT_FALSE(b.bodyMods.empty());
+        Names categories;
+        for (const auto& c : b.bodyMods) {
+            categories.push_back(Name(c.Get()));
+            int shown = 0;
+            for (Transform* p : Children(c.Get())) {
+                const bool isLight =
+                    std::find(b.lights.begin(), b.lights.end(), p) != b.lights.end();
+                shown += Active(p) || isLight;
+                EXPECT_NE(p->gameObject()->GetComponent<Price>(), nullptr)
+                    << Name(c.Get()) << "/" << Name(p);
+            }
+            EXPECT_EQ(shown, 1) << Name(c.Get());
+        }
+        for (const char* required : {"Front_Bumpers", "Rear_Bumpers", "Fenders", "Running_Boards",
+                                     "Lights", "Spare_Wheel", "Winch"})
+            EXPECT_NE(std::find(categories.begin(), categories.end(), required), categories.end())
+                << required;
+        EXPECT_NE(Category(root, "Spare_Wheel")->Find("Empty"), nullptr);
+
+        // Lights: hidden after the build, each child a lens flare; the head lights the driving
+        // scene looks for are among them.
+        ASSERT_FALSE(b.lights.empty());
+        bool headLights = false;
+        for (const auto& l : b.lights) {
+            EXPECT_FALSE(l->gameObject()->activeSelf()) << Name(l.Get());
+            headLights = headLights || Name(l.Get()) == "Lights1";
+            ASSERT_GT(l->childCount(), 0) << Name(l.Get());
+            for (Transform* f : Children(l.Get()))
+                EXPECT_NE(f->gameObject()->GetComponent<LensFlare>(), nullptr) << Name(f);
+        }
+        EXPECT_TRUE(headLights);
+        EXPECT_FALSE(b.isLightsOn);
+        EXPECT_FALSE(b.smokes.empty()) << "the stock exhaust has no smoke point";
+        EXPECT_NE(root->transform()->Find("DefaultExhaust"), nullptr);
+        EXPECT_NE(root->transform()->Find("Arrow"), nullptr);
+
+        // Wheels: one rim and one tire shown on each, priced; tracks with their materials.
+        for (const auto* list : {&b.frontRimsL, &b.frontRimsR, &b.rearRimsL, &b.rearRimsR,
+                                 &b.frontTiresL, &b.frontTiresR, &b.rearTiresL, &b.rearTiresR}) {
+            ASSERT_GE(list->size(), 2u);
+            int shown = 0;
+            for (const auto& v : *list) {
+                shown += Active(v.Get());
+                EXPECT_NE(v->gameObject()->GetComponent<Price>(), nullptr) << Name(v.Get());
+            }
+            EXPECT_EQ(shown, 1);
+        }
+        for (const auto& rim : b.frontRimsL) EXPECT_NE(rim->Find("Rim"), nullptr);
+        for (const auto& tire : b.rearTiresL)
+            EXPECT_NE(tire->gameObject()->GetComponent<engine::SkinnedMeshRenderer>(), nullptr);
+        for (const auto* t : {&b.tracksFL, &b.tracksFR, &b.tracksRL, &b.tracksRR}) {
+            ASSERT_TRUE(*t);
+            EXPECT_FALSE((*t)->gameObject()->activeSelf()) << "no snow tracks fitted";
+        }
+        ASSERT_EQ(b.tracksMaterials.size(), 4u);
+        for (const auto& m : b.tracksMaterials) EXPECT_NE(m, nullptr);
+
+        // The stock spare wheel carries the rear wheels' variants and tracks.
+        ASSERT_TRUE(b.spareWheel);
+        EXPECT_EQ(b.spareRims.size(), b.rearRimsL.size());
+        EXPECT_EQ(b.spareTires.size(), b.rearTiresL.size());
+        ASSERT_NE(b.spareWheel->Find("Tracks"), nullptr);
+        EXPECT_FALSE(b.spareWheel->Find("Tracks")->gameObject()->activeSelf());
+
+        // The suspension found a bone or a pair of wheel bones and springs with both markers
+        // at each end.
+        const Suspension& s = *root->GetComponent<Suspension>();
+        EXPECT_TRUE(s.axleBoneFront || (s.wheelBoneFL && s.wheelBoneFR));
+        EXPECT_TRUE(s.axleBoneRear || (s.wheelBoneRL && s.wheelBoneRR));
+        for (const auto* piece :
+             {&s.springFL, &s.springFR, &s.springRL, &s.springRR, &s.springDistanceFL,
+              &s.springDistanceFR, &s.springDistanceRL, &s.springDistanceRR,
+              &s.springDistanceBottomFL, &s.springDistanceBottomFR, &s.springDistanceBottomRL,
+              &s.springDistanceBottomRR})
+            EXPECT_TRUE(*piece);
+    }
+}
+
+TEST_F(VehicleContentTest, EveryModelSettlesOnItsWheelsOnTheGroundOfItsScene) {
+    for (const Entry& e : Catalogue()) {
+        SCOPED_TRACE(e.scene);
+        GameObject* root = Vehicle(e.scene, 300);
+        ASSERT_NE(root, nullptr);
+        auto* vc = root->GetComponent<VehicleController>();
+        ASSERT_NE(vc, nullptr);
+        for (const auto& w : vc->wheels) {
+            ASSERT_TRUE(w);
+            EXPECT_TRUE(w->isGrounded()) << w->gameObject()->name;
+            // Resting on its springs, neither hanging free nor bottomed out.
+            EXPECT_GT(w->spring.length, 0.0f) << w->gameObject()->name;
+            EXPECT_LT(w->spring.length, w->spring.maxLength) << w->gameObject()->name;
+        }
+        EXPECT_LT(vc->speed(), 0.05f);
+        EXPECT_GT(root->transform()->up().y, 0.99f) << "it stands level";
+    }
+}
+
+// Every part carrying a police-light bar: chosen, it is the builder's bar, and switched on its
+// two flares take turns.
+TEST_F(VehicleContentTest, PoliceLightBarsAreFoundAndFlash) {
+    for (const Entry& e : Catalogue()) {
+        SCOPED_TRACE(e.scene);
+        GameObject* prefab = engine::Resources::LoadPrefab("MainVehicles/" + e.model);
+        ASSERT_NE(prefab, nullptr);
+        int bars = 0;
+        for (Transform* c : Children(prefab->transform()->Find("body/BodyMods")))
+            for (int n = 0; n < c->childCount(); ++n) {
+                if (!c->GetChild(n)->gameObject()->GetComponent<PoliceLights>()) continue;
+                ++bars;
+                SCOPED_TRACE(Name(c) + "/" + Name(c->GetChild(n)));
+                Engine::Reset();
+                Choose(Name(c), n);
+                GameObject* root = Vehicle(e.scene, 1);
+                ASSERT_NE(root, nullptr);
+                VehicleBuilder& b = Builder(root);
+                ASSERT_TRUE(b.policeLightsInstalled);
+                ASSERT_TRUE(b.PoliceLights);
+                EXPECT_EQ(b.PoliceLights->transform(), Category(root, Name(c))->GetChild(n));
+                ASSERT_GE(b.PoliceLights->lights.size(), 2u);
+                b.TogglePoliceLights();
+                for (int i = 0; i < b.PoliceLights->duration; ++i) Engine::Step();
+                EXPECT_TRUE(b.PoliceLights->lights[0]->enabled());
+                EXPECT_FALSE(b.PoliceLights->lights[1]->enabled());
+                for (int i = 0; i < b.PoliceLights->duration; ++i) Engine::Step();
+                EXPECT_FALSE(b.PoliceLights->lights[0]->enabled());
+                EXPECT_TRUE(b.PoliceLights->lights[1]->enabled());
+                SaveSystem::OwnedVehicleSetCustomization(-1, Name(c), 0);
+            }
+        EXPECT_GT(bars, 0) << "no police-light bar among the parts";
+    }
+}
+
+TEST_F(VehicleContentTest, LightsShowEveryLightObjectOfTheChosenParts) {
+    // Head lights in the bumper and on the roof as well as the lights themselves.
+    Choose("Front_Bumpers", 2);
+    Choose("Roof_Lights", 1);
+    GameObject* root = Vehicle("Pickup");
+    ASSERT_NE(root, nullptr);
+    VehicleBuilder& b = Builder(root);
+    Names lights;
+    for (const auto& l : b.lights) lights.push_back(l->gameObject()->Path());
+    EXPECT_EQ(lights, (Names{"Pickup/body/BodyMods/Front_Bumpers/Front_Bumper_02/Lights",
+                             "Pickup/body/BodyMods/Lights/Lights1",
+                             "Pickup/body/BodyMods/Roof_Lights/Roof_Headlights/Lights"}));
+    b.LightsOn();
+    for (const auto& l : b.lights)
+        EXPECT_TRUE(l->gameObject()->activeInHierarchy()) << l->gameObject()->Path();
+}
+
+// The truck that offers every axle type carries the objects of each.
+TEST_F(VehicleContentTest, TheFullTruckBuildsEveryAxleTypeItOffers) {
+    GameObject* prefab = engine::Resources::LoadPrefab("MainVehicles/Pickup");
+    ASSERT_NE(prefab, nullptr);
+    const Suspension& offered = *prefab->GetComponent<Suspension>();
+    using T = Suspension::SuspensionType;
+    EXPECT_EQ(offered.frontSuspensions,
+              (std::vector<T>{T::Solid, T::SolidPro, T::Independent, T::Trophy, T::Ibeam}));
+    EXPECT_EQ(offered.rearSuspensions, (std::vector<T>{T::Solid, T::SolidPro, T::Trophy}));
+
+    // Front and rear index side by side, the rear wrapping round.
+    for (int front = 0; front < 5; ++front) {
+        const int rear = front % 3;
+        SCOPED_TRACE("front " + std::to_string(front) + ", rear " + std::to_string(rear));
+        Engine::Reset();
+        // A slot of its own: the suspension reads stored axle types only for an owned slot.
+        const int slot = 0;
+        SaveSystem::OwnedVehicleSetCustomization(slot, "FrontAxle", front);
+        SaveSystem::OwnedVehicleSetCustomization(slot, "RearAxle", rear);
+        GameObject* model = engine::Resources::LoadPrefab("MainVehicles/Pickup");
+        GameObject* root = engine::Instantiate(model);
+        root->name += "_savedindex-" + std::to_string(slot);
+        Engine::Step();
+        const Suspension& s = *root->GetComponent<Suspension>();
+        EXPECT_EQ(s.suspensionFront, offered.frontSuspensions[front]);
+        EXPECT_EQ(s.suspensionRear, offered.rearSuspensions[rear]);
+        const bool frontSolid = front <= 1;
+        EXPECT_EQ(static_cast<bool>(s.axleBoneFront), frontSolid);
+        EXPECT_EQ(s.wheelBoneFL && s.wheelBoneFR, !frontSolid);
+        EXPECT_TRUE(s.axleBoneRear);
+        for (const auto* piece :
+             {&s.springFL, &s.springFR, &s.springRL, &s.springRR, &s.springDistanceFL,
+              &s.springDistanceRL, &s.springDistanceBottomFL, &s.springDistanceBottomRR})
+            EXPECT_TRUE(*piece);
+        const bool trophyFront = s.suspensionFront == T::Trophy;
+        EXPECT_EQ(s.hydroFL && s.hydroDistanceFL && s.hydroDistanceBottomFL, trophyFront);
+        const bool trophyRear = s.suspensionRear == T::Trophy;
+        EXPECT_EQ(s.hydroRR && s.hydroDistanceRR && s.hydroDistanceBottomRR, trophyRear);
+        const bool armsRear = s.suspensionRear != T::Solid;
+        EXPECT_EQ(static_cast<bool>(s.springArmRL), armsRear);
+    }
+}
+
+// Trailers: entry 0 is no trailer and shown by default; each real trailer, stored as the
+// vehicle's, is shown alone, hitched to its point, with its cargo and hitch variant.
+TEST_F(VehicleContentTest, TheTruckWithTrailersShowsAndHitchesEachOne) {
+    {
+        GameObject* root = Vehicle("Pickup");
+        ASSERT_NE(root, nullptr);
+        VehicleBuilder& b = Builder(root);
+        ASSERT_GE(b.trailers.size(), 4u);
+        ASSERT_EQ(b.attachmentPoints.size(), b.trailers.size());
+        EXPECT_NE(Name(b.trailers[0].Get()).find("mpty"), std::string::npos);
+        EXPECT_TRUE(Active(b.trailers[0].Get()));
+        for (size_t i = 1; i < b.trailers.size(); ++i) EXPECT_FALSE(Active(b.trailers[i].Get()));
+    }
+    const struct {
+        int trailer, cargo;
+        const char* name;  // once enabled
+        const char* meshes;
+    } cases[] = {{1, 2, "Trailer1", "Trailer 1"},
+                 {2, 1, "Trailer2", "Trailer 2"},
+                 {3, 0, "Trailer3", "Trailer 3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Reset();
+        SaveSystem::SetTrailer(-1, c.trailer);
+        SaveSystem::SetCargo(-1, c.trailer, c.cargo);
+        GameObject* root = Vehicle("Pickup", 30);
+        ASSERT_NE(root, nullptr);
+        VehicleBuilder& b = Builder(root);
+        for (size_t i = 0; i < b.trailers.size(); ++i)
+            EXPECT_EQ(Active(b.trailers[i].Get()), static_cast<int>(i) == c.trailer) << i;
+        Transform* t = b.trailers[c.trailer].Get();
+        EXPECT_EQ(Name(t), c.name);
+        EXPECT_GT(t->gameObject()->GetComponent<Price>()->price, 0);
+
+        auto* vc = root->GetComponent<VehicleController>();
+        EXPECT_TRUE(vc->trailerHandler.attached);
+        EXPECT_EQ(vc->trailerHandler.trailer.Get(),
+                  t->gameObject()->GetComponent<VehicleController>());
+        EXPECT_TRUE(t->gameObject()->GetComponent<VehicleController>()->isTrailer);
+
+        auto* tb = t->gameObject()->GetComponent<TrailerBuilder>();
+        ASSERT_NE(tb, nullptr);
+        ASSERT_GT(tb->cargo.size(), static_cast<size_t>(c.cargo));
+        EXPECT_NE(Name(tb->cargo[0].Get()).find("mpty"), std::string::npos);
+        for (size_t i = 0; i < tb->cargo.size(); ++i)
+            EXPECT_EQ(Active(tb->cargo[i].Get()), static_cast<int>(i) == c.cargo) << i;
+        EXPECT_EQ(tb->cargoPrice.size(), tb->cargo.size());
+        EXPECT_FALSE(tb->GetBodyMaterial().empty()) << "nothing of the trailer takes dirt";
+        ASSERT_NE(t->Find(c.meshes), nullptr);
+        if (std::string(c.meshes) == "Trailer 1") {
+            Names shown;
+            for (Transform* v : Children(t->Find(c.meshes)))
+                if (Active(v)) shown.push_back(Name(v));
+            EXPECT_EQ(shown, (Names{"Bed", "Drawbar_Pickup"}));
+        }
+        for (const auto& w : t->gameObject()->GetComponent<VehicleController>()->wheels) {
+            ASSERT_TRUE(w && w->visual);
+            Transform* tire = w->visual->Find("Tire-0");
+            ASSERT_NE(tire, nullptr);
+            EXPECT_NE(tire->gameObject()->GetComponent<engine::SkinnedMeshRenderer>(), nullptr);
+        }
+    }
+}
+
+TEST_F(VehicleContentTest, TheSemiTruckBuildsItsSecondRearAxle) {
+    Entry semi{};
+    for (const Entry& e : Catalogue())
+        if (e.kind == VehicleType::SemiTruck) semi = e;
+    ASSERT_FALSE(semi.scene.empty());
+    GameObject* root = Vehicle(semi.scene);
+    ASSERT_NE(root, nullptr);
+    auto* extra = root->GetComponent<SuspensionAdditionalAxle>();
+    ASSERT_NE(extra, nullptr);
+    EXPECT_TRUE(extra->isRearAxle);
+    auto* vc = root->GetComponent<VehicleController>();
+    ASSERT_EQ(vc->wheels.size(), 6u);
+    ASSERT_EQ(vc->axles.size(), 3u);
+    ASSERT_TRUE(extra->axleRear);
+    ASSERT_TRUE(extra->wheelL && extra->wheelR);
+    EXPECT_EQ(vc->wheels[4]->visual.Get(), extra->wheelL->transform());
+    EXPECT_EQ(vc->wheels[5]->visual.Get(), extra->wheelR->transform());
+    EXPECT_TRUE(extra->springRL && extra->springTopRL && extra->springBottomRL);
+    // Behind the first rear axle, by the distance between the two.
+    const Suspension& s = *root->GetComponent<Suspension>();
+    EXPECT_LT(extra->axleRear->position().z, s.solidAxleRear->position().z - 0.5f);
+}
+
+}  // namespace
+}  // namespace content_testing
