@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/Helper.h"
 #include "core/SaveSystem.h"
 #include "core/VehicleType.h"
 #include "tests/content/ContentFixture.h"
+#include "vehicle/ExhaustParticles.h"
 #include "vehicle/PoliceLights.h"
 #include "vehicle/Price.h"
 #include "vehicle/SuspensionAdditionalAxle.h"
@@ -159,7 +161,15 @@ TEST_F(VehicleContentTest, EveryCatalogueNameLoadsAsAModelOfItsKindWithItsOwnSce
         ASSERT_NE(scene, nullptr);
         ASSERT_GT(scene->rootCount(), 0);
         EXPECT_EQ(scene->GetRootGameObjects()[0]->name, e.model);
-        EXPECT_NE(WrapHolder::instance.Get(), nullptr);
+        ASSERT_NE(WrapHolder::instance.Get(), nullptr);
+        EXPECT_GE(WrapHolder::instance->wraps.size(), 3u);
+        for (const auto& w : WrapHolder::instance->wraps) EXPECT_NE(w, nullptr);
+        EXPECT_NE(WrapHolder::instance->dirtTexture, nullptr);
+        ExhaustParticles* smoke = nullptr;
+        for (GameObject* r : scene->GetRootGameObjects())
+            if (!smoke) smoke = r->GetComponentInChildren<ExhaustParticles>(true);
+        ASSERT_NE(smoke, nullptr);
+        EXPECT_TRUE(smoke->exhaustDefault && smoke->exhaustDiesel);
         ASSERT_NE(VehicleObjects::instance.Get(), nullptr);
         for (const auto& t : VehicleObjects::instance->prebuilt) {
             ASSERT_TRUE(t);
@@ -181,6 +191,7 @@ TEST_F(VehicleContentTest, EveryModelBuildsFromItsStockConfiguration) {
         VehicleBuilder& b = Builder(root);
 
         ASSERT_NE(b.bodyColorMaterial, nullptr);
+        EXPECT_NE(b.cubemap, nullptr) << "no reflection map for the metallic finish";
         EXPECT_NE(b.bodyColorMaterial->name.find("bodycolor"), std::string::npos);
         EXPECT_NE(b.windowsMaterial, nullptr);
 
@@ -434,12 +445,44 @@ TEST_F(VehicleContentTest, TheTruckWithTrailersShowsAndHitchesEachOne) {
                 if (Active(v)) shown.push_back(Name(v));
             EXPECT_EQ(shown, (Names{"Bed", "Drawbar_Pickup"}));
         }
+        // Hitched, it stands on its wheels behind the vehicle.
+        for (int i = 0; i < 120; ++i) Engine::Step();
+        EXPECT_TRUE(vc->trailerHandler.attached);
+        EXPECT_GT(t->up().y, 0.99f);
+        EXPECT_LT(t->position().z, root->transform()->position().z - 3.0f);
+        // And follows when the vehicle pulls away.
+        const float start = t->position().z;
+        vc->input.vertical = 1.0f;
+        for (int i = 0; i < 90; ++i) Engine::Step();
+        vc->input.vertical = 0.0f;
+        EXPECT_GT(t->position().z, start + 2.0f);
+        EXPECT_GT(t->up().y, 0.95f);
         for (const auto& w : t->gameObject()->GetComponent<VehicleController>()->wheels) {
             ASSERT_TRUE(w && w->visual);
+            EXPECT_TRUE(w->isGrounded()) << w->gameObject()->name;
             Transform* tire = w->visual->Find("Tire-0");
             ASSERT_NE(tire, nullptr);
             EXPECT_NE(tire->gameObject()->GetComponent<engine::SkinnedMeshRenderer>(), nullptr);
         }
+    }
+}
+
+// The customisation page finds a part's thumbnail by its name and category; a name that no rule
+// knows comes back as itself.
+TEST_F(VehicleContentTest, EveryPartIsNamedForAThumbnail) {
+    for (const Entry& e : Catalogue()) {
+        SCOPED_TRACE(e.model);
+        GameObject* prefab = engine::Resources::LoadPrefab("MainVehicles/" + e.model);
+        ASSERT_NE(prefab, nullptr);
+        for (Transform* c : Children(prefab->transform()->Find("body/BodyMods")))
+            for (Transform* p : Children(c)) {
+                std::string lower = Name(p);
+                std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) {
+                    return static_cast<char>(std::tolower(ch));
+                });
+                EXPECT_NE(Helper::PartSpriteName(Name(p), Name(c), e.model), lower)
+                    << Name(c) << "/" << Name(p);
+            }
     }
 }
 
