@@ -467,6 +467,75 @@ TEST_F(VehicleContentTest, TheTruckWithTrailersShowsAndHitchesEachOne) {
     }
 }
 
+// Each part of every category, each rim and tire, and dirt, snow tracks, lights and police lights
+// together: every choice the workshop offers builds without an error on every model.
+TEST_F(VehicleContentTest, EveryModelBuildsEveryChoiceItOffers) {
+    for (const Entry& e : Catalogue()) {
+        GameObject* prefab = engine::Resources::LoadPrefab("MainVehicles/" + e.model);
+        ASSERT_NE(prefab, nullptr);
+        int most = 0;
+        for (Transform* c : Children(prefab->transform()->Find("body/BodyMods")))
+            most = std::max(most, c->childCount());
+        // Choice k: part k of every category that has one, rim and tire k (or the last) front and
+        // rear, the other way round on the spare.
+        for (int k = 0; k < most; ++k) {
+            SCOPED_TRACE(e.model + " choice " + std::to_string(k));
+            Engine::Reset();
+            testing_support::LogCapture log;
+            for (Transform* c : Children(prefab->transform()->Find("body/BodyMods")))
+                Choose(Name(c), std::min(k, c->childCount() - 1));
+            const int variant = std::min(k, 2);
+            for (const char* key : {"FrontRims", "RearRims", "FrontTires", "RearTires"})
+                Choose(key, variant);
+            GameObject* root = Vehicle(e.scene, 2);
+            ASSERT_NE(root, nullptr);
+            VehicleBuilder& b = Builder(root);
+            for (const auto& c : b.bodyMods) {
+                const int chosen = std::min(k, c->childCount() - 1);
+                Transform* p = c->GetChild(chosen);
+                const bool isLight =
+                    std::find(b.lights.begin(), b.lights.end(), p) != b.lights.end();
+                EXPECT_TRUE(Active(p) || isLight) << Name(c.Get()) << "/" << Name(p);
+            }
+            for (const auto* list :
+                 {&b.frontRimsL, &b.frontRimsR, &b.rearRimsL, &b.rearRimsR, &b.frontTiresL,
+                  &b.frontTiresR, &b.rearTiresL, &b.rearTiresR}) {
+                ASSERT_GT(list->size(), static_cast<size_t>(variant));
+                EXPECT_TRUE(Active((*list)[variant].Get())) << Name((*list)[variant].Get());
+            }
+            if (b.spareWheel && Active(b.spareWheel.Get())) {
+                EXPECT_TRUE(Active(b.spareRims.at(variant).Get()));
+                EXPECT_TRUE(Active(b.spareTires.at(variant).Get()));
+            }
+            b.LightsOn();
+            b.TogglePoliceLights();
+            b.MakeCarDirty();
+            for (int i = 0; i < 30; ++i) Engine::Step();
+            EXPECT_EQ(log.errors, Names{});
+        }
+        // Fitted snow tracks replace every wheel, and the dirt takes the tracks too.
+        SCOPED_TRACE(e.model + " on tracks");
+        Engine::Reset();
+        testing_support::LogCapture log;
+        SaveSystem::OwnedVehicleSnowTracksInstalledSet(-1, 1);
+        SaveSystem::SetVehicleDirty(-1, 1);
+        GameObject* root = Vehicle(e.scene, 30);
+        ASSERT_NE(root, nullptr);
+        VehicleBuilder& b = Builder(root);
+        ASSERT_TRUE(b.tracksEnabled);
+        for (const auto* t : {&b.tracksFL, &b.tracksFR, &b.tracksRL, &b.tracksRR})
+            EXPECT_TRUE(Active(t->Get()));
+        for (const auto& m : b.tracksMaterials)
+            EXPECT_NE(m->GetTexture("_DecalTex2"), nullptr) << m->name;
+        // The four wheels that carry a track object; a second rear axle's wheels are copies.
+        const auto& wheels = root->GetComponent<VehicleController>()->wheels;
+        for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(wheels.at(i)->trackMode) << i;
+        EXPECT_EQ(log.errors, Names{});
+        SaveSystem::OwnedVehicleSnowTracksInstalledSet(-1, 0);
+        SaveSystem::SetVehicleDirty(-1, 0);
+    }
+}
+
 // The customisation page finds a part's thumbnail by its name and category; a name that no rule
 // knows comes back as itself.
 TEST_F(VehicleContentTest, EveryPartIsNamedForAThumbnail) {
