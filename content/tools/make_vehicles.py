@@ -232,6 +232,58 @@ def body_mods(d):
     return obj("BodyMods", children=cats)
 
 
+# The customisation page's thumbnail of each part ("Thumbs/" + this; "{v}" is the model's name
+# in lower case), as its name and category give it.
+THUMBNAILS = {
+    ("Front_Bumpers", "Bumper_original"): "Front Bumpers/original_{v}",
+    ("Front_Bumpers", "Front_Bumper_01"): "Front Bumpers/FB1",
+    ("Front_Bumpers", "Front_Bumper_02"): "Front Bumpers/FB2",
+    ("Rear_Bumpers", "Bumper_original"): "Rear Bumpers/original_{v}",
+    ("Rear_Bumpers", "Bumper_original_2"): "Rear Bumpers/original2_{v}",
+    ("Rear_Bumpers", "Rear_Bumper_01"): "Rear Bumpers/RB1",
+    ("Fenders", "original"): "Fenders/original_{v}",
+    ("Fenders", "Fender_01"): "Fenders/F1",
+    ("Fenders", "Fender_02"): "Fenders/F2",
+    ("Running_Boards", "Empty"): "none",
+    ("Running_Boards", "Running_Board_01"): "Running Boards/RB1",
+    ("Lights", "Lights1"): "none",
+    ("Lights", "Led_Lights"): "Lights/L2",
+    ("Roof_Lights", "Empty"): "none",
+    ("Roof_Lights", "Roof_Headlights"): "Lights/L3",
+    ("Roof_Lights", "Police_Lights"): "Lights/L4",
+    ("Exhausts", "Exhaust_01"): "Exhausts/E01",
+    ("Exhausts", "Exhaust_02"): "Exhausts/E02",
+    ("Snorkels", "Empty"): "none",
+    ("Snorkels", "Snorkel_1"): "Snorkels/S1",
+    ("Spare_Wheel", "Spare"): "sparewheel",
+    ("Spare_Wheel", "Empty"): "none",
+    ("Winch", "Empty"): "none",
+    ("Winch", "Winch"): "Winch/Winch",
+}
+
+
+def thumbnails(model):
+    """The thumbnail paths of a model's parts; every part must have one."""
+    out = set()
+    for cat in next(c for c in next(c for c in model["children"] if c["name"] == "body")
+                    ["children"] if c["name"] == "BodyMods")["children"]:
+        for p in cat["children"]:
+            name = p.get("name") or p["prefab"].rsplit("/", 1)[-1]
+            name = {"PoliceBar": "Police_Lights"}.get(name, name)
+            out.add(THUMBNAILS[(cat["name"], name)].format(v=model["name"].lower()))
+    return out
+
+
+def sprite_manifests(paths):
+    """Thumbs/<folder>/index.json entries for every path."""
+    folders = {}
+    for path in sorted(paths):
+        folder, _, name = path.rpartition("/")
+        folders.setdefault(folder, {})[name] = {"type": "Sprite", "texture": "Thumbs/" + path,
+                                                "rect": [128, 128]}
+    return folders
+
+
 # ---------------------------------------------------------------- dimensions
 
 class Dims:
@@ -712,8 +764,10 @@ def write_json(path, value):
 
 
 def main():
+    thumbs = {"Wheels/Tuba-%d" % i for i in range(3)} | {"Tires/Tire-%d" % i for i in range(3)}
     for _, name, kind, builder, data in MODELS:
         model, d = build_model(name, kind, builder, data)
+        thumbs |= thumbnails(model)
         write_objects(os.path.join(RES, "MainVehicles", name + ".json"), [model])
         write_objects(os.path.join(SCENES, name + ".json"), scene(name, d)["objects"])
     veh = os.path.join(RES, "Vehicles")
@@ -725,6 +779,12 @@ def main():
     write_json(os.path.join(veh, "Materials", "index.json"), materials())
     write_json(os.path.join(veh, "Textures", "index.json"), textures())
     write_json(os.path.join(veh, "Meshes", "index.json"), meshes())
+    for folder, entries in sprite_manifests(thumbs).items():
+        path = os.path.join(RES, "Thumbs", folder, "index.json")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write("{\n" + ",\n".join(f" {json.dumps(k)}: {json.dumps(v)}"
+                                       for k, v in entries.items()) + "\n}\n")
     write_json(os.path.join(RES, "Cubemaps", "bodyColorCubeMap.json"),
                {"type": "Cubemap", "width": 128, "height": 128})
 

@@ -2,6 +2,7 @@
 // catalogue name loads as a model of its kind, and every model builds.
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -536,22 +537,36 @@ TEST_F(VehicleContentTest, EveryModelBuildsEveryChoiceItOffers) {
     }
 }
 
-// The customisation page finds a part's thumbnail by its name and category; a name that no rule
-// knows comes back as itself.
-TEST_F(VehicleContentTest, EveryPartIsNamedForAThumbnail) {
+// The customisation page shows each part with the thumbnail its name, its category's label and
+// the vehicle's name give, and each rim and tire with the one its name gives.
+TEST_F(VehicleContentTest, EveryPartRimAndTireHasItsThumbnail) {
+    const auto sprite = [](const std::string& path) {
+        return engine::Resources::Load<engine::Sprite>("Thumbs/" + path) != nullptr;
+    };
     for (const Entry& e : Catalogue()) {
         SCOPED_TRACE(e.model);
         GameObject* prefab = engine::Resources::LoadPrefab("MainVehicles/" + e.model);
         ASSERT_NE(prefab, nullptr);
-        for (Transform* c : Children(prefab->transform()->Find("body/BodyMods")))
+        // The garage names its copy of the model as a copy.
+        const std::string vehicle = e.model + "(Clone)_savedindex-0";
+        for (Transform* c : Children(prefab->transform()->Find("body/BodyMods"))) {
+            std::string label = Name(c);
+            std::transform(label.begin(), label.end(), label.begin(), [](unsigned char ch) {
+                return ch == '_' ? ' ' : static_cast<char>(std::toupper(ch));
+            });
             for (Transform* p : Children(c)) {
-                std::string lower = Name(p);
-                std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) {
-                    return static_cast<char>(std::tolower(ch));
-                });
-                EXPECT_NE(Helper::PartSpriteName(Name(p), Name(c), e.model), lower)
-                    << Name(c) << "/" << Name(p);
+                const std::string thumb = Helper::PartSpriteName(Name(p), label, vehicle);
+                EXPECT_TRUE(sprite(thumb)) << Name(c) << "/" << Name(p) << ": " << thumb;
             }
+        }
+        for (const char* wheel : {"WheelFL", "WheelRR"}) {
+            Transform* w = Helper::GetChild(prefab->transform(), wheel);
+            ASSERT_NE(w, nullptr);
+            for (const auto& rim : Helper::GetChildren(w, "Tuba-", true, false))
+                EXPECT_TRUE(sprite("Wheels/" + Name(rim.Get()))) << Name(rim.Get());
+            for (const auto& tire : Helper::GetChildren(w, "Tire-", true, false))
+                EXPECT_TRUE(sprite("Tires/" + Name(tire.Get()))) << Name(tire.Get());
+        }
     }
 }
 
