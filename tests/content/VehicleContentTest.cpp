@@ -277,7 +277,7 @@ TEST_F(VehicleContentTest, EveryModelBuildsFromItsStockConfiguration) {
     }
 }
 
-TEST_F(VehicleContentTest, EveryModelSettlesOnItsWheelsOnTheGroundOfItsScene) {
+TEST_F(VehicleContentTest, EveryModelSettlesOnTheGroundOfItsSceneAndDrivesOff) {
     for (const Entry& e : Catalogue()) {
         SCOPED_TRACE(e.scene);
         GameObject* root = Vehicle(e.scene, 300);
@@ -293,6 +293,14 @@ TEST_F(VehicleContentTest, EveryModelSettlesOnItsWheelsOnTheGroundOfItsScene) {
         }
         EXPECT_LT(vc->speed(), 0.05f);
         EXPECT_GT(root->transform()->up().y, 0.99f) << "it stands level";
+
+        // And drives off forwards on its own power, upright.
+        const float z = root->transform()->position().z;
+        vc->input.vertical = 1.0f;
+        for (int i = 0; i < 120; ++i) Engine::Step();
+        EXPECT_GT(vc->forwardSpeed(), 2.0f);
+        EXPECT_GT(root->transform()->position().z, z + 2.0f);
+        EXPECT_GT(root->transform()->up().y, 0.95f);
     }
 }
 
