@@ -104,9 +104,10 @@ protected:
         EXPECT_NE(c, nullptr) << name;
         return c;
     }
-    // Stores part `part` of a category as the choice of the vehicles that carry no slot.
-    static void Choose(const std::string& category, int part) {
-        SaveSystem::OwnedVehicleSetCustomization(-1, category, part);
+    // Stores a customisation choice (a category's part, a rim or tire number) for the vehicles
+    // that carry no slot, as the scenes' own vehicles do.
+    static void Choose(const std::string& key, int value) {
+        SaveSystem::OwnedVehicleSetCustomization(-1, key, value);
     }
 };
 
