@@ -16,6 +16,8 @@ hub height, bottom markers 0.1 m above the hubs, top markers on the body 0.4 m a
 import json
 import os
 
+from scene_json import write_json, write_objects
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.dirname(HERE)
 RES = os.path.join(CONTENT, "Resources")
@@ -726,33 +728,6 @@ def meshes():
     tri = {"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2]}
     return {"TireMesh": dict({"type": "Mesh", "blendShapeNames": ["RimSize"]}, **tri),
             "SuspensionMesh": dict({"type": "Mesh", "blendShapeNames": ["Width"]}, **tri)}
-
-
-# ---------------------------------------------------------------- output
-
-def dump(o, indent=0):
-    """An object per line, its children indented below it."""
-    pad = " " * indent
-    children = o.get("children")
-    head = {k: v for k, v in o.items() if k != "children"}
-    text = json.dumps(head, separators=(", ", ": "))
-    if not children:
-        return pad + text
-    inner = ",\n".join(dump(c, indent + 2) for c in children)
-    return pad + text[:-1] + ', "children": [\n' + inner + "\n" + pad + "]}"
-
-
-def write_objects(path, roots):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write('{"objects": [\n' + ",\n".join(dump(r, 2) for r in roots) + "\n]}\n")
-
-
-def write_json(path, value):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(value, f, indent=1)
-        f.write("\n")
 
 
 def main():
