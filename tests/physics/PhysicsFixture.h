@@ -15,7 +15,6 @@ namespace physics_testing {
 
 class PhysicsTest : public test_support::FixedStepTest {
 protected:
-
     static engine::GameObject* Box(const std::string& name, engine::Vector3 position,
                                    engine::Vector3 size) {
         auto* go = engine::GameObject::Create(name);
@@ -27,23 +26,6 @@ protected:
         auto* rb = go->AddComponent<engine::Rigidbody>();
         rb->mass = mass;
         return rb;
-    }
-    // A flat heightfield of `res` x `res` samples over `extent` metres at height 0, with its
-    // centre at the origin.
-    static std::shared_ptr<engine::TerrainData> FlatTerrain(int res, float extent) {
-        auto data = std::make_shared<engine::TerrainData>();
-        data->name = "Flat";
-        data->heightmapResolution = res;
-        data->size = {extent, 10.0f, extent};
-        data->heights.assign(static_cast<size_t>(res) * static_cast<size_t>(res), 0.0f);
-        return data;
-    }
-    static engine::TerrainCollider* Terrain(std::shared_ptr<engine::TerrainData> data) {
-        auto* go = engine::GameObject::Create("Terrain");
-        go->transform()->SetPosition({-data->size.x * 0.5f, 0.0f, -data->size.z * 0.5f});
-        auto* tc = go->AddComponent<engine::TerrainCollider>();
-        tc->terrainData = std::move(data);
-        return tc;
     }
 };
 

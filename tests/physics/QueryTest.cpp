@@ -196,7 +196,8 @@ TEST_F(QueryTest, ColliderOnAChildOfABodyMovesWithTheBody) {
 // ---------------- terrain ----------------
 
 TEST_F(QueryTest, TerrainRaysFollowTheHeightsAndTheGridNamesTheTextureUnderAPoint) {
-    auto data = FlatTerrain(33, 64);
+    auto data = FlatTerrain(64, 33);
+    data->size.y = 10.0f;
     for (int z = 0; z < 33; ++z)
         for (int x = 0; x < 33; ++x)
             data->heights[static_cast<size_t>(z * 33 + x)] = 0.1f * x / 32.0f;
@@ -226,7 +227,7 @@ TEST_F(QueryTest, TerrainDataThatDoesNotAddUpIsReportedAndCollidesAsNothing) {
     auto previous = Debug::SetSink([&](LogLevel level, const std::string& line) {
         if (level == LogLevel::Error) errors.push_back(line);
     });
-    auto data = FlatTerrain(17, 32);
+    auto data = FlatTerrain(32, 17);
     data->heights.resize(100);
     TerrainCollider* terrain = Terrain(data);
     RaycastHit hit;
@@ -238,7 +239,7 @@ TEST_F(QueryTest, TerrainDataThatDoesNotAddUpIsReportedAndCollidesAsNothing) {
 }
 
 TEST_F(QueryTest, ABoxDroppedAt40MetresASecondDoesNotTunnelThroughTheTerrain) {
-    Terrain(FlatTerrain(65, 128));
+    Terrain(FlatTerrain(128));
     GameObject* crate = Box("Crate", {0, 3, 0}, {2, 1, 4});
     Rigidbody* rb = Body(crate, 1500);
     Engine::Step();

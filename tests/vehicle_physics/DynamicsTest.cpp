@@ -15,7 +15,7 @@ namespace {
 class DynamicsTest : public VehicleTest {};
 
 TEST_F(DynamicsTest, AtRestEachSpringCarriesItsShareOfTheWeightAndAStifferOneSagsLess) {
-    Terrain(FlatData(128));
+    Terrain(FlatTerrain(128));
     VehicleSetup soft, stiff;
     stiff.springForce = 60000;
     stiff.name = "Stiff";
@@ -40,7 +40,7 @@ TEST_F(DynamicsTest, AtRestEachSpringCarriesItsShareOfTheWeightAndAStifferOneSag
 }
 
 TEST_F(DynamicsTest, FullThrottleAcceleratesOnFlatGroundAndTheLimiterCapsTheSpeed) {
-    Terrain(FlatData(1024, 65));
+    Terrain(FlatTerrain(1024, 65));
     VehicleSetup setup;
     TestVehicle free = Vehicle({-10, RestHeight(setup), -400}, setup);
     setup.name = "Limited";
@@ -60,7 +60,7 @@ TEST_F(DynamicsTest, FullThrottleAcceleratesOnFlatGroundAndTheLimiterCapsTheSpee
 }
 
 TEST_F(DynamicsTest, BrakingThenHoldingBackSelectsReverse) {
-    Terrain(FlatData(512));
+    Terrain(FlatTerrain(512));
     VehicleSetup setup;
     TestVehicle v = Vehicle({0, RestHeight(setup), 0}, setup);
     Engine::Steps(20);
@@ -112,7 +112,7 @@ TEST_F(SlopeTest, WithoutTheHandbrakeTheVehicleRollsBack) {
 
 TEST_F(DynamicsTest, EachWheelReportsThePresetOfTheTerrainTextureUnderIt) {
     // 1 m cells; the front left wheel stands over a cell of texture 3, the front right over 4.
-    auto data = FlatData(64, 65, 64);
+    auto data = FlatTerrain(64, 65, 64);
     auto cell = [&](float x, float z) -> int& {
         return data->textureIndices[static_cast<size_t>(std::floor(z + 32)) * 64 +
                                     static_cast<size_t>(std::floor(x + 32))];
@@ -134,7 +134,7 @@ TEST_F(DynamicsTest, EachWheelReportsThePresetOfTheTerrainTextureUnderIt) {
 }
 
 TEST_F(DynamicsTest, FullThrottleWithFullSteeringForAMinuteStaysFiniteAndAboveTheGround) {
-    Terrain(FlatData(512, 129));
+    Terrain(FlatTerrain(512, 129));
     VehicleSetup setup;
     TestVehicle v = Vehicle({0, RestHeight(setup), 0}, setup);
     v.vc->input.vertical = 1;
@@ -154,7 +154,7 @@ TEST_F(DynamicsTest, FullThrottleWithFullSteeringForAMinuteStaysFiniteAndAboveTh
 }
 
 TEST_F(DynamicsTest, ADropAtFortyMetresASecondOntoTheTerrainLandsOnIt) {
-    Terrain(FlatData(256));
+    Terrain(FlatTerrain(256));
     VehicleSetup setup;
     TestVehicle v = Vehicle({0, 6, 0}, setup);
     Engine::Step();
@@ -163,12 +163,13 @@ TEST_F(DynamicsTest, ADropAtFortyMetresASecondOntoTheTerrainLandsOnIt) {
         Engine::Step();
         ASSERT_GT(v.root->transform()->position().y, -0.3f) << "step " << i;
     }
-    EXPECT_NEAR(v.root->transform()->position().y, RestHeight(setup), 0.05f) << "back on its wheels";
+    EXPECT_NEAR(v.root->transform()->position().y, RestHeight(setup), 0.05f)
+        << "back on its wheels";
 }
 
 TEST_F(DynamicsTest, ALockedDifferentialDrivesThroughTheWheelThatGrips) {
     // Ice to the left of x 0, ordinary ground to the right: the left wheels stand on ice.
-    auto data = FlatData(512, 65, 256);
+    auto data = FlatTerrain(512, 65, 256);
     for (int z = 0; z < 256; ++z)
         for (int x = 0; x < 128; ++x) data->textureIndices[static_cast<size_t>(z * 256 + x)] = 7;
     Terrain(data);
@@ -206,7 +207,7 @@ TEST_F(DynamicsTest, ALockedDifferentialDrivesThroughTheWheelThatGrips) {
 }
 
 TEST_F(DynamicsTest, AHitchedTrailerFollowsAndUnhitchesOnRequest) {
-    Terrain(FlatData(512));
+    Terrain(FlatTerrain(512));
     VehicleSetup setup;
     TestVehicle truck = Vehicle({0, RestHeight(setup), 0}, setup);
     GameObject* point = GameObject::Create("Attachment", truck.root->transform());
@@ -247,7 +248,7 @@ TEST_F(DynamicsTest, AHitchedTrailerFollowsAndUnhitchesOnRequest) {
 }
 
 TEST_F(DynamicsTest, ATrailerOutOfRangeIsNotHitched) {
-    Terrain(FlatData(256));
+    Terrain(FlatTerrain(256));
     VehicleSetup setup;
     TestVehicle truck = Vehicle({0, RestHeight(setup), 0}, setup);
     GameObject* point = GameObject::Create("Attachment", truck.root->transform());

@@ -12,8 +12,8 @@
 
 #include "platform/engine.h"
 #include "platform/physics.h"
-#include "tests/support/FixedStepTest.h"
 #include "platform/vehicle_physics.h"
+#include "tests/support/FixedStepTest.h"
 
 namespace vehicle_testing {
 
@@ -38,28 +38,6 @@ struct VehicleSetup {
 
 class VehicleTest : public test_support::FixedStepTest {
 protected:
-
-    // A flat terrain `extent` metres across at height 0, centred on the origin, with a grid of
-    // `cells` x `cells` ground textures (all 0).
-    static std::shared_ptr<engine::TerrainData> FlatData(float extent, int res = 65,
-                                                         int cells = 0) {
-        auto data = std::make_shared<engine::TerrainData>();
-        data->name = "Flat";
-        data->heightmapResolution = res;
-        data->size = {extent, 20.0f, extent};
-        data->heights.assign(static_cast<size_t>(res) * static_cast<size_t>(res), 0.0f);
-        data->alphamapResolution = cells;
-        data->textureIndices.assign(static_cast<size_t>(cells) * static_cast<size_t>(cells), 0);
-        return data;
-    }
-    static engine::TerrainCollider* Terrain(std::shared_ptr<engine::TerrainData> data) {
-        auto* go = engine::GameObject::Create("Terrain");
-        go->transform()->SetPosition({-data->size.x * 0.5f, 0.0f, -data->size.z * 0.5f});
-        auto* tc = go->AddComponent<engine::TerrainCollider>();
-        tc->terrainData = std::move(data);
-        return tc;
-    }
-
     // Wheels are attached at the root's height; the body box sits on top of them.
     static TestVehicle Vehicle(engine::Vector3 position, const VehicleSetup& setup = {}) {
         using namespace engine;

@@ -63,7 +63,7 @@ TEST_F(WheelVisualTest, CamberTiltsTheTopOfEachWheelOutwards) {
 }
 
 TEST_F(WheelVisualTest, DrivingTurnsVisualsScrollsTracksAndLeavesStillWheelsUnturned) {
-    Terrain(FlatData(512));
+    Terrain(FlatTerrain(512));
     VehicleSetup setup;
     TestVehicle v = Vehicle({0, RestHeight(setup), -100}, setup);
     // Wheel 0 a track, wheel 1 held still, wheel 3 ordinary.
@@ -103,7 +103,7 @@ TEST_F(WheelVisualTest, DrivingTurnsVisualsScrollsTracksAndLeavesStillWheelsUntu
 }
 
 TEST_F(WheelVisualTest, RemoteWheelsSitOnTheGroundWithTheGamesRotationAndPushNothing) {
-    Terrain(FlatData(128));
+    Terrain(FlatTerrain(128));
     VehicleSetup setup;
     TestVehicle v = Vehicle({0, 0.5f, 0}, setup);  // lower than it would rest
     v.rb->isKinematic = true;
@@ -158,7 +158,7 @@ TEST_F(WheelVisualTest, ManualGearboxTakesShiftRequestsOncePerFrameAndTheAutomat
 }
 
 TEST_F(WheelVisualTest, LowBeamSwitchesTheHeadLightsAndThrottleTurnsVapourToSoot) {
-    Terrain(FlatData(512));
+    Terrain(FlatTerrain(512));
     VehicleSetup setup;
     TestVehicle v = Vehicle({0, RestHeight(setup), 0}, setup);
     auto* lamp = GameObject::Create("FrontLight0", v.root->transform())->AddComponent<Light>();
