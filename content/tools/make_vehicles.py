@@ -16,7 +16,7 @@ hub height, bottom markers 0.1 m above the hubs, top markers on the body 0.4 m a
 import json
 import os
 
-from scene_json import write_json, write_objects
+from scene_json import obj, write_json, write_objects
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.dirname(HERE)
@@ -37,24 +37,6 @@ ALL_REAR = ["Solid", "SolidPro", "Trophy"]
 
 def r4(v):
     return [round(float(x), 4) for x in v]
-
-
-def obj(name, position=None, children=None, components=None, scale=None, active=None,
-        rotation=None):
-    o = {"name": name}
-    if active is not None:
-        o["active"] = active
-    if position is not None:
-        o["position"] = r4(position)
-    if rotation is not None:
-        o["rotation"] = r4(rotation)
-    if scale is not None:
-        o["scale"] = r4(scale)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
 
 
 def mesh_renderer(*materials):

@@ -5,6 +5,22 @@ import json
 import os
 
 
+def obj(name, position=None, children=None, components=None, scale=None, active=None,
+        rotation=None):
+    """One object entry; what is not given is left out (and keeps the loader's default)."""
+    o = {"name": name}
+    if active is not None:
+        o["active"] = active
+    for key, value in (("position", position), ("rotation", rotation), ("scale", scale)):
+        if value is not None:
+            o[key] = [round(v, 4) for v in value]
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
 def dump(o, indent=0):
     pad = " " * indent
     children = o.get("children")
