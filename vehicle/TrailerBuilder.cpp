@@ -16,10 +16,9 @@ Transform* TrailerBuilder::VehicleRoot() const {
     return list ? list->parent() : nullptr;
 }
 
-void TrailerBuilder::RequestHitch() const {
+VehicleController* TrailerBuilder::Tow() const {
     Transform* root = VehicleRoot();
-    auto* vc = root ? root->gameObject()->GetComponent<VehicleController>() : nullptr;
-    if (vc && !vc->trailerHandler.attached) vc->input.trailerAttachDetach = true;
+    return root ? root->gameObject()->GetComponent<VehicleController>() : nullptr;
 }
 
 void TrailerBuilder::OnEnable() {
@@ -40,8 +39,7 @@ void TrailerBuilder::OnEnable() {
         }
 
     // Asked at every showing, even when something is hitched already.
-    if (auto* vc = root ? root->gameObject()->GetComponent<VehicleController>() : nullptr)
-        vc->input.trailerAttachDetach = true;
+    if (VehicleController* vc = Tow()) vc->input.trailerAttachDetach = true;
 
     cargo.clear();
     cargoPrice.clear();
@@ -55,7 +53,8 @@ void TrailerBuilder::OnEnable() {
 }
 
 void TrailerBuilder::Update() {
-    RequestHitch();
+    VehicleController* vc = Tow();
+    if (vc && !vc->trailerHandler.attached) vc->input.trailerAttachDetach = true;
 }
 
 void TrailerBuilder::RefreshCargo(int cargoIndex) {

@@ -13,6 +13,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Render.h"
+#include "platform/vehicle_physics.h"
 
 class VehicleBuilder;
 
@@ -35,5 +36,6 @@ public:
 
 private:
     engine::Transform* VehicleRoot() const;
-    void RequestHitch() const;
+    // The vehicle controller that tows this trailer: the one on the vehicle root.
+    engine::VehicleController* Tow() const;
 };
