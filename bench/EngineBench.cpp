@@ -94,10 +94,11 @@ std::string BigSceneFile() {
     for (int i = 0; i < 100; ++i) {
         json children = json::array();
         for (int j = 0; j < 99; ++j)
-            children.push_back({{"name", "C" + std::to_string(j)},
-                                {"position", {j, 0, i}},
-                                {"components",
-                                 {{{"type", "Spinner"}, {"speed", 2.5}, {"target", "R" + std::to_string(i)}}}}});
+            children.push_back(
+                {{"name", "C" + std::to_string(j)},
+                 {"position", {j, 0, i}},
+                 {"components",
+                  {{{"type", "Spinner"}, {"speed", 2.5}, {"target", "R" + std::to_string(i)}}}}});
         objects.push_back({{"name", "R" + std::to_string(i)}, {"children", children}});
     }
     std::ofstream(path) << json{{"objects", objects}}.dump();

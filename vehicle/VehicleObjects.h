@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/VehicleType.h"
-#include "vehicle/VehicleKindLists.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Singleton.h"
+#include "vehicle/VehicleKindLists.h"
 
 class VehicleObjects : public engine::SceneSingleton<VehicleObjects>, public VehicleKindLists {
 public:

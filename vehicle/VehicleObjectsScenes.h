@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "core/VehicleType.h"
-#include "vehicle/VehicleKindLists.h"
 #include "platform/engine/Singleton.h"
+#include "vehicle/VehicleKindLists.h"
 
-class VehicleObjectsScenes : public engine::SceneSingleton<VehicleObjectsScenes>, public VehicleKindLists {
+class VehicleObjectsScenes : public engine::SceneSingleton<VehicleObjectsScenes>,
+                             public VehicleKindLists {
 public:
     std::vector<std::string> prebuilt;
 

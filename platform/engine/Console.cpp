@@ -186,7 +186,6 @@ std::string JoinPaths(const std::vector<GameObject*>& objects) {
     return out;
 }
 
-
 void InspectObject(const GameObject* go, std::ostream& out) {
     out << go->Path() << (go->activeInHierarchy() ? "" : "  (inactive)") << "\n";
     for (auto& c : go->components()) {

@@ -32,7 +32,8 @@ WaitAwaiter Coroutine::promise_type::await_transform(WaitForSeconds w) {
 
 WaitAwaiter Coroutine::promise_type::await_transform(WaitForSecondsRealtime w) {
     double until = static_cast<double>(Time::realtimeSinceStartup()) + w.seconds;
-    return {this, [until] { return static_cast<double>(Time::realtimeSinceStartup()) + 1e-6 >= until; }};
+    return {this,
+            [until] { return static_cast<double>(Time::realtimeSinceStartup()) + 1e-6 >= until; }};
 }
 
 WaitAwaiter Coroutine::promise_type::await_transform(WaitUntil w) {

@@ -54,8 +54,8 @@ public:
     };
 
     struct promise_type {
-        std::function<bool()> ready;          // the current wait; empty: ready
-        std::unique_ptr<Coroutine> child;     // a routine being waited for
+        std::function<bool()> ready;       // the current wait; empty: ready
+        std::unique_ptr<Coroutine> child;  // a routine being waited for
         std::exception_ptr error;
 
         Coroutine get_return_object() { return Coroutine(Handle::from_promise(*this)); }

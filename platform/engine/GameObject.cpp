@@ -10,7 +10,9 @@ namespace engine {
 
 // ---------------- Component / Behaviour ----------------
 
-const TypeInfo& Component::Type() const { return TypeRegistry::Of(*this); }
+const TypeInfo& Component::Type() const {
+    return TypeRegistry::Of(*this);
+}
 
 void Behaviour::SetEnabled(bool value) {
     if (enabled_ == value) return;
@@ -30,7 +32,9 @@ void Behaviour::StartCoroutine(Coroutine routine) {
     World::Get().StartCoroutine(this, std::move(routine));
 }
 
-void Behaviour::StopAllCoroutines() { World::Get().StopCoroutines(this); }
+void Behaviour::StopAllCoroutines() {
+    World::Get().StopCoroutines(this);
+}
 
 void Behaviour::Invoke(const std::string& methodName, float delay) {
     InvokeRepeating(methodName, delay, -1.0f);
@@ -60,7 +64,9 @@ bool Behaviour::IsInvoking(const std::string& methodName) const {
 
 // ---------------- Transform ----------------
 
-void Transform::Touch() { ++poseVersion_; }
+void Transform::Touch() {
+    ++poseVersion_;
+}
 
 Transform* Transform::root() {
     Transform* t = this;
@@ -78,7 +84,8 @@ Transform* Transform::Find(const std::string& path) const {
     size_t start = 0;
     while (current) {
         size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const Transform* next = nullptr;
         for (auto& child : current->children_) {
             if (child->name == part) {
@@ -118,8 +125,8 @@ void Transform::SetSiblingIndex(int index) {
         list = &s->roots_;
     }
     if (!list) return;
-    auto it = std::find_if(list->begin(), list->end(),
-                           [&](auto& p) { return p.get() == gameObject(); });
+    auto it =
+        std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == gameObject(); });
     if (it == list->end()) return;
     auto owned = std::move(*it);
     list->erase(it);
@@ -128,7 +135,9 @@ void Transform::SetSiblingIndex(int index) {
     World::Get().MarkDirty();
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 bool Transform::IsChildOf(const Transform* other) const {
     for (const Transform* t = this; t; t = t->parent_)
@@ -150,8 +159,8 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::SetRotation(Quaternion world) {
-    localRotation_ =
-        parent_ ? (Quaternion::Inverse(parent_->rotation()) * world).normalized() : world.normalized();
+    localRotation_ = parent_ ? (Quaternion::Inverse(parent_->rotation()) * world).normalized()
+                             : world.normalized();
     Touch();
 }
 
@@ -327,7 +336,8 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, std::type
     c->gameObject_ = this;
     components_.push_back(std::move(component));
     World::Get().MarkDirty();
-    if (auto* b = dynamic_cast<Behaviour*>(c); b && activeInHierarchy_) Lifecycle::EnableBehaviour(b);
+    if (auto* b = dynamic_cast<Behaviour*>(c); b && activeInHierarchy_)
+        Lifecycle::EnableBehaviour(b);
 }
 
 Component* GameObject::AddComponent(const std::string& typeName) {
@@ -386,14 +396,19 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& t
 
 std::string GameObject::Path() const {
     std::string path = name;
-    for (Transform* p = transform_->parent(); p; p = p->parent()) path = p->gameObject()->name + "/" + path;
+    for (Transform* p = transform_->parent(); p; p = p->parent())
+        path = p->gameObject()->name + "/" + path;
     return path;
 }
 
 // ---------------- Destroy ----------------
 
-void Destroy(Object* object, float delay) { World::Get().RequestDestroy(object, delay); }
+void Destroy(Object* object, float delay) {
+    World::Get().RequestDestroy(object, delay);
+}
 
-void DontDestroyOnLoad(GameObject* object) { World::Get().MoveToDontDestroy(object); }
+void DontDestroyOnLoad(GameObject* object) {
+    World::Get().MoveToDontDestroy(object);
+}
 
 }  // namespace engine

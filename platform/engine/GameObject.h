@@ -119,11 +119,20 @@ public:
     bool IsChildOf(const Transform* other) const;
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 v) { localPosition_ = v; Touch(); }
+    void SetLocalPosition(Vector3 v) {
+        localPosition_ = v;
+        Touch();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); Touch(); }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q.normalized();
+        Touch();
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 v) { localScale_ = v; Touch(); }
+    void SetLocalScale(Vector3 v) {
+        localScale_ = v;
+        Touch();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
@@ -282,10 +291,18 @@ void DontDestroyOnLoad(GameObject* object);
 
 // ---- template definitions ----
 
-inline Transform* Component::transform() const { return gameObject_->transform(); }
-inline const std::string& Component::name() const { return gameObject_->name; }
-inline const std::string& Component::tag() const { return gameObject_->tag; }
-inline bool Component::CompareTag(const std::string& t) const { return gameObject_->tag == t; }
+inline Transform* Component::transform() const {
+    return gameObject_->transform();
+}
+inline const std::string& Component::name() const {
+    return gameObject_->name;
+}
+inline const std::string& Component::tag() const {
+    return gameObject_->tag;
+}
+inline bool Component::CompareTag(const std::string& t) const {
+    return gameObject_->tag == t;
+}
 
 template <class T>
 T* Component::GetComponent() const {

@@ -18,18 +18,32 @@ InputState& S() {
 }
 }  // namespace
 
-bool Input::GetKey(KeyCode key) { return S().held.count(key) > 0 || S().down.count(key) > 0; }
-bool Input::GetKeyDown(KeyCode key) { return S().down.count(key) > 0; }
-bool Input::GetKeyUp(KeyCode key) { return S().up.count(key) > 0; }
-int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+bool Input::GetKey(KeyCode key) {
+    return S().held.count(key) > 0 || S().down.count(key) > 0;
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return S().down.count(key) > 0;
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return S().up.count(key) > 0;
+}
+int Input::touchCount() {
+    return static_cast<int>(S().touches.size());
+}
 Touch Input::GetTouch(int index) {
     auto& t = S().touches;
     if (index < 0 || index >= static_cast<int>(t.size())) return {};
     return t[static_cast<size_t>(index)];
 }
-const std::vector<Touch>& Input::touches() { return S().touches; }
-Vector3 Input::acceleration() { return S().acceleration; }
-Vector3 Input::mousePosition() { return S().mouse; }
+const std::vector<Touch>& Input::touches() {
+    return S().touches;
+}
+Vector3 Input::acceleration() {
+    return S().acceleration;
+}
+Vector3 Input::mousePosition() {
+    return S().mouse;
+}
 
 void Input::PressKey(KeyCode key) {
     if (!S().held.count(key)) S().down.insert(key);
@@ -46,9 +60,15 @@ void Input::ReleaseKey(KeyCode key) {
     if (S().held.erase(key)) S().up.insert(key);
 }
 
-void Input::SetTouches(std::vector<Touch> touches) { S().touches = std::move(touches); }
-void Input::SetAcceleration(Vector3 a) { S().acceleration = a; }
-void Input::SetMousePosition(Vector3 p) { S().mouse = p; }
+void Input::SetTouches(std::vector<Touch> touches) {
+    S().touches = std::move(touches);
+}
+void Input::SetAcceleration(Vector3 a) {
+    S().acceleration = a;
+}
+void Input::SetMousePosition(Vector3 p) {
+    S().mouse = p;
+}
 
 void Input::EndFrame() {
     InputState& s = S();
@@ -70,6 +90,8 @@ void Input::EndFrame() {
         }
 }
 
-void Input::Reset() { S() = InputState{}; }
+void Input::Reset() {
+    S() = InputState{};
+}
 
 }  // namespace engine

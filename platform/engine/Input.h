@@ -9,7 +9,20 @@
 
 namespace engine {
 
-enum class KeyCode { None, Escape, Space, Return, UpArrow, DownArrow, LeftArrow, RightArrow, W, A, S, D };
+enum class KeyCode {
+    None,
+    Escape,
+    Space,
+    Return,
+    UpArrow,
+    DownArrow,
+    LeftArrow,
+    RightArrow,
+    W,
+    A,
+    S,
+    D
+};
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 

@@ -6,7 +6,9 @@ namespace engine {
 
 namespace {
 void DefaultSink(LogLevel level, const std::string& message) {
-    const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+    const char* prefix = level == LogLevel::Error     ? "error: "
+                         : level == LogLevel::Warning ? "warning: "
+                                                      : "";
     std::fprintf(stderr, "%s%s\n", prefix, message.c_str());
 }
 
@@ -16,7 +18,9 @@ Debug::Sink& CurrentSink() {
 }
 }  // namespace
 
-void Debug::Write(LogLevel level, const std::string& message) { CurrentSink()(level, message); }
+void Debug::Write(LogLevel level, const std::string& message) {
+    CurrentSink()(level, message);
+}
 
 Debug::Sink Debug::SetSink(Sink sink) {
     Sink previous = CurrentSink();

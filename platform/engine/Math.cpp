@@ -69,7 +69,9 @@ Vector3 Vector3::Project(Vector3 v, Vector3 n) {
     return sq < Mathf::Epsilon ? Vector3{} : n * (Dot(v, n) / sq);
 }
 
-Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 n) { return v - Project(v, n); }
+Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 n) {
+    return v - Project(v, n);
+}
 
 Vector3 Vector3::ClampMagnitude(Vector3 v, float maxLength) {
     float sq = v.sqrMagnitude();
@@ -230,7 +232,8 @@ Vector3 Quaternion::eulerAngles() const {
         ey = std::atan2(m02, m22);
         ez = std::atan2(m10, m11);
     }
-    return {Wrap360(ex * Mathf::Rad2Deg), Wrap360(ey * Mathf::Rad2Deg), Wrap360(ez * Mathf::Rad2Deg)};
+    return {Wrap360(ex * Mathf::Rad2Deg), Wrap360(ey * Mathf::Rad2Deg),
+            Wrap360(ez * Mathf::Rad2Deg)};
 }
 
 Color32::Color32(Color c)

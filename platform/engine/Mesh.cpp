@@ -32,6 +32,8 @@ ENGINE_REFLECT(Mesh, Asset) {
     t.Field("blendShapeNames", &Mesh::blendShapeNames);
 }
 ENGINE_REFLECT(Asset, void) {}
-ENGINE_REFLECT(MeshFilter, Component) { t.Field("sharedMesh", &MeshFilter::sharedMesh); }
+ENGINE_REFLECT(MeshFilter, Component) {
+    t.Field("sharedMesh", &MeshFilter::sharedMesh);
+}
 
 }  // namespace engine

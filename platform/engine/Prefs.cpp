@@ -286,8 +286,8 @@ namespace {
 // Looks `key` up and hands its row to `extract` when the row is of `kind`; `def` otherwise.
 // `fail` reports a store error.
 template <class T, class Extract, class Fail>
-T ReadValue(sqlite3_stmt* s, const std::string& key, std::string_view kind, T def,
-            Extract extract, Fail fail) {
+T ReadValue(sqlite3_stmt* s, const std::string& key, std::string_view kind, T def, Extract extract,
+            Fail fail) {
     ResetOnExit reset{s};
     if (!BindKey(s, key)) {
         fail();

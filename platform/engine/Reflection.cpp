@@ -69,7 +69,9 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) {
     return it == r.byType.end() ? nullptr : it->second.get();
 }
 
-const TypeInfo& TypeRegistry::Of(const Object& object) { return GetOrAdd(typeid(object)); }
+const TypeInfo& TypeRegistry::Of(const Object& object) {
+    return GetOrAdd(typeid(object));
+}
 
 const TypeInfo* TypeInfo::Base() const {
     if (baseType == typeid(void)) return nullptr;
@@ -112,7 +114,9 @@ ENGINE_REFLECT(Transform, Component) {
                         &Transform::SetLocalEulerAngles);
     t.Property<Vector3>("localScale", &Transform::localScale, &Transform::SetLocalScale);
 }
-ENGINE_REFLECT(GameObject, void) { t.Method("SetActive", &GameObject::SetActive); }
+ENGINE_REFLECT(GameObject, void) {
+    t.Method("SetActive", &GameObject::SetActive);
+}
 
 bool CallMethod(Object* target, const std::string& method, const MethodArg& arg) {
     if (!target) return false;
@@ -139,7 +143,8 @@ void FieldTraits<std::string>::Load(const json& j, std::string& v, LoadContext& 
 
 namespace {
 void Numbers(const json& j, float* out, size_t n, LoadContext& ctx) {
-    if (!j.is_array() || j.size() != n) ctx.Fail("expected a list of " + std::to_string(n) + " numbers");
+    if (!j.is_array() || j.size() != n)
+        ctx.Fail("expected a list of " + std::to_string(n) + " numbers");
     for (size_t i = 0; i < n; ++i) {
         if (!j[i].is_number()) ctx.Fail("expected a list of " + std::to_string(n) + " numbers");
         out[i] = j[i].get<float>();
@@ -271,7 +276,8 @@ MethodArg Convert(const MethodArg& a, MethodInfo::ArgKind kind) {
 }
 }  // namespace
 
-void detail::LoadPersistentCalls(const json& j, std::vector<PersistentCall>& calls, LoadContext& ctx) {
+void detail::LoadPersistentCalls(const json& j, std::vector<PersistentCall>& calls,
+                                 LoadContext& ctx) {
     if (!j.is_array()) ctx.Fail("expected a list of listeners");
     calls.clear();
     for (const json& entry : j) {
@@ -296,7 +302,8 @@ void detail::LoadPersistentCalls(const json& j, std::vector<PersistentCall>& cal
             if (!target)
                 ctx.Fail("\"" + path + "\" has no " + entry["component"].get<std::string>());
             if (!TypeRegistry::Of(*target).FindMethod(method))
-                ctx.Fail(entry["component"].get<std::string>() + " has no method \"" + method + "\"");
+                ctx.Fail(entry["component"].get<std::string>() + " has no method \"" + method +
+                         "\"");
         } else {
             if (TypeRegistry::Of(*go).FindMethod(method)) target = go;
             for (auto& c : go->components())
@@ -339,8 +346,8 @@ json detail::SavePersistentCalls(const std::vector<PersistentCall>& calls) {
     return out;
 }
 
-void detail::CopyPersistentCalls(std::vector<PersistentCall>& dst, const std::vector<PersistentCall>& src,
-                                 const CopyContext& ctx) {
+void detail::CopyPersistentCalls(std::vector<PersistentCall>& dst,
+                                 const std::vector<PersistentCall>& src, const CopyContext& ctx) {
     dst = src;
     for (size_t i = 0; i < src.size(); ++i) dst[i].target = ctx.Map(src[i].target.Get());
 }

@@ -84,7 +84,7 @@ public:
     std::type_index type = typeid(void);
     std::type_index baseType = typeid(void);
     std::function<std::unique_ptr<Component>()> createComponent;  // components only
-    std::function<std::shared_ptr<Asset>()> createAsset;         // assets only
+    std::function<std::shared_ptr<Asset>()> createAsset;          // assets only
     std::function<void*(Object*)> fromObject;                     // Object* -> T* as void*
     std::vector<FieldInfo> ownFields;
     std::vector<MethodInfo> ownMethods;
@@ -133,7 +133,6 @@ struct FieldTraits {
         detail::CopyStruct(TypeRegistry::Of<V>(), &dst, &src, ctx);
     }
 };
-
 
 template <class V>
 struct ValueCopy {
@@ -309,7 +308,9 @@ struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset,
         }
         if (!j.is_string()) ctx.Fail("expected a resource path");
         v = std::dynamic_pointer_cast<A>(detail::LoadAsset(j.get<std::string>(), typeid(A)));
-        if (!v) ctx.Fail("no " + TypeRegistry::Of<A>().name + " resource \"" + j.get<std::string>() + "\"");
+        if (!v)
+            ctx.Fail("no " + TypeRegistry::Of<A>().name + " resource \"" + j.get<std::string>() +
+                     "\"");
     }
     static json Save(const std::shared_ptr<A>& v) {
         if (!v) return nullptr;
@@ -425,13 +426,12 @@ public:
     }
     template <class Owner>
     TypeBuilder& Method(const std::string& methodName, void (Owner::*fn)(const std::string&)) {
-        return AddMethod(methodName, MethodInfo::ArgKind::String,
-                         [fn](void* o, const MethodArg& a) {
-                             static const std::string empty;
-                             (static_cast<T*>(o)->*fn)(std::holds_alternative<std::string>(a)
-                                                           ? std::get<std::string>(a)
-                                                           : empty);
-                         });
+        return AddMethod(
+            methodName, MethodInfo::ArgKind::String, [fn](void* o, const MethodArg& a) {
+                static const std::string empty;
+                (static_cast<T*>(o)->*fn)(
+                    std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : empty);
+            });
     }
     template <class Owner>
     TypeBuilder& Method(const std::string& methodName, void (Owner::*fn)(std::string)) {
@@ -458,14 +458,14 @@ bool CallMethod(Object* target, const std::string& method, const MethodArg& arg 
 
 }  // namespace engine
 
-#define ENGINE_REFLECT_IMPL(Type, BaseType, Id)                                          \
-    static void Id(::engine::TypeBuilder<Type>& t);                                     \
-    [[maybe_unused]] static const bool Id##_registered = [] {                            \
-        ::engine::TypeBuilder<Type> builder(#Type);                                      \
-        builder.template Base<BaseType>();                                               \
-        Id(builder);                                                                     \
-        return true;                                                                     \
-    }();                                                                                 \
+#define ENGINE_REFLECT_IMPL(Type, BaseType, Id)               \
+    static void Id(::engine::TypeBuilder<Type>& t);           \
+    [[maybe_unused]] static const bool Id##_registered = [] { \
+        ::engine::TypeBuilder<Type> builder(#Type);           \
+        builder.template Base<BaseType>();                    \
+        Id(builder);                                          \
+        return true;                                          \
+    }();                                                      \
     static void Id([[maybe_unused]] ::engine::TypeBuilder<Type>& t)
 
 // Registers a component type (Type is the unqualified name, written inside its namespace).
@@ -473,8 +473,8 @@ bool CallMethod(Object* target, const std::string& method, const MethodArg& arg 
 // Registers a plain struct whose fields load from a JSON object.
 #define ENGINE_REFLECT_STRUCT(Type) ENGINE_REFLECT_IMPL(Type, void, Reflect_##Type)
 // Names the values of an enumeration, in value order from 0.
-#define ENGINE_ENUM_NAMES(Type, ...)                                             \
-    [[maybe_unused]] static const bool EnumNames_##Type##_registered = [] {      \
-        ::engine::EnumNames<Type>::names = {__VA_ARGS__};                        \
-        return true;                                                             \
+#define ENGINE_ENUM_NAMES(Type, ...)                                        \
+    [[maybe_unused]] static const bool EnumNames_##Type##_registered = [] { \
+        ::engine::EnumNames<Type>::names = {__VA_ARGS__};                   \
+        return true;                                                        \
     }()

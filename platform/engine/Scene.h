@@ -53,13 +53,13 @@ public:
                                                      LoadSceneMode mode = LoadSceneMode::Single);
     static std::shared_ptr<AsyncOperation> LoadScene(int buildIndex,
                                                      LoadSceneMode mode = LoadSceneMode::Single);
-    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
-                                                          LoadSceneMode mode = LoadSceneMode::Single) {
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(
+        const std::string& name, LoadSceneMode mode = LoadSceneMode::Single) {
         return LoadScene(name, mode);
     }
     // Loads a scene file from any path (tests and tools); completes at the start of next frame.
-    static std::shared_ptr<AsyncOperation> LoadSceneFile(const std::string& file,
-                                                         LoadSceneMode mode = LoadSceneMode::Single);
+    static std::shared_ptr<AsyncOperation> LoadSceneFile(
+        const std::string& file, LoadSceneMode mode = LoadSceneMode::Single);
     // Unloads at the start of the next frame.
     static void UnloadScene(const std::string& name);
 

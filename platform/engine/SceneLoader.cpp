@@ -38,7 +38,8 @@ json ParseFile(const std::string& file) {
     }
 }
 
-GameObject* FindByPath(const std::vector<std::unique_ptr<GameObject>>& roots, const std::string& path) {
+GameObject* FindByPath(const std::vector<std::unique_ptr<GameObject>>& roots,
+                       const std::string& path) {
     size_t slash = path.find('/');
     std::string first = path.substr(0, slash);
     for (auto& root : roots) {
@@ -70,9 +71,9 @@ public:
     }
 
 private:
-    static std::unique_ptr<GameObject> CopyTree(GameObject* src, Transform* parent,
-                                                std::unordered_map<const Object*, Object*>& remap,
-                                                std::vector<std::pair<Component*, Component*>>& pairs) {
+    static std::unique_ptr<GameObject> CopyTree(
+        GameObject* src, Transform* parent, std::unordered_map<const Object*, Object*>& remap,
+        std::vector<std::pair<Component*, Component*>>& pairs) {
         auto dst = std::make_unique<GameObject>(src->name);
         dst->tag = src->tag;
         dst->layer = src->layer;
@@ -89,7 +90,8 @@ private:
             if (c.get() == st || !c->IsAlive()) continue;
             const TypeInfo& type = TypeRegistry::Of(*c);
             if (!type.createComponent) {
-                Debug::LogError("Instantiate: " + type.name + " cannot be created by name; skipped");
+                Debug::LogError("Instantiate: " + type.name +
+                                " cannot be created by name; skipped");
                 continue;
             }
             auto copy = type.createComponent();
@@ -184,14 +186,16 @@ private:
         ctx.field.clear();
     }
 
-    std::unique_ptr<GameObject> BuildObject(const json& o, Transform* parent, const std::string& parentPath) {
+    std::unique_ptr<GameObject> BuildObject(const json& o, Transform* parent,
+                                            const std::string& parentPath) {
         LoadContext ctx = Context(parentPath.empty() ? "(root)" : parentPath + "/?");
         if (!o.is_object()) ctx.Fail("an object entry must be a JSON object");
-        static const char* kKeys[] = {"name",  "active",   "tag",        "layer",   "position",
-                                      "rotation", "scale", "components", "children", "prefab",
-                                      "overrides"};
+        static const char* kKeys[] = {"name",     "active",   "tag",      "layer",
+                                      "position", "rotation", "scale",    "components",
+                                      "children", "prefab",   "overrides"};
         for (auto it = o.begin(); it != o.end(); ++it)
-            if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return it.key() == k; })) {
+            if (std::none_of(std::begin(kKeys), std::end(kKeys),
+                             [&](const char* k) { return it.key() == k; })) {
                 ctx.field = it.key();
                 ctx.Fail("unknown key");
             }
@@ -238,7 +242,8 @@ private:
                     ctx.Fail("a component needs a \"type\"");
                 std::string typeName = c["type"].get<std::string>();
                 const TypeInfo* info = TypeRegistry::Find(typeName);
-                if (!info || !info->createComponent) ctx.Fail("unknown component type \"" + typeName + "\"");
+                if (!info || !info->createComponent)
+                    ctx.Fail("unknown component type \"" + typeName + "\"");
                 Component* comp = nullptr;
                 if (typeName == "Transform") {
                     comp = go->transform();
@@ -309,13 +314,14 @@ private:
 
 GameObject* Instantiate(GameObject* original, Transform* parent) {
     if (!original) return nullptr;
-    return Instantiate(original, original->transform()->position(), original->transform()->rotation(),
-                       parent)
+    return Instantiate(original, original->transform()->position(),
+                       original->transform()->rotation(), parent)
         ->transform()
         ->gameObject();
 }
 
-GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotation,
+                        Transform* parent) {
     if (!original) return nullptr;
     World& w = World::Get();
     std::unique_ptr<GameObject> copy = Instantiator::Copy(original);
@@ -419,7 +425,8 @@ std::shared_ptr<Asset> detail::LoadAsset(const std::string& path, std::type_inde
     if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string())
         ctx.Fail("an asset needs a \"type\"");
     const TypeInfo* info = TypeRegistry::Find(doc["type"].get<std::string>());
-    if (!info || !info->createAsset) ctx.Fail("unknown asset type \"" + doc["type"].get<std::string>() + "\"");
+    if (!info || !info->createAsset)
+        ctx.Fail("unknown asset type \"" + doc["type"].get<std::string>() + "\"");
     if (!info->IsA(type)) return nullptr;
     std::shared_ptr<Asset> asset = info->createAsset();
     asset->name = path;
@@ -481,12 +488,14 @@ std::shared_ptr<AsyncOperation> World::QueueLoad(PendingLoad load) {
     return load.op;
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+std::shared_ptr<AsyncOperation> SceneManager::LoadScene(const std::string& name,
+                                                        LoadSceneMode mode) {
     const auto& build = BuildList();
     int index = -1;
     for (size_t i = 0; i < build.size(); ++i)
         if (build[i] == name) index = static_cast<int>(i);
-    return World::Get().QueueLoad({name, Engine::ContentRoot() + "/scenes/" + name + ".json", index, mode, nullptr, nullptr});
+    return World::Get().QueueLoad(
+        {name, Engine::ContentRoot() + "/scenes/" + name + ".json", index, mode, nullptr, nullptr});
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
@@ -499,13 +508,16 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadScene(int buildIndex, LoadScen
     return LoadScene(build[static_cast<size_t>(buildIndex)], mode);
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneFile(const std::string& file, LoadSceneMode mode) {
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneFile(const std::string& file,
+                                                            LoadSceneMode mode) {
     std::string name = file.substr(file.find_last_of('/') + 1);
     if (name.size() > 5 && name.ends_with(".json")) name.resize(name.size() - 5);
     return World::Get().QueueLoad({name, file, -1, mode, nullptr, nullptr});
 }
 
-void SceneManager::UnloadScene(const std::string& name) { World::Get().pendingUnloads.push_back(name); }
+void SceneManager::UnloadScene(const std::string& name) {
+    World::Get().pendingUnloads.push_back(name);
+}
 
 Scene* SceneManager::GetSceneByName(const std::string& name) {
     for (auto& s : World::Get().scenes)
@@ -513,7 +525,9 @@ Scene* SceneManager::GetSceneByName(const std::string& name) {
     return nullptr;
 }
 
-Scene* SceneManager::GetActiveScene() { return World::Get().activeScene; }
+Scene* SceneManager::GetActiveScene() {
+    return World::Get().activeScene;
+}
 
 bool SceneManager::SetActiveScene(Scene* scene) {
     if (!scene || !scene->isLoaded()) return false;
@@ -521,7 +535,9 @@ bool SceneManager::SetActiveScene(Scene* scene) {
     return true;
 }
 
-int SceneManager::sceneCount() { return static_cast<int>(World::Get().scenes.size()); }
+int SceneManager::sceneCount() {
+    return static_cast<int>(World::Get().scenes.size());
+}
 
 Scene* SceneManager::GetSceneAt(int index) {
     auto& scenes = World::Get().scenes;
@@ -541,11 +557,14 @@ void World::CompleteLoads() {
         if (load.mode == LoadSceneMode::Single) {
             std::vector<Scene*> old;
             for (auto& s : scenes)
-                if (s.get() != load.scene && s->name_ != "DontDestroyOnLoad") old.push_back(s.get());
+                if (s.get() != load.scene && s->name_ != "DontDestroyOnLoad")
+                    old.push_back(s.get());
             for (Scene* s : old) {
                 // A scene queued in the same frame but not yet loaded is dropped as well.
-                auto pending = std::find_if(loads.begin(), loads.end(), [s](auto& l) { return l.scene == s; });
-                if (pending != loads.end() && pending->scene != load.scene) pending->scene = nullptr;
+                auto pending =
+                    std::find_if(loads.begin(), loads.end(), [s](auto& l) { return l.scene == s; });
+                if (pending != loads.end() && pending->scene != load.scene)
+                    pending->scene = nullptr;
                 DestroyScene(s);
             }
         }
@@ -568,7 +587,8 @@ void World::CompleteLoads() {
         if (!activeScene || load.mode == LoadSceneMode::Single) activeScene = scene;
         MarkDirty();
         for (auto& root : scene->roots_) root->RefreshActiveInHierarchy(true);
-        for (size_t i = 0; i < scene->roots_.size(); ++i) Lifecycle::Activate(scene->roots_[i].get());
+        for (size_t i = 0; i < scene->roots_.size(); ++i)
+            Lifecycle::Activate(scene->roots_[i].get());
         load.op->done_ = true;
     }
 }

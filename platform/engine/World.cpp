@@ -6,8 +6,8 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
-#include "platform/engine/Web.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/Web.h"
 
 namespace engine {
 
@@ -409,7 +409,8 @@ void World::Reset() {
     delayedDestroys.clear();
     pendingStarts.clear();
     activeScene = nullptr;
-    deltaTime = unscaledDeltaTime = time = unscaledTime = realtime = fixedTime = fixedAccumulator = 0;
+    deltaTime = unscaledDeltaTime = time = unscaledTime = realtime = fixedTime = fixedAccumulator =
+        0;
     timeScale = 1.0f;
     frameCount = 0;
     structureDirty = true;
@@ -420,7 +421,8 @@ void World::Reset() {
 // ---------------- Time ----------------
 
 RealClock::RealClock()
-    : last_(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count()) {}
+    : last_(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                .count()) {}
 
 double RealClock::NextFrameDelta() {
     double now =
@@ -434,18 +436,34 @@ float Time::deltaTime() {
     World& w = World::Get();
     return w.inFixedStep ? kFixedDeltaTime : static_cast<float>(w.deltaTime);
 }
-float Time::unscaledDeltaTime() { return static_cast<float>(World::Get().unscaledDeltaTime); }
+float Time::unscaledDeltaTime() {
+    return static_cast<float>(World::Get().unscaledDeltaTime);
+}
 float Time::time() {
     World& w = World::Get();
     return static_cast<float>(w.inFixedStep ? w.fixedTime : w.time);
 }
-float Time::unscaledTime() { return static_cast<float>(World::Get().unscaledTime); }
-float Time::realtimeSinceStartup() { return static_cast<float>(World::Get().realtime); }
-float Time::fixedTime() { return static_cast<float>(World::Get().fixedTime); }
-int Time::frameCount() { return World::Get().frameCount; }
-float Time::timeScale() { return World::Get().timeScale; }
-void Time::SetTimeScale(float scale) { World::Get().timeScale = scale >= 0.0f ? scale : 0.0f; }
-bool Time::inFixedTimeStep() { return World::Get().inFixedStep; }
+float Time::unscaledTime() {
+    return static_cast<float>(World::Get().unscaledTime);
+}
+float Time::realtimeSinceStartup() {
+    return static_cast<float>(World::Get().realtime);
+}
+float Time::fixedTime() {
+    return static_cast<float>(World::Get().fixedTime);
+}
+int Time::frameCount() {
+    return World::Get().frameCount;
+}
+float Time::timeScale() {
+    return World::Get().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    World::Get().timeScale = scale >= 0.0f ? scale : 0.0f;
+}
+bool Time::inFixedTimeStep() {
+    return World::Get().inFixedStep;
+}
 
 // ---------------- Engine ----------------
 
@@ -460,14 +478,32 @@ std::string& ContentRootStorage() {
 }
 }  // namespace
 
-void Engine::SetContentRoot(const std::string& dir) { ContentRootStorage() = dir; }
-const std::string& Engine::ContentRoot() { return ContentRootStorage(); }
-void Engine::SetClock(std::unique_ptr<Clock> clock) { World::Get().clock = std::move(clock); }
-void Engine::Step() { World::Get().Step(); }
-void Engine::Reset() { World::Get().Reset(); }
-void Engine::AddFrameStartHook(Hook hook) { World::Get().frameStartHooks.push_back(std::move(hook)); }
-void Engine::AddFixedStepHook(Hook hook) { World::Get().fixedStepHooks.push_back(std::move(hook)); }
-void Engine::AddEndOfFrameHook(Hook hook) { World::Get().endOfFrameHooks.push_back(std::move(hook)); }
-void Engine::AddResetHook(Hook hook) { World::Get().resetHooks.push_back(std::move(hook)); }
+void Engine::SetContentRoot(const std::string& dir) {
+    ContentRootStorage() = dir;
+}
+const std::string& Engine::ContentRoot() {
+    return ContentRootStorage();
+}
+void Engine::SetClock(std::unique_ptr<Clock> clock) {
+    World::Get().clock = std::move(clock);
+}
+void Engine::Step() {
+    World::Get().Step();
+}
+void Engine::Reset() {
+    World::Get().Reset();
+}
+void Engine::AddFrameStartHook(Hook hook) {
+    World::Get().frameStartHooks.push_back(std::move(hook));
+}
+void Engine::AddFixedStepHook(Hook hook) {
+    World::Get().fixedStepHooks.push_back(std::move(hook));
+}
+void Engine::AddEndOfFrameHook(Hook hook) {
+    World::Get().endOfFrameHooks.push_back(std::move(hook));
+}
+void Engine::AddResetHook(Hook hook) {
+    World::Get().resetHooks.push_back(std::move(hook));
+}
 
 }  // namespace engine

@@ -59,7 +59,9 @@ public:
 };
 }  // namespace
 
-ENGINE_REFLECT(Runner, Behaviour) { t.Method("Ping", &Runner::Ping); }
+ENGINE_REFLECT(Runner, Behaviour) {
+    t.Method("Ping", &Runner::Ping);
+}
 
 class CoroutineTest : public testing_support::EngineTest {
 protected:
@@ -85,8 +87,8 @@ TEST_F(CoroutineTest, WaitsResumeAfterUpdateWhenTheirConditionHolds) {
     Engine::Step();
     EXPECT_EQ(r->log, (Strings{"begin@1", "next@2", "scaled@32", "gate@38", "child@38"}));
     Engine::Step();
-    EXPECT_EQ(r->log, (Strings{"begin@1", "next@2", "scaled@32", "gate@38", "child@38", "child-done@39",
-                              "end@39"}));
+    EXPECT_EQ(r->log, (Strings{"begin@1", "next@2", "scaled@32", "gate@38", "child@38",
+                               "child-done@39", "end@39"}));
 }
 
 TEST_F(CoroutineTest, AwaitsAnOperationUntilItIsDone) {

@@ -30,7 +30,10 @@ public:
     void LateUpdate() override { Log("LateUpdate"); }
     void OnDisable() override { Log("OnDisable"); }
     void OnDestroy() override { Log("OnDestroy"); }
-    void Tick() { ++counter; Log("Tick"); }
+    void Tick() {
+        ++counter;
+        Log("Tick");
+    }
     void Add(int n) { counter += n; }
 
 private:
@@ -86,7 +89,8 @@ protected:
     // Loads a fixture scene and runs the frame that completes the load.
     engine::Scene* LoadFixture(const std::string& name,
                                engine::LoadSceneMode mode = engine::LoadSceneMode::Single) {
-        engine::SceneManager::LoadSceneFile(std::string(OFFROAD_FIXTURES_DIR) + "/scenes/" + name + ".json", mode);
+        engine::SceneManager::LoadSceneFile(
+            std::string(OFFROAD_FIXTURES_DIR) + "/scenes/" + name + ".json", mode);
         engine::Engine::Step();
         return engine::SceneManager::GetSceneByName(name);
     }

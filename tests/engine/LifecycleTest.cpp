@@ -10,10 +10,10 @@ class LifecycleTest : public testing_support::EngineTest {};
 
 TEST_F(LifecycleTest, LoadRunsAwakeAndEnableInTreeOrderThenStartBeforeUpdate) {
     LoadFixture("lifecycle");
-    EXPECT_EQ(HookLog(), (Strings{"A1.Awake", "A1.OnEnable", "A2.Awake", "A2.OnEnable", "C.Awake",
-                                  "C.OnEnable", "B.Awake", "A1.Start", "A2.Start", "C.Start",
-                                  "A1.Update", "A2.Update", "C.Update", "A1.LateUpdate",
-                                  "A2.LateUpdate", "C.LateUpdate"}));
+    EXPECT_EQ(HookLog(),
+              (Strings{"A1.Awake", "A1.OnEnable", "A2.Awake", "A2.OnEnable", "C.Awake",
+                       "C.OnEnable", "B.Awake", "A1.Start", "A2.Start", "C.Start", "A1.Update",
+                       "A2.Update", "C.Update", "A1.LateUpdate", "A2.LateUpdate", "C.LateUpdate"}));
     HookLog().clear();
     Engine::Step();
     EXPECT_EQ(Only("Start"), Strings{}) << "Start runs once";
@@ -35,7 +35,8 @@ TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenActivated) {
     HookLog().clear();
     hidden->SetActive(false);
     hidden->SetActive(true);
-    EXPECT_EQ(HookLog(), (Strings{"H.OnDisable", "H.OnEnable"})) << "Awake runs on first activation only";
+    EXPECT_EQ(HookLog(), (Strings{"H.OnDisable", "H.OnEnable"}))
+        << "Awake runs on first activation only";
 }
 
 TEST_F(LifecycleTest, DeactivatingAParentDisablesTheSubtreeInPreOrder) {
@@ -115,7 +116,8 @@ TEST_F(LifecycleTest, AddComponentAtRunTimeWakesAtOnceAndStartsNextFrame) {
 
 TEST_F(LifecycleTest, UpdateOrderFollowsSceneLoadOrderThenTree) {
     LoadFixture("lifecycle");
-    SceneManager::LoadSceneFile(std::string(OFFROAD_FIXTURES_DIR) + "/scenes/second.json", LoadSceneMode::Additive);
+    SceneManager::LoadSceneFile(std::string(OFFROAD_FIXTURES_DIR) + "/scenes/second.json",
+                                LoadSceneMode::Additive);
     Engine::Step();
     HookLog().clear();
     Engine::Step();

@@ -31,8 +31,8 @@ TEST(MathTest, EulerReadsBackInZeroTo360) {
         Vector3 in, out;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},         {{10, 20, 30}, {10, 20, 30}}, {{-10, 0, 0}, {350, 0, 0}},
-        {{0, -90, 0}, {0, 270, 0}},     {{0, 450, 0}, {0, 90, 0}},    {{30, 200, 350}, {30, 200, 350}},
+        {{0, 0, 0}, {0, 0, 0}},     {{10, 20, 30}, {10, 20, 30}}, {{-10, 0, 0}, {350, 0, 0}},
+        {{0, -90, 0}, {0, 270, 0}}, {{0, 450, 0}, {0, 90, 0}},    {{30, 200, 350}, {30, 200, 350}},
         {{0, 0, -45}, {0, 0, 315}},
     };
     for (const auto& c : cases) {
@@ -49,11 +49,14 @@ TEST(MathTest, RotationsComposeAndInvert) {
     Vector3 v{1, 2, 3};
     ExpectNear((a * b) * v, a * (b * v));
     ExpectNear(Quaternion::Inverse(a) * (a * v), v);
-    ExpectNear(Quaternion::LookRotation({1, 0, 1}) * Vector3::forward(), Vector3(1, 0, 1).normalized());
+    ExpectNear(Quaternion::LookRotation({1, 0, 1}) * Vector3::forward(),
+               Vector3(1, 0, 1).normalized());
     ExpectNear(Quaternion::LookRotation({0, 0, 1}, {0, 1, 0}) * Vector3::up(), Vector3::up());
-    ExpectNear(Quaternion::FromToRotation(Vector3::up(), Vector3::right()) * Vector3::up(), Vector3::right());
+    ExpectNear(Quaternion::FromToRotation(Vector3::up(), Vector3::right()) * Vector3::up(),
+               Vector3::right());
     EXPECT_NEAR(Quaternion::Angle(Quaternion::identity(), Quaternion::Euler(0, 90, 0)), 90, 1e-3);
-    ExpectNear(Quaternion::Slerp(Quaternion::identity(), Quaternion::Euler(0, 90, 0), 0.5f) * Vector3::forward(),
+    ExpectNear(Quaternion::Slerp(Quaternion::identity(), Quaternion::Euler(0, 90, 0), 0.5f) *
+                   Vector3::forward(),
                Quaternion::Euler(0, 45, 0) * Vector3::forward());
 }
 
@@ -64,7 +67,8 @@ TEST(MathTest, DampingAndInterpolation) {
     float peak = 0;
     x = 0;
     velocity = 0;
-    for (int i = 0; i < 300; ++i) peak = std::max(peak, x = Mathf::SmoothDamp(x, 10, velocity, 0.3f, 1.0f / 60));
+    for (int i = 0; i < 300; ++i)
+        peak = std::max(peak, x = Mathf::SmoothDamp(x, 10, velocity, 0.3f, 1.0f / 60));
     EXPECT_LE(peak, 10.0f) << "never overshoots";
     Vector3 vv;
     Vector3 p;
@@ -83,10 +87,14 @@ TEST(MathTest, ColourText) {
         Color32 c;
     };
     const Case cases[] = {
-        {"#FF8000", true, {255, 128, 0, 255}}, {"#ff800040", true, {255, 128, 0, 64}},
-        {"#FFF", true, {255, 255, 255, 255}},  {"FF8000", false, {}},
-        {"#FF80", true, {255, 255, 136, 0}},   {"#GG0000", false, {}},
-        {"", false, {}},                       {"#FF80001", false, {}},
+        {"#FF8000", true, {255, 128, 0, 255}},
+        {"#ff800040", true, {255, 128, 0, 64}},
+        {"#FFF", true, {255, 255, 255, 255}},
+        {"FF8000", false, {}},
+        {"#FF80", true, {255, 255, 136, 0}},
+        {"#GG0000", false, {}},
+        {"", false, {}},
+        {"#FF80001", false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

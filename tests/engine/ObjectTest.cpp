@@ -18,7 +18,8 @@ TEST_F(ObjectTest, HandlesReadNullOnceDestroyedAndNeverResolveToANewObject) {
     EXPECT_FALSE(ra);
     EXPECT_TRUE(ra == nullptr);
     EXPECT_FALSE(rt);
-    EXPECT_EQ(SceneManager::GetActiveScene()->rootCount(), 1) << "still standing until the frame ends";
+    EXPECT_EQ(SceneManager::GetActiveScene()->rootCount(), 1)
+        << "still standing until the frame ends";
     Engine::Step();
     EXPECT_EQ(SceneManager::GetActiveScene()->rootCount(), 0);
     // The freed slot is reused with a new generation: the old handle stays null.
@@ -38,7 +39,9 @@ TEST_F(ObjectTest, TransformsComposeParentPoseAndKeepWorldPoseOnReparent) {
     Vector3 w = child->transform()->position();
     EXPECT_NEAR(w.x, 12, 1e-4);
     EXPECT_NEAR(w.z, 0, 1e-4);
-    EXPECT_NEAR(child->transform()->InverseTransformPoint(child->transform()->TransformPoint({1, 2, 3})).z, 3, 1e-4);
+    EXPECT_NEAR(
+        child->transform()->InverseTransformPoint(child->transform()->TransformPoint({1, 2, 3})).z,
+        3, 1e-4);
 
     GameObject* other = GameObject::Create("O");
     other->transform()->SetPosition({0, 5, 0});

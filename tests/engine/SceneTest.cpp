@@ -86,7 +86,8 @@ TEST_F(SceneTest, EveryKindOfFieldLoadsFromData) {
     EXPECT_EQ(s->offset, Vector3(0.5f, 1, -2));
     EXPECT_EQ(Color32(s->tint), Color32(255, 128, 0, 255));
     EXPECT_EQ(s->names, (Strings{"a", "b"}));
-    EXPECT_EQ(s->target.Get(), scene->Find("Root/Arm/Hand")) << "inactive objects are found by path";
+    EXPECT_EQ(s->target.Get(), scene->Find("Root/Arm/Hand"))
+        << "inactive objects are found by path";
     EXPECT_EQ(s->recorder.Get(), scene->Find("Root/Arm")->GetComponent<Recorder>());
     EXPECT_EQ(s->item.price, 250);
     EXPECT_EQ(s->item.label, "bar");
@@ -96,7 +97,8 @@ TEST_F(SceneTest, EveryKindOfFieldLoadsFromData) {
 
     // The pose: local values as given, world values composed through the parent.
     Transform* arm = scene->Find("Root/Arm")->transform();
-    EXPECT_NEAR(arm->position().x, 1 + 2, 1e-5);  // forward of a root turned 90 degrees is +X, scaled 2
+    EXPECT_NEAR(arm->position().x, 1 + 2,
+                1e-5);  // forward of a root turned 90 degrees is +X, scaled 2
     EXPECT_NEAR(arm->position().z, 3, 1e-5);
 }
 
@@ -134,7 +136,8 @@ TEST_F(SceneTest, SingleLoadUnloadsTheOthersAdditiveKeepsThem) {
     LoadFixture("lifecycle");
     LoadFixture("second", LoadSceneMode::Additive);
     EXPECT_EQ(SceneManager::sceneCount(), 2);
-    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "lifecycle") << "additive loads keep the active scene";
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "lifecycle")
+        << "additive loads keep the active scene";
     HookLog().clear();
     LoadFixture("second", LoadSceneMode::Single);
     EXPECT_EQ(SceneManager::sceneCount(), 1);
@@ -178,19 +181,27 @@ struct BadCase {
 TEST_F(SceneTest, BadDataFailsWithOneMessageNamingFileObjectAndField) {
     const BadCase cases[] = {
         {"malformed", "{\"objects\": [ {\"name\": \"X\" ", {"malformed", "malformed JSON"}},
-        {"unknowntype", R"({"objects":[{"name":"P","children":[{"name":"Q","components":[{"type":"Nope"}]}]}]})",
+        {"unknowntype",
+         R"({"objects":[{"name":"P","children":[{"name":"Q","components":[{"type":"Nope"}]}]}]})",
          {"unknowntype", "P/Q", "components[0]", "unknown component type \"Nope\""}},
-        {"unknownfield", R"({"objects":[{"name":"P","components":[{"type":"Sample","wholeness":1}]}]})",
+        {"unknownfield",
+         R"({"objects":[{"name":"P","components":[{"type":"Sample","wholeness":1}]}]})",
          {"unknownfield", "P", "Sample.wholeness", "unknown field"}},
-        {"danglingref", R"({"objects":[{"name":"P","components":[{"type":"Sample","target":"P/Missing"}]}]})",
+        {"danglingref",
+         R"({"objects":[{"name":"P","components":[{"type":"Sample","target":"P/Missing"}]}]})",
          {"danglingref", "P", "Sample.target", "names nothing"}},
-        {"wrongtype", R"({"objects":[{"name":"P","components":[{"type":"Sample","whole":"seven"}]}]})",
+        {"wrongtype",
+         R"({"objects":[{"name":"P","components":[{"type":"Sample","whole":"seven"}]}]})",
          {"wrongtype", "Sample.whole", "whole number"}},
-        {"badenum", R"({"objects":[{"name":"P","components":[{"type":"Sample","kind":"Boat"}]}]})",
+        {"badenum",
+         R"({"objects":[{"name":"P","components":[{"type":"Sample","kind":"Boat"}]}]})",
          {"Sample.kind", "Boat"}},
-        {"missingcomponent", R"({"objects":[{"name":"P","components":[{"type":"Sample","recorder":"P"}]}]})",
+        {"missingcomponent",
+         R"({"objects":[{"name":"P","components":[{"type":"Sample","recorder":"P"}]}]})",
          {"Sample.recorder", "has no Recorder"}},
-        {"badlistener", R"({"objects":[{"name":"P","components":[{"type":"Sample","onFire":[{"target":"P","method":"Fly"}]}]}]})",
+        {"badlistener",
+         R"({"objects":[{"name":"P","components":[{"type":"Sample",)"
+         R"("onFire":[{"target":"P","method":"Fly"}]}]}]})",
          {"Sample.onFire", "no method \"Fly\""}},
     };
     for (const auto& c : cases) {
@@ -205,7 +216,8 @@ TEST_F(SceneTest, BadDataFailsWithOneMessageNamingFileObjectAndField) {
             for (auto& part : c.mustContain) EXPECT_NE(msg.find(part), std::string::npos) << msg;
             EXPECT_EQ(msg.find('\n'), std::string::npos) << "one line";
         }
-        EXPECT_EQ(SceneManager::GetSceneByName(c.label), nullptr) << "a failed load leaves no scene";
+        EXPECT_EQ(SceneManager::GetSceneByName(c.label), nullptr)
+            << "a failed load leaves no scene";
     }
 }
 
@@ -221,8 +233,10 @@ TEST_F(SceneTest, InstantiateCopiesTheTreeAndRemapsInnerReferences) {
     EXPECT_NE(s, root->GetComponent<Sample>());
     EXPECT_EQ(s->whole, -7);
     EXPECT_EQ(s->items.size(), 2u);
-    EXPECT_EQ(s->target.Get(), copy->transform()->Find("Arm/Hand")->gameObject()) << "inside: remapped";
-    EXPECT_EQ(s->recorder.Get(), copy->transform()->Find("Arm")->gameObject()->GetComponent<Recorder>());
+    EXPECT_EQ(s->target.Get(), copy->transform()->Find("Arm/Hand")->gameObject())
+        << "inside: remapped";
+    EXPECT_EQ(s->recorder.Get(),
+              copy->transform()->Find("Arm")->gameObject()->GetComponent<Recorder>());
     auto* arm = copy->transform()->Find("Arm")->gameObject()->GetComponent<Recorder>();
     EXPECT_EQ(arm->other.Get(), scene->Find("Outside")) << "outside: kept";
     EXPECT_FALSE(copy->transform()->Find("Arm/Hand")->gameObject()->activeSelf());
