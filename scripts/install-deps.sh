@@ -5,6 +5,7 @@ packages=(
     cmake g++ ninja-build pkg-config
     libbullet-dev libsqlite3-dev libcurl4-openssl-dev libenet-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+    clang-format python3
 )
 missing=()
 for p in "${packages[@]}"; do
