@@ -13,4 +13,6 @@ public:
     static inline Language gameLanguage = Language::English;
 
     void Start() override { selectedVehicle = -1; }
+    // Back to the values above; every engine reset does it.
+    static void Reset();
 };

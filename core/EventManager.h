@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 
@@ -154,8 +155,17 @@ private:
         std::mutex mutex;
         std::unordered_map<std::string, std::vector<Handler>> entries;
     };
+    // The first use of a table registers its clearing with the engine's reset, so every reset
+    // starts the bus empty, whatever signatures a program uses.
     static State& Get() {
-        static State state;
+        static State& state = *[] {
+            static State s;
+            engine::Engine::AddResetHook([] {
+                std::lock_guard lock(s.mutex);
+                s.entries.clear();
+            });
+            return &s;
+        }();
         return state;
     }
 };

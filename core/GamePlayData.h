@@ -1,6 +1,6 @@
 #pragma once
 // What the player chose to play, handed from the garage to the driving scene across the scene
-// load. Never stored: a new process starts from these values.
+// load. Never stored: a new process, and every engine reset, starts from these values.
 
 #include <string>
 
@@ -19,4 +19,7 @@ public:
     // The career level, counted from 0, and the highest level number.
     static inline int level = 0;
     static inline int maxLevels = 9;
+
+    // Back to the values above.
+    static void Reset();
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/EventManager.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
 namespace {
@@ -53,12 +54,12 @@ void OtherFreeHandler() {
 
 class EventManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { calls.clear(); }
-    // Each test uses its own event names, since the bus is process-wide.
-    std::string Name(const std::string& suffix) const {
-        return std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "." +
-               suffix;
+    // The bus is process-wide; an engine reset empties it, so every test starts with none.
+    void SetUp() override {
+        engine::Engine::Reset();
+        calls.clear();
     }
+    void TearDown() override { engine::Engine::Reset(); }
 };
 
 TEST_F(EventManagerTest, TriggerWithoutListenersOnlyLogs) {
@@ -72,7 +73,7 @@ TEST_F(EventManagerTest, TriggerWithoutListenersOnlyLogs) {
 
 TEST_F(EventManagerTest, LogsTheLineAlsoWithListeners) {
     Listener a("a");
-    const std::string name = Name("e");
+    const std::string name = "e";
     EventManager::StartListening(name, &a, &Listener::OnA);
     LogCapture log;
     EventManager::Trigger(name);
@@ -113,7 +114,7 @@ TEST_F(EventManagerTest, SubscribeAndUnsubscribeByObjectAndMethod) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string name = Name(std::to_string(n++));
+        const std::string name = std::to_string(n++);
         for (const Make& m : c.subscribe) EventManager::StartListening(name, m());
         for (const Make& m : c.unsubscribe) EventManager::StopListening(name, m());
         calls.clear();
@@ -125,9 +126,9 @@ TEST_F(EventManagerTest, SubscribeAndUnsubscribeByObjectAndMethod) {
 
 TEST_F(EventManagerTest, UnsubscribeFromUnknownNameIsIgnored) {
     Listener a("a");
-    const std::string name = Name("e");
+    const std::string name = "e";
     EventManager::StartListening(name, &a, &Listener::OnA);
-    EventManager::StopListening(Name("other"), &a, &Listener::OnA);
+    EventManager::StopListening("other", &a, &Listener::OnA);
     EventManager::Trigger(name);
     EXPECT_EQ(calls, std::vector<std::string>{"a.A"});
     EventManager::StopListening(name, &a, &Listener::OnA);
@@ -149,7 +150,7 @@ public:
 TEST_F(EventManagerTest, TriggerCallsTheListAsItStoodWhenRaised) {
     Listener later("later"), added("added");
     Rewirer r;
-    r.name = Name("e");
+    r.name = "e";
     r.removes = &later;
     r.adds = &added;
     EventManager::StartListening(r.name, &r, &Rewirer::Run);
@@ -176,7 +177,7 @@ public:
 };
 
 TEST_F(EventManagerTest, DestroyedOwnerIsSkipped) {
-    const std::string name = Name("e");
+    const std::string name = "e";
     Listener a("a"), c("c");
     auto gone = std::make_unique<Listener>("gone");
     Destroyer d;
@@ -200,7 +201,7 @@ TEST_F(EventManagerTest, DestroyedOwnerIsSkipped) {
 }
 
 TEST_F(EventManagerTest, NullOwnerOrFunctionIsNeverAdded) {
-    const std::string name = Name("e");
+    const std::string name = "e";
     EventManager::StartListening(name, static_cast<Listener*>(nullptr), &Listener::OnA);
     EventManager::StartListening(name, static_cast<void (*)()>(nullptr));
     EventManager::Trigger(name);
@@ -208,7 +209,7 @@ TEST_F(EventManagerTest, NullOwnerOrFunctionIsNeverAdded) {
 }
 
 TEST_F(EventManagerTest, FailingHandlerIsLoggedAndTheRestStillRun) {
-    const std::string name = Name("e");
+    const std::string name = "e";
     Listener a("a"), bad("bad"), c("c");
     EventManager::StartListening(name, &a, &Listener::OnA);
     EventManager::StartListening(name, &bad, &Listener::Fail);
@@ -230,7 +231,7 @@ void CollectNumber(int n) {
 }
 
 TEST_F(EventManagerTest, OneArgumentEventsHaveATableOfTheirOwnPerType) {
-    const std::string name = Name("e");
+    const std::string name = "e";
     Listener a("a"), b("b");
     EventManager::StartListening(name, &a, &Listener::OnA);
     EventManagerOf<int>::StartListening(name, &a, &Listener::OnNumber);
@@ -258,6 +259,21 @@ TEST_F(EventManagerTest, OneArgumentEventsHaveATableOfTheirOwnPerType) {
 
     EventManager::StopListening(name, &a, &Listener::OnA);
     EventManagerOf<std::string>::StopListening(name, &b, &Listener::OnText);
+}
+
+TEST_F(EventManagerTest, AnEngineResetLeavesNoListenerOnEitherTable) {
+    Listener a("a");
+    EventManager::StartListening("e", &a, &Listener::OnA);
+    EventManager::StartListening("e", FreeHandler);
+    EventManagerOf<int>::StartListening("n", &a, &Listener::OnNumber);
+    engine::Engine::Reset();
+    EventManager::Trigger("e");
+    EventManagerOf<int>::Trigger("n", 1);
+    EXPECT_TRUE(calls.empty());
+    // The bus still works after a reset.
+    EventManager::StartListening("e", FreeHandler);
+    EventManager::Trigger("e");
+    EXPECT_EQ(calls, std::vector<std::string>{"free"});
 }
 
 }  // namespace

@@ -43,6 +43,28 @@ TEST_F(SharedStateTest, ANewProcessStartsWithNoChoice) {
     EXPECT_EQ(GamePlayData::maxLevels, 9);
 }
 
+TEST_F(SharedStateTest, AnEngineResetStartsTheChoiceAfresh) {
+    Data::selectedVehicle = 3;
+    Data::gameLanguage = Language::Portuguese;
+    GamePlayData::mode = 4;
+    GamePlayData::terrain = 2;
+    GamePlayData::dayNight = 1;
+    GamePlayData::vehicle = 5;
+    GamePlayData::privateRoomName = "room";
+    GamePlayData::level = 7;
+    GamePlayData::maxLevels = 3;
+    Engine::Reset();
+    EXPECT_EQ(Data::selectedVehicle, -1);
+    EXPECT_EQ(Data::gameLanguage, Language::English);
+    EXPECT_EQ(GamePlayData::mode, 0);
+    EXPECT_EQ(GamePlayData::terrain, 0);
+    EXPECT_EQ(GamePlayData::dayNight, 0);
+    EXPECT_EQ(GamePlayData::vehicle, 0);
+    EXPECT_EQ(GamePlayData::privateRoomName, "");
+    EXPECT_EQ(GamePlayData::level, 0);
+    EXPECT_EQ(GamePlayData::maxLevels, 9);
+}
+
 TEST_F(SharedStateTest, ADataComponentClearsTheChoiceWhenItStartsAndTheRestCrossesLoads) {
     Data::selectedVehicle = 3;
     Data::gameLanguage = Language::Portuguese;
