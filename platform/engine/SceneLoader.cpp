@@ -577,8 +577,9 @@ void World::CompleteLoads() {
             scene->roots_ = std::move(roots);
         } catch (...) {
             std::erase_if(scenes, [scene](auto& s) { return s.get() == scene; });
+            // Scenes still queued go too; the ones already loaded this frame stay, whole.
             for (auto& rest : loads)
-                if (rest.scene && rest.scene != scene)
+                if (rest.scene && rest.scene != scene && !rest.scene->loaded_)
                     std::erase_if(scenes, [&rest](auto& s) { return s.get() == rest.scene; });
             throw;
         }

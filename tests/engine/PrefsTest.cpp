@@ -370,6 +370,28 @@ TEST(PreferencesStore, FailedWriteDropsTheWholeFrame) {
     EXPECT_EQ(store->Entries(), expected);
 }
 
+// A write refused after others of the same frame (here by a trigger another program put on the
+// table) takes them with it: the file never holds part of a frame.
+TEST(PreferencesStore, AWriteFailingInsideTheFrameLeavesNoneOfTheFrameInTheFile) {
+    TempDir dir;
+    const std::string path = dir.File("prefs.sqlite");
+    auto store = PreferencesStore::OpenFile(path);
+    store->SetInt("kept", 1);
+    store->EndFrame();
+    RawDb outside(path);
+    outside.Run(
+        "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'refused' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+    LogCapture log;
+    store->SetInt("kept", 2);
+    store->SetString("new", "x");
+    store->SetInt("refused", 3);
+    store->EndFrame();
+    EXPECT_GE(log.Count(engine::LogLevel::Error), 1u);
+    EXPECT_EQ(outside.Run("SELECT group_concat(key || '=' || value) FROM prefs"), "kept=1");
+}
+
 // Rows edited from outside with values that do not fit their kind read as the default.
 TEST(PreferencesStore, ForeignRowsReadAsDefault) {
     TempDir dir;

@@ -221,6 +221,25 @@ TEST_F(SceneTest, BadDataFailsWithOneMessageNamingFileObjectAndField) {
     }
 }
 
+TEST_F(SceneTest, WhenOneOfTheScenesAskedForInAFrameFailsNoneIsLeftHalfLoaded) {
+    SceneManager::LoadSceneFile(std::string(OFFROAD_FIXTURES_DIR) + "/scenes/lifecycle.json",
+                                LoadSceneMode::Additive);
+    SceneManager::LoadSceneFile(WriteScene("broken", "{\"objects\": ["), LoadSceneMode::Additive);
+    SceneManager::LoadSceneFile(std::string(OFFROAD_FIXTURES_DIR) + "/scenes/second.json",
+                                LoadSceneMode::Additive);
+    EXPECT_THROW(Engine::Step(), ContentError);
+    EXPECT_EQ(SceneManager::GetSceneByName("broken"), nullptr);
+    // The game goes on after the error: objects made now go to a scene that stands.
+    GameObject* after = GameObject::Create("After");
+    ASSERT_NE(after->scene(), nullptr);
+    EXPECT_TRUE(after->scene()->isLoaded());
+    // Each scene is either whole or gone: one queued behind the failure never half stays.
+    for (int i = 0; i < SceneManager::sceneCount(); ++i)
+        EXPECT_TRUE(SceneManager::GetSceneAt(i)->isLoaded()) << SceneManager::GetSceneAt(i)->name();
+    ASSERT_NE(SceneManager::GetSceneByName("lifecycle"), nullptr) << "loaded before it: kept";
+    EXPECT_EQ(SceneManager::GetActiveScene(), SceneManager::GetSceneByName("lifecycle"));
+}
+
 TEST_F(SceneTest, InstantiateCopiesTheTreeAndRemapsInnerReferences) {
     Scene* scene = LoadFixture("fields");
     GameObject* root = scene->Find("Root");
@@ -271,6 +290,15 @@ TEST_F(SceneTest, PrefabsLoadAsTemplatesOutsideScenes) {
     EXPECT_EQ(HookLog(), (Strings{"crate.Awake", "crate.OnEnable"}));
     EXPECT_FALSE(copy->isAsset());
     EXPECT_EQ(copy->transform()->position(), Vector3(5, 0, 0));
+}
+
+TEST_F(SceneTest, APrefabFileWithTwoRootObjectsIsRefused) {
+    try {
+        Resources::LoadPrefab("Props/TwoRoots");
+        ADD_FAILURE() << "the prefab should be refused";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("exactly one root"), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(SceneTest, PrefabInstancesInSceneDataTakeOverrides) {

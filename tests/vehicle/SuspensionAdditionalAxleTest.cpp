@@ -149,6 +149,14 @@ TEST_F(SuspensionAdditionalAxleTest, ANewRearTravelFromTheWorkshopReachesTheThir
     EXPECT_FLOAT_EQ(m.wheel(5)->transform()->localPosition().x, 0.9f) << "the new rear track";
 }
 
+TEST_F(SuspensionAdditionalAxleTest, ARemoteRecordsRearTravelReachesTheThirdAxle) {
+    Model m = Spawn("SixWheel");
+    MultiplayerDataSuspension record;
+    record.travelRear = 0.25f;
+    m.suspension->RefreshMultiplayer(record);
+    for (size_t w : {2u, 3u, 4u, 5u}) EXPECT_FLOAT_EQ(m.wheel(w)->spring.maxLength, 0.25f) << w;
+}
+
 TEST_F(SuspensionAdditionalAxleTest, ATurnedVehicleBuildsTheSameAxleInItsOwnFrame) {
     Model straight = Place("SixWheel");
     Model turned = Place("SixWheel");

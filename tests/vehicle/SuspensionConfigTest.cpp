@@ -369,6 +369,8 @@ TEST_F(SuspensionConfigTest, RemoteValuesNoHonestPlayerSendsFallBackToTheModelsD
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Model m = Spawn("Truck");
+        // An earlier record leaves types other than the first, so a fall-back to them shows.
+        m.suspension->RefreshMultiplayer(HonestRecord());
         D d = HonestRecord();
         c.spoil(d, nan, inf);
         m.suspension->RefreshMultiplayer(d);
