@@ -152,7 +152,7 @@ TEST_F(SuspensionAdditionalAxleTest, ANewRearTravelFromTheWorkshopReachesTheThir
 TEST_F(SuspensionAdditionalAxleTest, ARemoteRecordsRearTravelReachesTheThirdAxle) {
     Model m = Spawn("SixWheel");
     MultiplayerDataSuspension record;
-    record.travelRear = 0.25f;
+    record.rear.travel = 0.25f;
     m.suspension->RefreshMultiplayer(record);
     for (size_t w : {2u, 3u, 4u, 5u}) EXPECT_FLOAT_EQ(m.wheel(w)->spring.maxLength, 0.25f) << w;
 }
