@@ -1,8 +1,9 @@
 #pragma once
 // The game's event bus: components that do not know each other raise and hear events by name.
-//   EventManager::StartListening("RefreshCoins", this, &UI_Money::Refresh);
-//   EventManager::StopListening("RefreshCoins", this, &UI_Money::Refresh);
-//   EventManager::Trigger("RefreshCoins");
+//   EventManager::StartListening(events::RefreshCoins, this, &UI_Money::Refresh);
+//   EventManager::StopListening(events::RefreshCoins, this, &UI_Money::Refresh);
+//   EventManager::Trigger(events::RefreshCoins);
+// The names are in core/Events.h.
 // A handler is one method of one engine object (or a free function). Handlers built separately
 // for the same object and method are equal, so a listener can unsubscribe with a fresh one.
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/EventManager.h"
+#include "core/Events.h"
 #include "platform/engine/Prefs.h"
 
 using engine::PlayerPrefs;
@@ -25,7 +26,7 @@ void AddAmount(const std::string& key, int (*get)(), int amount, bool setNewValu
                                                      std::numeric_limits<int>::max()));
     }
     PlayerPrefs::SetInt(key, value);
-    EventManager::Trigger("RefreshCoins");
+    EventManager::Trigger(events::RefreshCoins);
 }
 
 // Counters step in wrapping 32-bit arithmetic.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/CustomizationNames.h"
 #include "core/DefaultData.h"
 #include "core/EventManager.h"
+#include "core/Events.h"
 #include "core/Helper.h"
 #include "core/SaveSystem.h"
 #include "platform/engine/Reflection.h"
@@ -18,6 +20,7 @@ using engine::WheelController;
 
 namespace {
 
+namespace cn = customization;
 using Type = Suspension::SuspensionType;
 
 // The offset slider of the axle tuning page tops out here; models carry no value of their own.
@@ -52,10 +55,6 @@ float Received(float v, float fallback, float lowest, bool aboveLowest, float la
 int Received(int v, int fallback, int lowest, int largestTuning) {
     if (v < lowest || static_cast<long long>(v) > 2LL * largestTuning) return fallback;
     return v;
-}
-
-std::string AxleName(const char* end, int axle, const char* suffix) {
-    return std::string(end) + std::to_string(axle) + suffix;
 }
 
 void SetLocalX(Transform* t, float x) {
@@ -100,7 +99,7 @@ void Suspension::Refresh(bool tempAxleArg, int tempIndexFrontArg, int tempIndexR
     tempIndexFront = tempIndexFrontArg;
     tempIndexRear = tempIndexRearArg;
     SetupRun();
-    EventManager::Trigger("RefreshRear");
+    EventManager::Trigger(events::RefreshRear);
 }
 
 void Suspension::RefreshMultiplayer(const ::MultiplayerDataSuspension& dataArg) {
@@ -183,52 +182,53 @@ void Suspension::SetSavedModifications() {
     };
 
     if (!tempAxle && multipleSuspensions) {
-        suspensionFront = PickType(frontSuspensions, getInt("FrontAxle"), suspensionFront);
-        suspensionRear = PickType(rearSuspensions, getInt("RearAxle"), suspensionRear);
+        suspensionFront = PickType(frontSuspensions, getInt(cn::FrontAxle), suspensionFront);
+        suspensionRear = PickType(rearSuspensions, getInt(cn::RearAxle), suspensionRear);
     }
-    int a = getInt("FrontAxle");
-    int b = getInt("RearAxle");
+    int a = getInt(cn::FrontAxle);
+    int b = getInt(cn::RearAxle);
     if (tempAxle) {
         a = tempIndexFront;
         b = tempIndexRear;
     }
+    const auto front = [a](const char* option) { return cn::AxleKey(cn::FrontAxle, a, option); };
+    const auto rear = [b](const char* option) { return cn::AxleKey(cn::RearAxle, b, option); };
 
-    axleFrontWidth = getFloat(AxleName("FrontAxle", a, "_AxisWidth"));
-    axleRearWidth = getFloat(AxleName("RearAxle", b, "_AxisWidth"));
-    springForceFront =
-        getRepaired(AxleName("FrontAxle", a, "_SpringForce"), springForceFrontDefault);
-    springForceRear = getRepaired(AxleName("RearAxle", b, "_SpringForce"), springForceRearDefault);
-    travelFront = getRepaired(AxleName("FrontAxle", a, "_Travel"), travelFrontDefault);
-    travelRear = getRepaired(AxleName("RearAxle", b, "_Travel"), travelRearDefault);
-    shockSizeFront = getFloat(AxleName("FrontAxle", a, "_ShockSize"));
-    shockSizeRear = getFloat(AxleName("RearAxle", b, "_ShockSize"));
+    axleFrontWidth = getFloat(front(cn::AxisWidth));
+    axleRearWidth = getFloat(rear(cn::AxisWidth));
+    springForceFront = getRepaired(front(cn::SpringForce), springForceFrontDefault);
+    springForceRear = getRepaired(rear(cn::SpringForce), springForceRearDefault);
+    travelFront = getRepaired(front(cn::Travel), travelFrontDefault);
+    travelRear = getRepaired(rear(cn::Travel), travelRearDefault);
+    shockSizeFront = getFloat(front(cn::ShockSize));
+    shockSizeRear = getFloat(rear(cn::ShockSize));
 
     // One stored value moves bump and rebound together.
-    const int dFront = getInt(AxleName("FrontAxle", a, "_Damping"));
+    const int dFront = getInt(front(cn::Damping));
     dampingBumpFront = dampingBumpFrontDefault + dFront;
     dampingReboundFront = dampingReboundFrontDefault + dFront;
-    const int dRear = getInt(AxleName("RearAxle", b, "_Damping"));
+    const int dRear = getInt(rear(cn::Damping));
     dampingBumpRear = dampingBumpRearDefault + dRear;
     dampingReboundRear = dampingReboundRearDefault + dRear;
 
-    rimSizeFront = getInt("FrontRimsSize");
-    rimSizeRear = getInt("RearRimsSize");
-    wheelWidthFront = getFloat("FrontWheelsWidth");
-    wheelWidthRear = getFloat("RearWheelsWidth");
-    wheelRadiusFront = getFloat("FrontWheelsRadius");
-    wheelRadiusRear = getFloat("RearWheelsRadius");
-    frontWheelTire = getInt("FrontTires");
-    rearWheelTire = getInt("RearTires");
-    frontWheelRim = getInt("FrontRims");
-    rearWheelRim = getInt("RearRims");
+    rimSizeFront = getInt(cn::FrontRimsSize);
+    rimSizeRear = getInt(cn::RearRimsSize);
+    wheelWidthFront = getFloat(cn::FrontWheelsWidth);
+    wheelWidthRear = getFloat(cn::RearWheelsWidth);
+    wheelRadiusFront = getFloat(cn::FrontWheelsRadius);
+    wheelRadiusRear = getFloat(cn::RearWheelsRadius);
+    frontWheelTire = getInt(cn::FrontTires);
+    rearWheelTire = getInt(cn::RearTires);
+    frontWheelRim = getInt(cn::FrontRims);
+    rearWheelRim = getInt(cn::RearRims);
 
-    rearSteering = getFloat(AxleName("RearAxle", b, "_Steering"));
-    rearAxleOffset = getFloat(AxleName("RearAxle", b, "_Offset"));
+    rearSteering = getFloat(rear(cn::Steering));
+    rearAxleOffset = getFloat(rear(cn::Offset));
 
     // The published axle indices are the stored ones, also during an axle preview.
     ::MultiplayerDataSuspension record;
-    record.suspensionFront = getInt("FrontAxle");
-    record.suspensionRear = getInt("RearAxle");
+    record.suspensionFront = getInt(cn::FrontAxle);
+    record.suspensionRear = getInt(cn::RearAxle);
     record.axleFrontWidth = axleFrontWidth;
     record.axleRearWidth = axleRearWidth;
     record.springForceFront = springForceFront;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/EventManager.h"
+#include "core/Events.h"
 #include "core/Helper.h"
 #include "platform/engine/Reflection.h"
 #include "vehicle/Rigging.h"
@@ -37,15 +38,19 @@ void RigSpring(Transform* spring, Transform* bottom, Transform* top, float& size
 }  // namespace
 
 void SuspensionAdditionalAxle::OnEnable() {
-    EventManager::StartListening("RefreshRear", this, &SuspensionAdditionalAxle::Refresh);
-    EventManager::StartListening("MakeCarDirty", this, &SuspensionAdditionalAxle::MakeCarDirty);
-    EventManager::StartListening("MakeCarClean", this, &SuspensionAdditionalAxle::MakeCarClean);
+    EventManager::StartListening(events::RefreshRear, this, &SuspensionAdditionalAxle::Refresh);
+    EventManager::StartListening(events::MakeCarDirty, this,
+                                 &SuspensionAdditionalAxle::MakeCarDirty);
+    EventManager::StartListening(events::MakeCarClean, this,
+                                 &SuspensionAdditionalAxle::MakeCarClean);
 }
 
 void SuspensionAdditionalAxle::OnDisable() {
-    EventManager::StopListening("RefreshRear", this, &SuspensionAdditionalAxle::Refresh);
-    EventManager::StopListening("MakeCarDirty", this, &SuspensionAdditionalAxle::MakeCarDirty);
-    EventManager::StopListening("MakeCarClean", this, &SuspensionAdditionalAxle::MakeCarClean);
+    EventManager::StopListening(events::RefreshRear, this, &SuspensionAdditionalAxle::Refresh);
+    EventManager::StopListening(events::MakeCarDirty, this,
+                                &SuspensionAdditionalAxle::MakeCarDirty);
+    EventManager::StopListening(events::MakeCarClean, this,
+                                &SuspensionAdditionalAxle::MakeCarClean);
 }
 
 void SuspensionAdditionalAxle::Start() {

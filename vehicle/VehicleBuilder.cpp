@@ -1,6 +1,8 @@
 #include "vehicle/VehicleBuilder.h"
 
+#include "core/CustomizationNames.h"
 #include "core/EventManager.h"
+#include "core/Events.h"
 #include "core/Helper.h"
 #include "core/SaveSystem.h"
 #include "platform/engine/Reflection.h"
@@ -20,6 +22,7 @@ using engine::Transform;
 using engine::Vector2;
 
 using namespace model_parts;
+namespace cn = customization;
 
 namespace {
 
@@ -131,14 +134,14 @@ void VehicleBuilder::SetSavedModifications() {
     const auto wrapSetting = [this](const char* key) {
         return SaveSystem::OwnedVehicleGetWrapSettings(index, key);
     };
-    const int frontRims = stored("FrontRims"), rearRims = stored("RearRims");
-    const int frontTires = stored("FrontTires"), rearTires = stored("RearTires");
-    const std::string frontRimsColor = storedText("FrontRimsColor");
-    const std::string rearRimsColor = storedText("RearRimsColor");
-    const int wrap = stored("Wrap");
+    const int frontRims = stored(cn::FrontRims), rearRims = stored(cn::RearRims);
+    const int frontTires = stored(cn::FrontTires), rearTires = stored(cn::RearTires);
+    const std::string frontRimsColor = storedText(cn::FrontRimsColor);
+    const std::string rearRimsColor = storedText(cn::RearRimsColor);
+    const int wrap = stored(cn::Wrap);
     const std::string wrapColor = SaveSystem::OwnedVehicleGetWrapColor(index);
-    const float tileX = wrapSetting("TileX"), tileY = wrapSetting("TileY");
-    const float offsetX = wrapSetting("OffsetX"), offsetY = wrapSetting("OffsetY");
+    const float tileX = wrapSetting(cn::TileX), tileY = wrapSetting(cn::TileY);
+    const float offsetX = wrapSetting(cn::OffsetX), offsetY = wrapSetting(cn::OffsetY);
 
     SetBodyColor(color, -1);
     SetWindowsTint(tint);
@@ -203,7 +206,7 @@ void VehicleBuilder::RefreshTempData(bool tempAxle) {
     if (SaveSystem::IsVehicleDirty(index)) MakeCarDirty();
     SetupTracks();
     LightsOff();
-    EventManager::Trigger("RefreshRear");
+    EventManager::Trigger(events::RefreshRear);
 }
 
 void VehicleBuilder::SetMultiplayerBuild(const ::MultiplayerDataVB& data) {
@@ -461,10 +464,10 @@ void VehicleBuilder::Dirt(bool dirty) {
         for (const auto& m : tracksMaterials) apply(m.get());
     if (dirty) {
         MakeTrailerDirty();
-        EventManager::Trigger("MakeCarDirty");
+        EventManager::Trigger(events::MakeCarDirty);
     } else {
         MakeTrailerClean();
-        EventManager::Trigger("MakeCarClean");
+        EventManager::Trigger(events::MakeCarClean);
     }
 }
 

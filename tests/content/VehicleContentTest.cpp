@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CustomizationNames.h"
 #include "core/Helper.h"
 #include "core/SaveSystem.h"
 #include "core/VehicleType.h"
@@ -19,6 +20,8 @@
 #include "vehicle/VehicleObjects.h"
 #include "vehicle/VehicleObjectsScenes.h"
 #include "vehicle/WrapHolder.h"
+
+namespace cn = customization;
 
 namespace content_testing {
 namespace {
@@ -374,8 +377,8 @@ TEST_F(VehicleContentTest, TheFullTruckBuildsEveryAxleTypeItOffers) {
         Engine::Reset();
         // A slot of its own: the suspension reads stored axle types only for an owned slot.
         const int slot = 0;
-        SaveSystem::OwnedVehicleSetCustomization(slot, "FrontAxle", front);
-        SaveSystem::OwnedVehicleSetCustomization(slot, "RearAxle", rear);
+        SaveSystem::OwnedVehicleSetCustomization(slot, cn::FrontAxle, front);
+        SaveSystem::OwnedVehicleSetCustomization(slot, cn::RearAxle, rear);
         GameObject* model = engine::Resources::LoadPrefab("MainVehicles/Pickup");
         GameObject* root = engine::Instantiate(model);
         root->name += "_savedindex-" + std::to_string(slot);
@@ -495,7 +498,7 @@ TEST_F(VehicleContentTest, EveryModelBuildsEveryChoiceItOffers) {
             for (Transform* c : Children(prefab->transform()->Find("body/BodyMods")))
                 Choose(Name(c), std::min(k, c->childCount() - 1));
             const int variant = std::min(k, 2);
-            for (const char* key : {"FrontRims", "RearRims", "FrontTires", "RearTires"})
+            for (const char* key : {cn::FrontRims, cn::RearRims, cn::FrontTires, cn::RearTires})
                 Choose(key, variant);
             GameObject* root = Vehicle(e.scene, 2);
             ASSERT_NE(root, nullptr);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/EventManager.h"
+#include "core/Events.h"
 #include "core/SaveSystem.h"
 #include "platform/engine/Prefs.h"
 #include "tests/support/PrefsPrinting.h"
@@ -230,9 +231,9 @@ TEST_F(SaveSystemTest, AddRuleForEveryBalance) {
             PlayerPrefs::Use(store.get());
             if (c.stored) b.add(*c.stored, true);
             CoinsListener listener;
-            EventManager::StartListening("RefreshCoins", &listener, &CoinsListener::Refresh);
+            EventManager::StartListening(events::RefreshCoins, &listener, &CoinsListener::Refresh);
             b.add(c.amount, c.setNewValue);
-            EventManager::StopListening("RefreshCoins", &listener, &CoinsListener::Refresh);
+            EventManager::StopListening(events::RefreshCoins, &listener, &CoinsListener::Refresh);
             EXPECT_EQ(b.get(), c.expected);
             ASSERT_EQ(listener.seen.size(), 1u) << "RefreshCoins raised once";
             EXPECT_EQ(listener.seen[0][b.index], c.expected) << "raised after the write";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CustomizationNames.h"
 #include "core/SaveSystem.h"
 #include "platform/engine/Prefs.h"
 #include "tests/support/PrefsPrinting.h"
@@ -14,6 +15,8 @@
 using engine::PlayerPrefs;
 using engine::PreferencesStore;
 using Entry = PreferencesStore::Entry;
+
+namespace cn = customization;
 
 namespace {
 
@@ -80,8 +83,8 @@ TEST_F(OwnedVehicleRecordsTest, WritesProduceTheSaveFormat) {
     SaveSystem::OwnedVehicleSetBodyColor(2, "#112233");
     SaveSystem::OwnedVehicleSetWindowsTint(2, 0.75f);
     SaveSystem::OwnedVehicleSetWrapColor(2, "#ABCDEF");
-    SaveSystem::OwnedVehicleSetWrapSettings(2, "TileX", 2.5f);
-    SaveSystem::OwnedVehicleSetWrapSettings(2, "OffsetY", -0.25f);
+    SaveSystem::OwnedVehicleSetWrapSettings(2, cn::TileX, 2.5f);
+    SaveSystem::OwnedVehicleSetWrapSettings(2, cn::OffsetY, -0.25f);
     SaveSystem::OwnedVehicleCustomLightsColorSet(2, "#FF0000");
     SaveSystem::OwnedVehicleMetallicSet(2);
     SaveSystem::OwnedVehicleMetallicActiveSet(2, 1);
@@ -96,12 +99,12 @@ TEST_F(OwnedVehicleRecordsTest, WritesProduceTheSaveFormat) {
     SaveSystem::OwnedVehicleSnowTracksInstalledSet(2, 1);
     SaveSystem::SetTrailer(2, 3);
     SaveSystem::SetCargo(2, 3, 1);
-    SaveSystem::OwnedVehicleSetCustomization(2, "FrontRims", 3);
-    SaveSystem::OwnedVehicleSetCustomization(2, "FrontWheelsWidth", 1.5f);
-    SaveSystem::OwnedVehicleSetCustomizationString(2, "FrontRimsColor", "#C0C0C0");
-    SaveSystem::OwnedVehicleSetCustomOption(2, "RearAxle1_Damping", -2);
-    SaveSystem::SetOwned(2, "Trailer", 4);
-    SaveSystem::SetOwned(2, "RearAxle0_Travel", 0.1f);
+    SaveSystem::OwnedVehicleSetCustomization(2, cn::FrontRims, 3);
+    SaveSystem::OwnedVehicleSetCustomization(2, cn::FrontWheelsWidth, 1.5f);
+    SaveSystem::OwnedVehicleSetCustomizationString(2, cn::FrontRimsColor, "#C0C0C0");
+    SaveSystem::OwnedVehicleSetCustomOption(2, cn::AxleKey(cn::RearAxle, 1, cn::Damping), -2);
+    SaveSystem::SetOwned(2, cn::Trailer, 4);
+    SaveSystem::SetOwned(2, cn::AxleKey(cn::RearAxle, 0, cn::Travel), 0.1f);
 
     EXPECT_EQ(store->Entries(), Sorted(kSlotTwoSave));
 }
@@ -141,9 +144,9 @@ TEST_F(OwnedVehicleRecordsTest, ASavedRecordReadsBack) {
         {"tint", [] { return Text(SaveSystem::OwnedVehicleGetWindowsTint(2)); }, Text(0.75f)},
         {"wrap colour", [] { return Text(SaveSystem::OwnedVehicleGetWrapColor(2)); },
          "\"#ABCDEF\""},
-        {"tile x", [] { return Text(SaveSystem::OwnedVehicleGetWrapSettings(2, "TileX")); },
+        {"tile x", [] { return Text(SaveSystem::OwnedVehicleGetWrapSettings(2, cn::TileX)); },
          Text(2.5f)},
-        {"offset y", [] { return Text(SaveSystem::OwnedVehicleGetWrapSettings(2, "OffsetY")); },
+        {"offset y", [] { return Text(SaveSystem::OwnedVehicleGetWrapSettings(2, cn::OffsetY)); },
          Text(-0.25f)},
         {"lights", [] { return Text(SaveSystem::OwnedVehicleCustomLightsColorGet(2)); },
          "\"#FF0000\""},
@@ -164,22 +167,30 @@ TEST_F(OwnedVehicleRecordsTest, ASavedRecordReadsBack) {
          "1"},
         {"trailer", [] { return Text(SaveSystem::GetCurrentTrailer(2)); }, "3"},
         {"cargo", [] { return Text(SaveSystem::GetCurrentCargo(2, 3)); }, "1"},
-        {"rims", [] { return Text(SaveSystem::OwnedVehicleGetCustomization(2, "FrontRims")); },
+        {"rims", [] { return Text(SaveSystem::OwnedVehicleGetCustomization(2, cn::FrontRims)); },
          "3"},
-        {"rims owned", [] { return Text(SaveSystem::IsOwned(2, "FrontRims", 3)); }, "true"},
+        {"rims owned", [] { return Text(SaveSystem::IsOwned(2, cn::FrontRims, 3)); }, "true"},
         {"wheel width",
-         [] { return Text(SaveSystem::OwnedVehicleGetCustomization(2, "FrontWheelsWidth", true)); },
+         [] {
+             return Text(SaveSystem::OwnedVehicleGetCustomization(2, cn::FrontWheelsWidth, true));
+         },
          Text(1.5f)},
-        {"wheel width owned", [] { return Text(SaveSystem::IsOwned(2, "FrontWheelsWidth", 1.5f)); },
-         "true"},
+        {"wheel width owned",
+         [] { return Text(SaveSystem::IsOwned(2, cn::FrontWheelsWidth, 1.5f)); }, "true"},
         {"rim colour",
-         [] { return Text(SaveSystem::OwnedVehicleGetCustomizationString(2, "FrontRimsColor")); },
+         [] { return Text(SaveSystem::OwnedVehicleGetCustomizationString(2, cn::FrontRimsColor)); },
          "\"#C0C0C0\""},
         {"damping",
-         [] { return Text(SaveSystem::OwnedVehicleGetCustomOption(2, "RearAxle1_Damping")); },
+         [] {
+             return Text(SaveSystem::OwnedVehicleGetCustomOption(
+                 2, cn::AxleKey(cn::RearAxle, 1, cn::Damping)));
+         },
          "-2"},
-        {"trailer owned", [] { return Text(SaveSystem::IsOwned(2, "Trailer", 4)); }, "true"},
-        {"travel owned", [] { return Text(SaveSystem::IsOwned(2, "RearAxle0_Travel", 0.1f)); },
+        {"trailer owned", [] { return Text(SaveSystem::IsOwned(2, cn::Trailer, 4)); }, "true"},
+        {"travel owned",
+         [] {
+             return Text(SaveSystem::IsOwned(2, cn::AxleKey(cn::RearAxle, 0, cn::Travel), 0.1f));
+         },
          "true"},
     };
     for (const Read& r : reads) EXPECT_EQ(r.read(), r.expected) << r.what;
@@ -196,13 +207,15 @@ TEST_F(OwnedVehicleRecordsTest, AFreshSlotReadsItsDefaults) {
         {"tint", [] { return Text(SaveSystem::OwnedVehicleGetWindowsTint(slot)); }, Text(0.0f)},
         {"wrap colour", [] { return Text(SaveSystem::OwnedVehicleGetWrapColor(slot)); },
          "\"#FFFFFF\""},
-        {"tile x", [] { return Text(SaveSystem::OwnedVehicleGetWrapSettings(slot, "TileX")); },
+        {"tile x", [] { return Text(SaveSystem::OwnedVehicleGetWrapSettings(slot, cn::TileX)); },
          Text(1.0f)},
-        {"tile y", [] { return Text(SaveSystem::OwnedVehicleGetWrapSettings(slot, "TileY")); },
+        {"tile y", [] { return Text(SaveSystem::OwnedVehicleGetWrapSettings(slot, cn::TileY)); },
          Text(1.0f)},
-        {"offset x", [] { return Text(SaveSystem::OwnedVehicleGetWrapSettings(slot, "OffsetX")); },
+        {"offset x",
+         [] { return Text(SaveSystem::OwnedVehicleGetWrapSettings(slot, cn::OffsetX)); },
          Text(0.0f)},
-        {"offset y", [] { return Text(SaveSystem::OwnedVehicleGetWrapSettings(slot, "OffsetY")); },
+        {"offset y",
+         [] { return Text(SaveSystem::OwnedVehicleGetWrapSettings(slot, cn::OffsetY)); },
          Text(0.0f)},
         {"offset in lower case",
          [] { return Text(SaveSystem::OwnedVehicleGetWrapSettings(slot, "offsetx")); }, Text(0.0f)},
@@ -229,21 +242,27 @@ TEST_F(OwnedVehicleRecordsTest, AFreshSlotReadsItsDefaults) {
          "0"},
         {"trailer", [] { return Text(SaveSystem::GetCurrentTrailer(slot)); }, "0"},
         {"cargo", [] { return Text(SaveSystem::GetCurrentCargo(slot, 1)); }, "0"},
-        {"whole value", [] { return Text(SaveSystem::OwnedVehicleGetCustomization(slot, "Wrap")); },
-         "0"},
+        {"whole value",
+         [] { return Text(SaveSystem::OwnedVehicleGetCustomization(slot, cn::Wrap)); }, "0"},
         {"float value",
          [] {
-             return Text(SaveSystem::OwnedVehicleGetCustomization(slot, "RearWheelsRadius", true));
+             return Text(
+                 SaveSystem::OwnedVehicleGetCustomization(slot, cn::RearWheelsRadius, true));
          },
          Text(0.0f)},
         {"text value",
-         [] { return Text(SaveSystem::OwnedVehicleGetCustomizationString(slot, "RearRimsColor")); },
+         [] {
+             return Text(SaveSystem::OwnedVehicleGetCustomizationString(slot, cn::RearRimsColor));
+         },
          "\"\""},
         {"custom option",
-         [] { return Text(SaveSystem::OwnedVehicleGetCustomOption(slot, "FrontAxle0_Damping")); },
+         [] {
+             return Text(SaveSystem::OwnedVehicleGetCustomOption(
+                 slot, cn::AxleKey(cn::FrontAxle, 0, cn::Damping)));
+         },
          "0"},
-        {"owned", [] { return Text(SaveSystem::IsOwned(slot, "FrontRims", 0)); }, "false"},
-        {"owned float", [] { return Text(SaveSystem::IsOwned(slot, "FrontWheelsWidth", 0.5f)); },
+        {"owned", [] { return Text(SaveSystem::IsOwned(slot, cn::FrontRims, 0)); }, "false"},
+        {"owned float", [] { return Text(SaveSystem::IsOwned(slot, cn::FrontWheelsWidth, 0.5f)); },
          "false"},
     };
     for (const Read& r : reads) EXPECT_EQ(r.read(), r.expected) << r.what;
@@ -262,15 +281,15 @@ TEST_F(OwnedVehicleRecordsTest, APurchaseWritesTheNextSlotThenRaisesTheCount) {
     SaveSystem::OwnedVehicleSetBodyColor(3, "");
     SaveSystem::OwnedVehicleCustomLightsColorSet(3, "#FFFFFF");
     SaveSystem::OwnedVehicleSetWrapColor(3, "#FFFFFF");
-    SaveSystem::OwnedVehicleSetCustomization(3, "Wrap", 0);
+    SaveSystem::OwnedVehicleSetCustomization(3, cn::Wrap, 0);
     for (const char* category : {"Front Bumpers", "Winch"})
         SaveSystem::OwnedVehicleSetCustomization(3, category, 0);
-    SaveSystem::OwnedVehicleSetCustomization(3, "FrontRims", 2);
-    SaveSystem::OwnedVehicleSetCustomizationString(3, "FrontRimsColor", "#FFFFFF");
-    SaveSystem::OwnedVehicleSetCustomization(3, "FrontTires", 1);
-    SaveSystem::OwnedVehicleSetCustomization(3, "FrontAxle", 0);
-    SaveSystem::OwnedVehicleSetCustomization(3, "FrontWheelsWidth", 0.35f);
-    SaveSystem::OwnedVehicleSetCustomization(3, "RearAxle0_Steering", 0);
+    SaveSystem::OwnedVehicleSetCustomization(3, cn::FrontRims, 2);
+    SaveSystem::OwnedVehicleSetCustomizationString(3, cn::FrontRimsColor, "#FFFFFF");
+    SaveSystem::OwnedVehicleSetCustomization(3, cn::FrontTires, 1);
+    SaveSystem::OwnedVehicleSetCustomization(3, cn::FrontAxle, 0);
+    SaveSystem::OwnedVehicleSetCustomization(3, cn::FrontWheelsWidth, 0.35f);
+    SaveSystem::OwnedVehicleSetCustomization(3, cn::AxleKey(cn::RearAxle, 0, cn::Steering), 0);
     EXPECT_EQ(SaveSystem::GetOwnedVehiclesNumber(), 3) << "not visible before the count";
     SaveSystem::SetOwnedVehiclesNumber();
 
@@ -280,26 +299,32 @@ TEST_F(OwnedVehicleRecordsTest, APurchaseWritesTheNextSlotThenRaisesTheCount) {
         {"index", [] { return Text(SaveSystem::OwnedVehicleGetIndex(3)); }, "12"},
         {"kind", [] { return Text(SaveSystem::OwnedVehicleGetType(3)); }, "\"Crawler\""},
         {"name", [] { return Text(SaveSystem::OwnedVehicleGetName(3)); }, "\"Rock Crawler\""},
-        {"rims", [] { return Text(SaveSystem::OwnedVehicleGetCustomization(3, "FrontRims")); },
+        {"rims", [] { return Text(SaveSystem::OwnedVehicleGetCustomization(3, cn::FrontRims)); },
          "2"},
-        {"rims owned", [] { return Text(SaveSystem::IsOwned(3, "FrontRims", 2)); }, "true"},
-        {"other rims", [] { return Text(SaveSystem::IsOwned(3, "FrontRims", 0)); }, "false"},
+        {"rims owned", [] { return Text(SaveSystem::IsOwned(3, cn::FrontRims, 2)); }, "true"},
+        {"other rims", [] { return Text(SaveSystem::IsOwned(3, cn::FrontRims, 0)); }, "false"},
         {"category owned", [] { return Text(SaveSystem::IsOwned(3, "Winch", 0)); }, "true"},
         {"width",
-         [] { return Text(SaveSystem::OwnedVehicleGetCustomization(3, "FrontWheelsWidth", true)); },
+         [] {
+             return Text(SaveSystem::OwnedVehicleGetCustomization(3, cn::FrontWheelsWidth, true));
+         },
          Text(0.35f)},
-        {"width owned", [] { return Text(SaveSystem::IsOwned(3, "FrontWheelsWidth", 0.35f)); },
+        {"width owned", [] { return Text(SaveSystem::IsOwned(3, cn::FrontWheelsWidth, 0.35f)); },
          "true"},
         {"steering as a whole number",
-         [] { return Text(SaveSystem::OwnedVehicleGetCustomization(3, "RearAxle0_Steering")); },
+         [] {
+             return Text(SaveSystem::OwnedVehicleGetCustomization(
+                 3, cn::AxleKey(cn::RearAxle, 0, cn::Steering)));
+         },
          "0"},
         {"steering through the float form reads its default",
          [] {
-             return Text(SaveSystem::OwnedVehicleGetCustomization(3, "RearAxle0_Steering", true));
+             return Text(SaveSystem::OwnedVehicleGetCustomization(
+                 3, cn::AxleKey(cn::RearAxle, 0, cn::Steering), true));
          },
          Text(0.0f)},
         {"rim colour is text",
-         [] { return Text(SaveSystem::OwnedVehicleGetCustomization(3, "FrontRimsColor")); }, "0"},
+         [] { return Text(SaveSystem::OwnedVehicleGetCustomization(3, cn::FrontRimsColor)); }, "0"},
         {"earlier slot untouched", [] { return Text(SaveSystem::OwnedVehicleGetIndex(2)); }, "-1"},
     };
     for (const Read& r : reads) EXPECT_EQ(r.read(), r.expected) << r.what;
@@ -312,13 +337,13 @@ TEST_F(OwnedVehicleRecordsTest, APurchaseWritesTheNextSlotThenRaisesTheCount) {
 }
 
 TEST_F(OwnedVehicleRecordsTest, OnlyWholeNumberAndFloatValuesLeaveOwnedMarkers) {
-    SaveSystem::OwnedVehicleSetCustomizationString(0, "RearRimsColor", "#FFFFFF");
-    SaveSystem::OwnedVehicleSetCustomOption(0, "FrontAxle1_Damping", 3);
+    SaveSystem::OwnedVehicleSetCustomizationString(0, cn::RearRimsColor, "#FFFFFF");
+    SaveSystem::OwnedVehicleSetCustomOption(0, cn::AxleKey(cn::FrontAxle, 1, cn::Damping), 3);
     ASSERT_EQ(store->Entries().size(), 2u);
     for (const Entry& e : store->Entries())
         EXPECT_EQ(e.key.find("_customization_"), std::string::npos) << e.key;
-    SaveSystem::OwnedVehicleSetCustomization(0, "RearTires", 2);
-    SaveSystem::OwnedVehicleSetCustomization(0, "RearWheelsRadius", 0.5f);
+    SaveSystem::OwnedVehicleSetCustomization(0, cn::RearTires, 2);
+    SaveSystem::OwnedVehicleSetCustomization(0, cn::RearWheelsRadius, 0.5f);
     EXPECT_EQ(store->Entries().size(), 6u);
 }
 
@@ -327,15 +352,16 @@ TEST_F(OwnedVehicleRecordsTest, FlagTests) {
     const bool dirty[] = {false, true, false, false};  // equal to 1
     const bool owned[] = {false, true, true, true};    // not 0
     SaveSystem::SetVehicleDirty(1, 1);
-    SaveSystem::SetOwned(1, "Cargo2", 3);
-    SaveSystem::SetOwned(1, "RearAxle2_Offset", -0.5f);
+    SaveSystem::SetOwned(1, std::string(cn::Cargo) + "2", 3);
+    SaveSystem::SetOwned(1, cn::AxleKey(cn::RearAxle, 2, cn::Offset), -0.5f);
     const auto entries = store->Entries();
     ASSERT_EQ(entries.size(), 3u);
     for (int i = 0; i < 4; ++i) {
         for (const Entry& e : entries) store->SetInt(e.key, stored[i]);
         EXPECT_EQ(SaveSystem::IsVehicleDirty(1), dirty[i]) << stored[i];
-        EXPECT_EQ(SaveSystem::IsOwned(1, "Cargo2", 3), owned[i]) << stored[i];
-        EXPECT_EQ(SaveSystem::IsOwned(1, "RearAxle2_Offset", -0.5f), owned[i]) << stored[i];
+        EXPECT_EQ(SaveSystem::IsOwned(1, std::string(cn::Cargo) + "2", 3), owned[i]) << stored[i];
+        EXPECT_EQ(SaveSystem::IsOwned(1, cn::AxleKey(cn::RearAxle, 2, cn::Offset), -0.5f), owned[i])
+            << stored[i];
     }
 }
 
@@ -379,23 +405,23 @@ TEST_F(OwnedVehicleRecordsTest, FloatMarkersUseOneShortestFormOnEveryDevice) {
     GlobalLocale comma(std::locale(std::locale::classic(), new CommaDecimals));
     for (const auto& c : cases) {
         Fresh();
-        SaveSystem::SetOwned(0, "FrontWheelsWidth", c.value);
+        SaveSystem::SetOwned(0, cn::FrontWheelsWidth, c.value);
         ASSERT_EQ(store->Entries().size(), 1u);
         EXPECT_EQ(store->Entries()[0].key, c.key);
-        EXPECT_TRUE(SaveSystem::IsOwned(0, "FrontWheelsWidth", c.value)) << c.key;
-        EXPECT_FALSE(SaveSystem::IsOwned(0, "FrontWheelsWidth", c.value * 1.001f)) << c.key;
+        EXPECT_TRUE(SaveSystem::IsOwned(0, cn::FrontWheelsWidth, c.value)) << c.key;
+        EXPECT_FALSE(SaveSystem::IsOwned(0, cn::FrontWheelsWidth, c.value * 1.001f)) << c.key;
     }
 }
 
 TEST_F(OwnedVehicleRecordsTest, AValueReadThroughAnotherFormGivesThatFormsDefault) {
-    SaveSystem::OwnedVehicleSetCustomization(0, "FrontRims", 4);
-    SaveSystem::OwnedVehicleSetCustomization(0, "FrontWheelsWidth", 0.4f);
-    SaveSystem::OwnedVehicleSetCustomizationString(0, "FrontRimsColor", "#123456");
-    EXPECT_EQ(SaveSystem::OwnedVehicleGetCustomization(0, "FrontRims", true), 0.0f);
-    EXPECT_EQ(SaveSystem::OwnedVehicleGetCustomizationString(0, "FrontRims"), "");
-    EXPECT_EQ(SaveSystem::OwnedVehicleGetCustomization(0, "FrontWheelsWidth"), 0);
-    EXPECT_EQ(SaveSystem::OwnedVehicleGetCustomOption(0, "FrontRimsColor"), 0);
-    EXPECT_EQ(SaveSystem::OwnedVehicleGetCustomOption(0, "FrontRims"), 4);
+    SaveSystem::OwnedVehicleSetCustomization(0, cn::FrontRims, 4);
+    SaveSystem::OwnedVehicleSetCustomization(0, cn::FrontWheelsWidth, 0.4f);
+    SaveSystem::OwnedVehicleSetCustomizationString(0, cn::FrontRimsColor, "#123456");
+    EXPECT_EQ(SaveSystem::OwnedVehicleGetCustomization(0, cn::FrontRims, true), 0.0f);
+    EXPECT_EQ(SaveSystem::OwnedVehicleGetCustomizationString(0, cn::FrontRims), "");
+    EXPECT_EQ(SaveSystem::OwnedVehicleGetCustomization(0, cn::FrontWheelsWidth), 0);
+    EXPECT_EQ(SaveSystem::OwnedVehicleGetCustomOption(0, cn::FrontRimsColor), 0);
+    EXPECT_EQ(SaveSystem::OwnedVehicleGetCustomOption(0, cn::FrontRims), 4);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/CustomizationNames.h"
 #include "tests/vehicle/SuspensionFixture.h"
 
 using engine::Engine;
@@ -11,6 +12,8 @@ using engine::GameObject;
 using engine::Transform;
 using engine::Vector3;
 using suspension_testing::Model;
+
+namespace cn = customization;
 
 namespace {
 
@@ -116,7 +119,7 @@ TEST_F(RiggingTest, AnSxsRigsAllFourCornersFromItsWheelBones) {
 }
 
 TEST_F(RiggingTest, HydraulicsTakeTheirSpringsLengthButAimAtTheirOwnTopMarker) {
-    SaveSystem::OwnedVehicleSetCustomization(0, "FrontAxle", 3);  // Trophy front
+    SaveSystem::OwnedVehicleSetCustomization(0, cn::FrontAxle, 3);  // Trophy front
     Model m = Spawn("Truck", 0);
     Rigging& rig = *m.rig;
     ASSERT_NE(rig.hydroFL, nullptr);

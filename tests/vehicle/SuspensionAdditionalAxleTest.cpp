@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/CustomizationNames.h"
 #include "core/EventManager.h"
+#include "core/Events.h"
 #include "tests/vehicle/SuspensionFixture.h"
 #include "vehicle/SuspensionAdditionalAxle.h"
 
@@ -15,6 +17,8 @@ using engine::Quaternion;
 using engine::Transform;
 using engine::Vector3;
 using suspension_testing::Model;
+
+namespace cn = customization;
 
 namespace {
 
@@ -39,11 +43,11 @@ protected:
 };
 
 TEST_F(SuspensionAdditionalAxleTest, TheFirstFrameBuildsTheAxleFromCopiesOfTheRearEnd) {
-    SaveSystem::OwnedVehicleSetCustomization(0, "RearAxle0_AxisWidth", 0.4f);
-    SaveSystem::OwnedVehicleSetCustomization(0, "RearAxle0_Travel", 0.45f);
-    SaveSystem::OwnedVehicleSetCustomization(0, "RearAxle0_Damping", 50);
-    SaveSystem::OwnedVehicleSetCustomization(0, "RearAxle0_Steering", -0.2f);
-    SaveSystem::OwnedVehicleSetCustomization(0, "RearAxle0_ShockSize", 0.1f);
+    SaveSystem::OwnedVehicleSetCustomization(0, cn::AxleKey(cn::RearAxle, 0, cn::AxisWidth), 0.4f);
+    SaveSystem::OwnedVehicleSetCustomization(0, cn::AxleKey(cn::RearAxle, 0, cn::Travel), 0.45f);
+    SaveSystem::OwnedVehicleSetCustomization(0, cn::AxleKey(cn::RearAxle, 0, cn::Damping), 50);
+    SaveSystem::OwnedVehicleSetCustomization(0, cn::AxleKey(cn::RearAxle, 0, cn::Steering), -0.2f);
+    SaveSystem::OwnedVehicleSetCustomization(0, cn::AxleKey(cn::RearAxle, 0, cn::ShockSize), 0.1f);
     Model m = Spawn("SixWheel", 0);
     SuspensionAdditionalAxle& third = *Third(m);
     EXPECT_TRUE(third.initialized);
@@ -105,7 +109,7 @@ TEST_F(SuspensionAdditionalAxleTest, TheFirstFrameBuildsTheAxleFromCopiesOfTheRe
 TEST_F(SuspensionAdditionalAxleTest, EachRearEventRebuildsFromTheRearEndAsItLooksNow) {
     Model m = Spawn("SixWheel", 0);
     SuspensionAdditionalAxle& third = *Third(m);
-    for (const char* event : {"RefreshRear", "MakeCarDirty", "MakeCarClean"}) {
+    for (const char* event : {events::RefreshRear, events::MakeCarDirty, events::MakeCarClean}) {
         SCOPED_TRACE(event);
         const engine::Ref<GameObject> oldWheel = third.wheelL;
         const engine::Ref<Transform> oldAxle = third.axleRear;
@@ -136,8 +140,8 @@ TEST_F(SuspensionAdditionalAxleTest, EachRearEventRebuildsFromTheRearEndAsItLook
 
 TEST_F(SuspensionAdditionalAxleTest, ANewRearTravelFromTheWorkshopReachesTheThirdAxle) {
     Model m = Spawn("SixWheel", 0);
-    SaveSystem::OwnedVehicleSetCustomization(0, "RearAxle0_Travel", 0.55f);
-    SaveSystem::OwnedVehicleSetCustomization(0, "RearAxle0_AxisWidth", 0.2f);
+    SaveSystem::OwnedVehicleSetCustomization(0, cn::AxleKey(cn::RearAxle, 0, cn::Travel), 0.55f);
+    SaveSystem::OwnedVehicleSetCustomization(0, cn::AxleKey(cn::RearAxle, 0, cn::AxisWidth), 0.2f);
     m.suspension->Refresh(false, 0, 0);
     EXPECT_FLOAT_EQ(m.wheel(4)->spring.maxLength, 0.55f);
     EXPECT_FLOAT_EQ(m.wheel(5)->spring.maxLength, 0.55f);
@@ -193,10 +197,10 @@ TEST_F(SuspensionAdditionalAxleTest, ARebuildBeforeStartOrWithTheComponentDisabl
     ASSERT_NE(built, nullptr);
 
     third.SetEnabled(false);
-    EventManager::Trigger("RefreshRear");
+    EventManager::Trigger(events::RefreshRear);
     EXPECT_EQ(third.axleRear.Get(), built) << "a disabled component does not listen";
     third.SetEnabled(true);
-    EventManager::Trigger("MakeCarClean");
+    EventManager::Trigger(events::MakeCarClean);
     EXPECT_NE(third.axleRear.Get(), built);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CustomizationNames.h"
 #include "core/SaveSystem.h"
 #include "tests/vehicle/SuspensionFixture.h"
 
@@ -15,18 +16,20 @@ using engine::Transform;
 using engine::Vector3;
 using suspension_testing::Model;
 
+namespace cn = customization;
+
 namespace {
 
 class SuspensionApplyTest : public suspension_testing::SuspensionTest {
 protected:
     // The wheel sizes a bought vehicle has stored.
     static void StoreStockWheels(int slot) {
-        Store(slot, "FrontWheelsWidth", 0.35f);
-        Store(slot, "RearWheelsWidth", 0.35f);
-        Store(slot, "FrontWheelsRadius", 0.47f);
-        Store(slot, "RearWheelsRadius", 0.47f);
-        Store(slot, "FrontRimsSize", 15);
-        Store(slot, "RearRimsSize", 15);
+        Store(slot, cn::FrontWheelsWidth, 0.35f);
+        Store(slot, cn::RearWheelsWidth, 0.35f);
+        Store(slot, cn::FrontWheelsRadius, 0.47f);
+        Store(slot, cn::RearWheelsRadius, 0.47f);
+        Store(slot, cn::FrontRimsSize, 15);
+        Store(slot, cn::RearRimsSize, 15);
     }
     static bool Shown(Transform* wheel, const std::string& child) {
         Transform* t = wheel->Find(child);
@@ -49,8 +52,8 @@ TEST_F(SuspensionApplyTest, RimSizeIsTheTireBlendWeightAndShrinksTheRimWithAStep
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         StoreStockWheels(slot);
-        Store(slot, "FrontRimsSize", c.size);
-        Store(slot, "RearRimsSize", c.size);
+        Store(slot, cn::FrontRimsSize, c.size);
+        Store(slot, cn::RearRimsSize, c.size);
         Model m = Spawn("Truck", slot++);
         for (size_t w : {0u, 3u}) {
             Transform* rim = m.visual(w)->Find("Tuba-0");
@@ -65,8 +68,8 @@ TEST_F(SuspensionApplyTest, RimSizeIsTheTireBlendWeightAndShrinksTheRimWithAStep
 TEST_F(SuspensionApplyTest, WiderTiresRescaleTheVisualsAndStretchTheAxlesDifferentlyOnLaterRuns) {
     // The semi truck's two solid axles are both 1.6 wide.
     StoreStockWheels(0);
-    Store(0, "FrontWheelsWidth", 0.5f);
-    Store(0, "RearWheelsWidth", 0.5f);
+    Store(0, cn::FrontWheelsWidth, 0.5f);
+    Store(0, cn::RearWheelsWidth, 0.5f);
     Model m = Spawn("SemiTruck", 0);
     for (size_t w = 0; w < 4; ++w) {
         EXPECT_FLOAT_EQ(m.wheel(w)->tire.width, 0.5f);
@@ -89,7 +92,7 @@ TEST_F(SuspensionApplyTest, WiderTiresRescaleTheVisualsAndStretchTheAxlesDiffere
 TEST_F(SuspensionApplyTest, LaterRunsStretchEveryAxleFromTheScaleOfTheLastAxleTheFirstRunSaw) {
     // The truck's Trophy rear axle (1.2 wide) comes last in the first run.
     StoreStockWheels(0);
-    Store(0, "FrontAxle0_AxisWidth", 0.2f);
+    Store(0, cn::AxleKey(cn::FrontAxle, 0, cn::AxisWidth), 0.2f);
     Model m = Spawn("Truck", 0);
     Transform* front = m.Find("SolidAxleFront");
     EXPECT_FLOAT_EQ(front->localScale().x, 1.6f + 0.2f * 0.5f * 1.4f);
@@ -100,7 +103,7 @@ TEST_F(SuspensionApplyTest, LaterRunsStretchEveryAxleFromTheScaleOfTheLastAxleTh
 
 TEST_F(SuspensionApplyTest, TireRadiusRescalesHeightAndDepthOfTheVisuals) {
     StoreStockWheels(0);
-    Store(0, "RearWheelsRadius", 0.6f);
+    Store(0, cn::RearWheelsRadius, 0.6f);
     Model m = Spawn("Truck", 0);
     for (size_t w : {2u, 3u}) {
         EXPECT_FLOAT_EQ(m.wheel(w)->tire.radius, 0.6f);
@@ -113,16 +116,16 @@ TEST_F(SuspensionApplyTest, TireRadiusRescalesHeightAndDepthOfTheVisuals) {
 
 TEST_F(SuspensionApplyTest, ASizeOfZeroReachesTheWheelsButNeverTheVisualsAndIsNoReferenceLater) {
     StoreStockWheels(0);
-    Store(0, "FrontWheelsWidth", 0.0f);
-    Store(0, "FrontWheelsRadius", 0.0f);
+    Store(0, cn::FrontWheelsWidth, 0.0f);
+    Store(0, cn::FrontWheelsRadius, 0.0f);
     Model m = Spawn("Truck", 0);
     EXPECT_EQ(m.wheel(0)->tire.width, 0.0f);
     EXPECT_EQ(m.wheel(1)->tire.radius, 0.0f);
     EXPECT_EQ(m.visual(0)->localScale(), Vector3::one());
 
     // With 0 as the reference there is nothing to scale from: the visuals stay as they are.
-    Store(0, "FrontWheelsWidth", 0.5f);
-    Store(0, "FrontWheelsRadius", 0.6f);
+    Store(0, cn::FrontWheelsWidth, 0.5f);
+    Store(0, cn::FrontWheelsRadius, 0.6f);
     m.suspension->Refresh(false, 0, 0);
     EXPECT_FLOAT_EQ(m.wheel(0)->tire.width, 0.5f);
     EXPECT_FLOAT_EQ(m.wheel(1)->tire.radius, 0.6f);
@@ -132,10 +135,10 @@ TEST_F(SuspensionApplyTest, ASizeOfZeroReachesTheWheelsButNeverTheVisualsAndIsNo
 
 TEST_F(SuspensionApplyTest, TrackWidthAndRearOffsetMoveTheWheelsFromWhereTheFirstRunFoundThem) {
     StoreStockWheels(0);
-    Store(0, "FrontAxle", 2);  // independent: its wheel carriers move too
-    Store(0, "FrontAxle2_AxisWidth", 0.2f);
-    Store(0, "RearAxle0_AxisWidth", 0.4f);
-    Store(0, "RearAxle0_Offset", 0.3f);
+    Store(0, cn::FrontAxle, 2);  // independent: its wheel carriers move too
+    Store(0, cn::AxleKey(cn::FrontAxle, 2, cn::AxisWidth), 0.2f);
+    Store(0, cn::AxleKey(cn::RearAxle, 0, cn::AxisWidth), 0.4f);
+    Store(0, cn::AxleKey(cn::RearAxle, 0, cn::Offset), 0.3f);
     Model m = Spawn("Truck", 0);
     const struct {
         size_t wheel;
@@ -151,8 +154,8 @@ TEST_F(SuspensionApplyTest, TrackWidthAndRearOffsetMoveTheWheelsFromWhereTheFirs
     EXPECT_FLOAT_EQ(m.Find("IndependentAxleFront/Control_Box_Right")->localPosition().x, 0.5f);
 
     // Narrower again: the same first-run places, nothing compounds.
-    Store(0, "FrontAxle2_AxisWidth", 0.0f);
-    Store(0, "RearAxle0_Offset", 0.0f);
+    Store(0, cn::AxleKey(cn::FrontAxle, 2, cn::AxisWidth), 0.0f);
+    Store(0, cn::AxleKey(cn::RearAxle, 0, cn::Offset), 0.0f);
     m.suspension->Refresh(false, 0, 0);
     EXPECT_FLOAT_EQ(m.wheel(0)->transform()->localPosition().x, -0.8f);
     EXPECT_FLOAT_EQ(m.wheel(3)->transform()->localPosition().z, -1.4f);
@@ -161,13 +164,13 @@ TEST_F(SuspensionApplyTest, TrackWidthAndRearOffsetMoveTheWheelsFromWhereTheFirs
 
 TEST_F(SuspensionApplyTest, AtvAndCrawlerWidenTheirSuspensionMeshes) {
     StoreStockWheels(0);
-    Store(0, "RearAxle0_AxisWidth", 0.3f);
+    Store(0, cn::AxleKey(cn::RearAxle, 0, cn::AxisWidth), 0.3f);
     Model atv = Spawn("ATV", 0);
     EXPECT_FLOAT_EQ(Blend(atv.Find("Suspension")), 30.0f);
 
     StoreStockWheels(1);
-    Store(1, "FrontAxle0_AxisWidth", 0.2f);
-    Store(1, "RearAxle0_AxisWidth", 0.4f);
+    Store(1, cn::AxleKey(cn::FrontAxle, 0, cn::AxisWidth), 0.2f);
+    Store(1, cn::AxleKey(cn::RearAxle, 0, cn::AxisWidth), 0.4f);
     Model crawler = Spawn("Crawler", 1);
     EXPECT_FLOAT_EQ(Blend(crawler.Find("Suspension_Front")), 10.0f);
     EXPECT_FLOAT_EQ(Blend(crawler.Find("Suspension_Rear")), 20.0f);
@@ -203,8 +206,8 @@ TEST_F(SuspensionApplyTest, InnerTiresShowOnlyOnSolidFrontsAndNeverOnAnSxsOrTheS
     for (size_t w = 0; w < 4; ++w) EXPECT_FALSE(Shown(sxs.visual(w), "UnutarGume")) << w;
 
     StoreStockWheels(1);
-    Store(1, "RearTires", 1);
-    Store(1, "RearRims", 1);
+    Store(1, cn::RearTires, 1);
+    Store(1, cn::RearRims, 1);
     Model truck = Spawn("Truck", 1);
     EXPECT_TRUE(Shown(truck.visual(0), "UnutarGume"));
     engine::GameObject* spare =
@@ -225,7 +228,7 @@ TEST_F(SuspensionApplyTest, InnerTiresShowOnlyOnSolidFrontsAndNeverOnAnSxsOrTheS
 
 TEST_F(SuspensionApplyTest, PreviewRimsShowOnTheWheelsWithoutChangingTheStoredChoice) {
     StoreStockWheels(0);
-    Store(0, "FrontRimsSize", 50);
+    Store(0, cn::FrontRimsSize, 50);
     Model m = Spawn("Truck", 0);
     m.suspension->SetRimSizeTemp(1, 0, 1, 0);
     EXPECT_TRUE(Shown(m.visual(1), "Tire-1"));
@@ -247,7 +250,7 @@ TEST_F(SuspensionApplyTest, PreviewRimsShowOnTheWheelsWithoutChangingTheStoredCh
 
 TEST_F(SuspensionApplyTest, ShockSizeThickensFromBasesThatAPreviewTakesAgain) {
     StoreStockWheels(0);
-    Store(0, "FrontAxle0_ShockSize", 0.5f);
+    Store(0, cn::AxleKey(cn::FrontAxle, 0, cn::ShockSize), 0.5f);
     Model m = Spawn("Truck", 0);
     Transform* spring = m.Find("SolidAxleSpringsFront/SpringFR");
     EXPECT_FLOAT_EQ(spring->localScale().x, 0.7f);

@@ -8,13 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "core/CustomizationNames.h"
 #include "core/EventManager.h"
+#include "core/Events.h"
 #include "tests/vehicle/SuspensionFixture.h"
 #include "vehicle/TempCustomize.h"
 
 using engine::Transform;
 using suspension_testing::Model;
 using Type = Suspension::SuspensionType;
+
+namespace cn = customization;
 
 namespace {
 
@@ -66,8 +70,8 @@ TEST_F(SuspensionConfigTest, EveryStoredAxleTypeShowsItsObjectsAndHandsItsPieces
         for (int b = 0; b < 3; ++b) {
             SCOPED_TRACE("front " + std::to_string(a) + " rear " + std::to_string(b));
             const int slot = a * 3 + b;
-            Store(slot, "FrontAxle", a);
-            Store(slot, "RearAxle", b);
+            Store(slot, cn::FrontAxle, a);
+            Store(slot, cn::RearAxle, b);
             Model m = Spawn("Truck", slot);
             Suspension& s = *m.suspension;
             Rigging& rig = *m.rig;
@@ -131,26 +135,27 @@ TEST_F(SuspensionConfigTest, TheSameSolidTypeAtBothEndsHidesAllFourTopMarkersOfI
 
 TEST_F(SuspensionConfigTest, StoredValuesAreReadUnderTheNamesOfTheStoredAxleIndices) {
     const int slot = 3;
-    Store(slot, "FrontAxle", 1);
-    Store(slot, "RearAxle", 2);
-    Store(slot, "FrontAxle1_AxisWidth", 0.2f);
-    Store(slot, "RearAxle2_AxisWidth", 0.4f);
-    Store(slot, "FrontAxle1_SpringForce", 40000.0f);
-    Store(slot, "RearAxle2_Travel", 0.5f);
-    Store(slot, "FrontAxle1_ShockSize", 0.3f);
-    Store(slot, "FrontAxle1_Damping", -200);
-    Store(slot, "RearAxle2_Damping", 100);
-    Store(slot, "RearAxle2_Steering", 0.25f);
-    Store(slot, "RearAxle2_Offset", 0.1f);
-    Store(slot, "FrontAxle0_SpringForce", 11111.0f);  // another index: not read
-    Store(slot, "FrontRimsSize", 20);
-    Store(slot, "RearRimsSize", 30);
-    Store(slot, "FrontWheelsWidth", 0.4f);
-    Store(slot, "RearWheelsWidth", 0.45f);
-    Store(slot, "FrontWheelsRadius", 0.5f);
-    Store(slot, "RearWheelsRadius", 0.55f);
-    Store(slot, "FrontTires", 1);
-    Store(slot, "RearRims", 1);
+    Store(slot, cn::FrontAxle, 1);
+    Store(slot, cn::RearAxle, 2);
+    Store(slot, cn::AxleKey(cn::FrontAxle, 1, cn::AxisWidth), 0.2f);
+    Store(slot, cn::AxleKey(cn::RearAxle, 2, cn::AxisWidth), 0.4f);
+    Store(slot, cn::AxleKey(cn::FrontAxle, 1, cn::SpringForce), 40000.0f);
+    Store(slot, cn::AxleKey(cn::RearAxle, 2, cn::Travel), 0.5f);
+    Store(slot, cn::AxleKey(cn::FrontAxle, 1, cn::ShockSize), 0.3f);
+    Store(slot, cn::AxleKey(cn::FrontAxle, 1, cn::Damping), -200);
+    Store(slot, cn::AxleKey(cn::RearAxle, 2, cn::Damping), 100);
+    Store(slot, cn::AxleKey(cn::RearAxle, 2, cn::Steering), 0.25f);
+    Store(slot, cn::AxleKey(cn::RearAxle, 2, cn::Offset), 0.1f);
+    Store(slot, cn::AxleKey(cn::FrontAxle, 0, cn::SpringForce),
+          11111.0f);  // another index: not read
+    Store(slot, cn::FrontRimsSize, 20);
+    Store(slot, cn::RearRimsSize, 30);
+    Store(slot, cn::FrontWheelsWidth, 0.4f);
+    Store(slot, cn::RearWheelsWidth, 0.45f);
+    Store(slot, cn::FrontWheelsRadius, 0.5f);
+    Store(slot, cn::RearWheelsRadius, 0.55f);
+    Store(slot, cn::FrontTires, 1);
+    Store(slot, cn::RearRims, 1);
 
     Model m = Spawn("Truck", slot);
     const Suspension& s = *m.suspension;
@@ -162,9 +167,9 @@ TEST_F(SuspensionConfigTest, StoredValuesAreReadUnderTheNamesOfTheStoredAxleIndi
     EXPECT_EQ(s.springForceFront, 40000.0f);
     // Never stored: the defaults, written to the store for the index in use.
     EXPECT_EQ(s.springForceRear, 36000.0f);
-    EXPECT_EQ(StoredFloat(slot, "RearAxle2_SpringForce"), 36000.0f);
+    EXPECT_EQ(StoredFloat(slot, cn::AxleKey(cn::RearAxle, 2, cn::SpringForce)), 36000.0f);
     EXPECT_FLOAT_EQ(s.travelFront, 0.35f);
-    EXPECT_FLOAT_EQ(StoredFloat(slot, "FrontAxle1_Travel"), 0.35f);
+    EXPECT_FLOAT_EQ(StoredFloat(slot, cn::AxleKey(cn::FrontAxle, 1, cn::Travel)), 0.35f);
     EXPECT_FLOAT_EQ(s.travelRear, 0.5f);
     EXPECT_FLOAT_EQ(s.shockSizeFront, 0.3f);
     EXPECT_EQ(s.shockSizeRear, 0.0f) << "a shock size of 0 stays 0";
@@ -202,26 +207,26 @@ TEST_F(SuspensionConfigTest, StoredValuesAreReadUnderTheNamesOfTheStoredAxleIndi
 
 TEST_F(SuspensionConfigTest, AnAxlePreviewReadsThePreviewedIndicesButPublishesTheStoredOnes) {
     const int slot = 0;
-    Store(slot, "FrontAxle1_SpringForce", 1.0f);  // another index: not read
-    Store(slot, "FrontAxle0_ShockSize", 0.5f);
-    Store(slot, "RearAxle1_Travel", 0.42f);
+    Store(slot, cn::AxleKey(cn::FrontAxle, 1, cn::SpringForce), 1.0f);  // another index: not read
+    Store(slot, cn::AxleKey(cn::FrontAxle, 0, cn::ShockSize), 0.5f);
+    Store(slot, cn::AxleKey(cn::RearAxle, 1, cn::Travel), 0.42f);
     Model m = Spawn("Truck", slot);
     refreshRearCount = 0;
-    EventManager::StartListening("RefreshRear", &CountRefreshRear);
+    EventManager::StartListening(events::RefreshRear, &CountRefreshRear);
 
     Suspension& s = *m.suspension;
     // The axle shop sets the types, then previews their indices.
     s.suspensionFront = s.frontSuspensions[2];
     s.suspensionRear = s.rearSuspensions[1];
     s.Refresh(true, 2, 1);
-    EventManager::StopListening("RefreshRear", &CountRefreshRear);
+    EventManager::StopListening(events::RefreshRear, &CountRefreshRear);
 
     EXPECT_EQ(refreshRearCount, 1);
     EXPECT_EQ(s.suspensionFront, Type::Independent) << "the stored index does not replace it";
     EXPECT_EQ(s.suspensionRear, Type::SolidPro);
     EXPECT_TRUE(m.Active("IndependentAxleFront"));
     EXPECT_EQ(s.springForceFront, 35000.0f);
-    EXPECT_EQ(StoredFloat(slot, "FrontAxle2_SpringForce"), 35000.0f);
+    EXPECT_EQ(StoredFloat(slot, cn::AxleKey(cn::FrontAxle, 2, cn::SpringForce)), 35000.0f);
     EXPECT_FLOAT_EQ(s.travelFront, 0.35f) << "the default, not 0";
     EXPECT_FLOAT_EQ(s.travelRear, 0.42f);
     EXPECT_EQ(s.shockSizeFront, 0.0f) << "a preview shows the bare springs";
@@ -279,13 +284,13 @@ MultiplayerDataSuspension HonestRecord() {
 
 TEST_F(SuspensionConfigTest,
        AnHonestRemoteRecordIsAppliedAsSentWithDefaultDampingAndNoRearSteering) {
-    Store(0, "RearAxle0_Steering", 0.5f);
-    Store(0, "FrontAxle0_Damping", 300);
+    Store(0, cn::AxleKey(cn::RearAxle, 0, cn::Steering), 0.5f);
+    Store(0, cn::AxleKey(cn::FrontAxle, 0, cn::Damping), 300);
     Model m = Spawn("Truck", 0);
     refreshRearCount = 0;
-    EventManager::StartListening("RefreshRear", &CountRefreshRear);
+    EventManager::StartListening(events::RefreshRear, &CountRefreshRear);
     m.suspension->RefreshMultiplayer(HonestRecord());
-    EventManager::StopListening("RefreshRear", &CountRefreshRear);
+    EventManager::StopListening(events::RefreshRear, &CountRefreshRear);
 
     const Suspension& s = *m.suspension;
     EXPECT_EQ(refreshRearCount, 0);
@@ -390,7 +395,7 @@ TEST_F(SuspensionConfigTest, ASemiTruckBuildsLikeAnyTruckWithSolidAxles) {
 }
 
 TEST_F(SuspensionConfigTest, AModelWithOneSetOfAxlesKeepsItsTypesWhateverIsStoredOrReceived) {
-    Store(0, "FrontAxle", 3);
+    Store(0, cn::FrontAxle, 3);
     Model m = Spawn("Car", 0);
     EXPECT_TRUE(m.suspension->isCar);
     EXPECT_EQ(m.suspension->suspensionFront, Type::Independent);

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/CustomizationNames.h"
 #include "core/EventManager.h"
+#include "core/Events.h"
 #include "core/Helper.h"
 #include "tests/vehicle/BuilderFixture.h"
 #include "vehicle/SuspensionAdditionalAxle.h"
@@ -26,6 +28,8 @@ using engine::Transform;
 using engine::Vector2;
 using suspension_testing::Model;
 
+namespace cn = customization;
+
 namespace {
 
 std::map<std::string, int>& Heard() {
@@ -33,13 +37,13 @@ std::map<std::string, int>& Heard() {
     return heard;
 }
 void HeardRefreshRear() {
-    ++Heard()["RefreshRear"];
+    ++Heard()[events::RefreshRear];
 }
 void HeardDirty() {
-    ++Heard()["MakeCarDirty"];
+    ++Heard()[events::MakeCarDirty];
 }
 void HeardClean() {
-    ++Heard()["MakeCarClean"];
+    ++Heard()[events::MakeCarClean];
 }
 
 const char* const kCategories[] = {"Front_Bumpers", "Winch", "Lights", "Spare_Wheel", "Fenders"};
@@ -50,14 +54,14 @@ protected:
     void SetUp() override {
         BuilderTest::SetUp();
         Heard().clear();
-        EventManager::StartListening("RefreshRear", &HeardRefreshRear);
-        EventManager::StartListening("MakeCarDirty", &HeardDirty);
-        EventManager::StartListening("MakeCarClean", &HeardClean);
+        EventManager::StartListening(events::RefreshRear, &HeardRefreshRear);
+        EventManager::StartListening(events::MakeCarDirty, &HeardDirty);
+        EventManager::StartListening(events::MakeCarClean, &HeardClean);
     }
     void TearDown() override {
-        EventManager::StopListening("RefreshRear", &HeardRefreshRear);
-        EventManager::StopListening("MakeCarDirty", &HeardDirty);
-        EventManager::StopListening("MakeCarClean", &HeardClean);
+        EventManager::StopListening(events::RefreshRear, &HeardRefreshRear);
+        EventManager::StopListening(events::MakeCarDirty, &HeardDirty);
+        EventManager::StopListening(events::MakeCarClean, &HeardClean);
         BuilderTest::TearDown();
     }
 
@@ -72,18 +76,18 @@ protected:
         SaveSystem::OwnedVehicleSetBodyColor(slot, "#0000FF");
         SaveSystem::OwnedVehicleMetallicActiveSet(slot, 1);
         SaveSystem::OwnedVehicleSetWindowsTint(slot, 0.6f);
-        Store(slot, "FrontRims", 2);
-        Store(slot, "RearRims", 1);
-        SaveSystem::OwnedVehicleSetCustomizationString(slot, "FrontRimsColor", "#112233");
-        SaveSystem::OwnedVehicleSetCustomizationString(slot, "RearRimsColor", "#445566");
-        Store(slot, "FrontTires", 1);
-        Store(slot, "RearTires", 2);
-        Store(slot, "Wrap", 1);
+        Store(slot, cn::FrontRims, 2);
+        Store(slot, cn::RearRims, 1);
+        SaveSystem::OwnedVehicleSetCustomizationString(slot, cn::FrontRimsColor, "#112233");
+        SaveSystem::OwnedVehicleSetCustomizationString(slot, cn::RearRimsColor, "#445566");
+        Store(slot, cn::FrontTires, 1);
+        Store(slot, cn::RearTires, 2);
+        Store(slot, cn::Wrap, 1);
         SaveSystem::OwnedVehicleSetWrapColor(slot, "#ABCDEF");
-        SaveSystem::OwnedVehicleSetWrapSettings(slot, "TileX", 2.0f);
-        SaveSystem::OwnedVehicleSetWrapSettings(slot, "TileY", 3.0f);
-        SaveSystem::OwnedVehicleSetWrapSettings(slot, "OffsetX", 0.25f);
-        SaveSystem::OwnedVehicleSetWrapSettings(slot, "OffsetY", -0.5f);
+        SaveSystem::OwnedVehicleSetWrapSettings(slot, cn::TileX, 2.0f);
+        SaveSystem::OwnedVehicleSetWrapSettings(slot, cn::TileY, 3.0f);
+        SaveSystem::OwnedVehicleSetWrapSettings(slot, cn::OffsetX, 0.25f);
+        SaveSystem::OwnedVehicleSetWrapSettings(slot, cn::OffsetY, -0.5f);
         SaveSystem::SetTrailer(slot, 2);
         SaveSystem::SetCargo(slot, 2, 1);
     }
@@ -219,7 +223,7 @@ TEST_F(VehicleBuilderTest, RebuildsKeepOneRecordEntryPerCategory) {
 
 TEST_F(VehicleBuilderTest, APreviewBuildShowsTheWorkshopPreview) {
     StoreLook(0);
-    Store(0, "FrontRimsSize", 30);
+    Store(0, cn::FrontRimsSize, 30);
     GameObject* workshop = GameObject::Create("TempCustomize");
     auto* t = workshop->AddComponent<TempCustomize>();
     t->modified = true;
@@ -277,7 +281,7 @@ TEST_F(VehicleBuilderTest, APreviewBuildShowsTheWorkshopPreview) {
     EXPECT_EQ(Names(b.lights), (std::vector<std::string>{"Roof1"}));
     EXPECT_EQ(Names(b.smokes), (std::vector<std::string>{"Smoke_L", "ExhaustSMOKE"}));
     // One "RefreshRear" from the builder and one from the suspension, per build.
-    EXPECT_EQ(Heard()["RefreshRear"], 4);
+    EXPECT_EQ(Heard()[events::RefreshRear], 4);
 }
 
 TEST_F(VehicleBuilderTest, APreviewPassesItsAxleChoiceToTheSuspension) {
@@ -311,7 +315,7 @@ TEST_F(VehicleBuilderTest, ADroppedPreviewFallsBackToTheStore) {
     t->RemoveCustomized();
     Model m = Spawn("Builder", 1);
     EXPECT_EQ(ShownPart(m, "Front_Bumpers"), "Bull");
-    EXPECT_EQ(Heard()["RefreshRear"], 0);  // a preview build would have raised it
+    EXPECT_EQ(Heard()[events::RefreshRear], 0);  // a preview build would have raised it
 }
 
 struct RemoteCase {
@@ -413,7 +417,7 @@ TEST_F(VehicleBuilderTest, DirtGoesOnEveryCurrentDirtTakingSurfaceAndComesOff) {
     Model m = Spawn("Builder", 4);
     VehicleBuilder& b = Builder(m);
     EXPECT_TRUE(b.isDirty);
-    EXPECT_EQ(Heard()["MakeCarDirty"], 1);
+    EXPECT_EQ(Heard()[events::MakeCarDirty], 1);
 
     const auto dirtTaking = [&] {
         return std::vector<std::shared_ptr<Material>>{Mat(m, "body", 2),
@@ -438,11 +442,11 @@ TEST_F(VehicleBuilderTest, DirtGoesOnEveryCurrentDirtTakingSurfaceAndComesOff) {
         EXPECT_EQ(mat->GetTexture("_DecalTex2"), nullptr) << mat->name;
 
     b.MakeCarDirty();
-    EXPECT_EQ(Heard()["MakeCarDirty"], 2);
+    EXPECT_EQ(Heard()[events::MakeCarDirty], 2);
     b.MakeCarClean();
     b.MakeCarClean();
     EXPECT_FALSE(b.isDirty);
-    EXPECT_EQ(Heard()["MakeCarClean"], 2);
+    EXPECT_EQ(Heard()[events::MakeCarClean], 2);
     for (const auto& mat : dirtTaking()) {
         EXPECT_EQ(mat->GetTexture("_DecalTex2"), nullptr) << mat->name;
         EXPECT_EQ(mat->GetTextureScale("_DecalTex2"), (Vector2{1.4f, 1.0f})) << mat->name;

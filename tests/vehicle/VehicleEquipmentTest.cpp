@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CustomizationNames.h"
 #include "tests/vehicle/BuilderFixture.h"
 #include "vehicle/PoliceLights.h"
 #include "vehicle/TempCustomize.h"
@@ -13,6 +14,8 @@ using engine::GameObject;
 using engine::LensFlare;
 using engine::Transform;
 using suspension_testing::Model;
+
+namespace cn = customization;
 
 namespace {
 
@@ -237,8 +240,8 @@ TEST_F(VehicleEquipmentTest, AnotherPlayersTracksAreFittedWhenItsRecordSaysSo) {
 }
 
 TEST_F(VehicleEquipmentTest, TheSpareWheelWearsTheRearRimAndTire) {
-    Store(1, "RearRims", 2);
-    Store(1, "RearTires", 1);
+    Store(1, cn::RearRims, 2);
+    Store(1, cn::RearTires, 1);
     Model m = Spawn("Builder", 1);
     VehicleBuilder& b = Builder(m);
     ASSERT_NE(b.spareWheel, nullptr);
