@@ -115,12 +115,12 @@ float StartX(int i) {
 void StoreStock(int slot, const Suspension& s) {
     SaveSystem::OwnedVehicleSetCustomization(slot, "FrontAxle", 0);
     SaveSystem::OwnedVehicleSetCustomization(slot, "RearAxle", 0);
-    SaveSystem::OwnedVehicleSetCustomization(slot, "FrontWheelsWidth", s.wheelWidthFrontDefault);
-    SaveSystem::OwnedVehicleSetCustomization(slot, "RearWheelsWidth", s.wheelWidthRearDefault);
-    SaveSystem::OwnedVehicleSetCustomization(slot, "FrontWheelsRadius", s.wheelRadiusFrontDefault);
-    SaveSystem::OwnedVehicleSetCustomization(slot, "RearWheelsRadius", s.wheelRadiusRearDefault);
-    SaveSystem::OwnedVehicleSetCustomization(slot, "FrontRimsSize", s.rimSizeFrontDefault);
-    SaveSystem::OwnedVehicleSetCustomization(slot, "RearRimsSize", s.rimSizeRearDefault);
+    SaveSystem::OwnedVehicleSetCustomization(slot, "FrontWheelsWidth", s.front.wheelWidthDefault);
+    SaveSystem::OwnedVehicleSetCustomization(slot, "RearWheelsWidth", s.rear.wheelWidthDefault);
+    SaveSystem::OwnedVehicleSetCustomization(slot, "FrontWheelsRadius", s.front.wheelRadiusDefault);
+    SaveSystem::OwnedVehicleSetCustomization(slot, "RearWheelsRadius", s.rear.wheelRadiusDefault);
+    SaveSystem::OwnedVehicleSetCustomization(slot, "FrontRimsSize", s.front.rimSizeDefault);
+    SaveSystem::OwnedVehicleSetCustomization(slot, "RearRimsSize", s.rear.rimSizeDefault);
 }
 
 struct GameWorld {
