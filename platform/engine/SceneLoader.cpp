@@ -84,6 +84,7 @@ private:
         dt->localPosition_ = st->localPosition_;
         dt->localRotation_ = st->localRotation_;
         dt->localScale_ = st->localScale_;
+        dt->InvalidatePose();
         remap[src] = dst.get();
         remap[st] = dt;
         for (auto& c : src->components()) {
@@ -180,6 +181,7 @@ private:
         Optional(o, "position", t->localPosition_, ctx);
         Optional(o, "rotation", t->localRotation_, ctx);
         Optional(o, "scale", t->localScale_, ctx);
+        t->InvalidatePose();
         Optional(o, "active", go->activeSelf_, ctx);
         Optional(o, "tag", go->tag, ctx);
         Optional(o, "layer", go->layer, ctx);
@@ -227,6 +229,7 @@ private:
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         ctx.objectPath = path;
         go->transform()->parent_ = parent;
+        go->transform()->InvalidatePose();
         ApplyPose(o, go.get(), ctx);
 
         if (o.contains("components")) {
@@ -330,6 +333,7 @@ GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotat
     if (parent) {
         parent->children_.push_back(std::move(copy));
         go->transform()->parent_ = parent;
+        go->transform()->InvalidatePose();
         go->RefreshActiveInHierarchy(parent->gameObject()->activeInHierarchy());
     } else {
         Scene* s = w.SceneForNewObjects();
