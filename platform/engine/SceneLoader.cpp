@@ -266,7 +266,7 @@ private:
 
     // The deepest nesting of objects in a scene or prefab, prefabs included: building, copying
     // and destroying a tree go one call deeper per level.
-    static constexpr int kMaxDepth = 1000;
+    static constexpr int kMaxDepth = 256;
 
     static int Height(const GameObject* go) {
         int below = 0;

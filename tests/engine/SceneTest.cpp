@@ -236,10 +236,10 @@ TEST_F(SceneTest, DeepNestingLoadsUpToTheLimitAndIsRefusedPastIt) {
         for (int i = 0; i < depth; ++i) text += "]}";
         return text + "]}";
     };
-    SceneManager::LoadSceneFile(WriteScene("deep", nested(1000)));
+    SceneManager::LoadSceneFile(WriteScene("deep", nested(256)));
     Engine::Step();
     ASSERT_NE(SceneManager::GetSceneByName("deep"), nullptr);
-    for (int depth : {1001, 20000}) {
+    for (int depth : {257, 20000}) {
         SCOPED_TRACE(depth);
         Engine::Reset();
         SceneManager::LoadSceneFile(WriteScene("deeper", nested(depth)));
@@ -247,7 +247,7 @@ TEST_F(SceneTest, DeepNestingLoadsUpToTheLimitAndIsRefusedPastIt) {
             Engine::Step();
             ADD_FAILURE() << "loaded";
         } catch (const ContentError& e) {
-            EXPECT_NE(std::string(e.what()).find("nested deeper than 1000"), std::string::npos)
+            EXPECT_NE(std::string(e.what()).find("nested deeper than 256"), std::string::npos)
                 << std::string(e.what()).substr(0, 200);
         }
     }
