@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/engine.h"
+#include "platform/engine/Reflection.h"
 
 using namespace engine;
 
