@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/engine/Reflection.h"
 #include "tests/engine/EngineFixture.h"
 
 using namespace engine;
