@@ -227,7 +227,12 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
             if (roadRpm > gb.shiftUpRpm && gb.currentGear < topGear) {
                 ++gb.currentGear;
                 vc.shiftTimer_ = gb.shiftTime;
-            } else if (roadRpm < gb.shiftDownRpm && gb.currentGear > 1) {
+            } else if (roadRpm < gb.shiftDownRpm && gb.currentGear > 1 &&
+                       vc.engine.rpm * gb.gearRatios[gb.currentGear - 2] /
+                               gb.gearRatios[gb.currentGear - 1] <
+                           gb.shiftUpRpm) {
+                // Not while the wheels spin so fast that the lower gear would rev the engine
+                // past where it shifts up.
                 --gb.currentGear;
             }
         }
@@ -577,6 +582,10 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
         rb->AddForceAtPosition(impulse, k.point, ForceMode::Impulse);
         if (k.groundBody && !k.groundBody->isKinematic)
             k.groundBody->AddForceAtPosition(-impulse, k.point, ForceMode::Impulse);
+    }
+    if (vc.airDrag > 0.0f) {
+        const Vector3 v = rb->velocity();
+        rb->AddForce(v * (-vc.airDrag * v.magnitude() * dt), ForceMode::Impulse);
     }
     for (WheelWork& k : work)
         if (k.w->canRotate)

@@ -103,6 +103,30 @@ TEST_F(DynamicsTest, WheelsSpinningInTheAirKeepTheEngineWithinItsLimit) {
     EXPECT_LE(highest, 1.01f * v.vc->engine.maxRpm);
 }
 
+// Set down on the ground with its wheels spinning at the limit in third gear, the automatic
+// gearbox does not shift down into gears that would rev the engine past it.
+TEST_F(DynamicsTest, TheAutomaticDoesNotShiftDownWhileTheWheelsSpinTooFastForTheLowerGear) {
+    Terrain(FlatTerrain(256));
+    VehicleSetup setup;
+    TestVehicle v = Vehicle({0, 5, 0}, setup);
+    v.rb->useGravity = false;
+    v.vc->gearbox.type = GearboxType::Manual;
+    v.vc->gearbox.currentGear = 3;
+    v.vc->input.vertical = 1;
+    Engine::Steps(100);
+    ASSERT_GT(v.vc->engine.rpm, 0.95f * v.vc->engine.maxRpm) << "spinning at the limit";
+    v.vc->gearbox.type = GearboxType::Automatic;
+    v.root->transform()->SetPosition({0, RestHeight(setup), 0});
+    v.rb->useGravity = true;
+    float highest = 0;
+    for (int i = 0; i < 100; ++i) {
+        Engine::Step();
+        highest = std::max(highest, v.vc->engine.rpm);
+    }
+    EXPECT_LE(highest, 1.01f * v.vc->engine.maxRpm);
+    EXPECT_LT(v.vc->gearbox.currentGear, 3) << "it shifted down once the wheels gripped";
+}
+
 // A wheel slammed to the end of its travel meets the bump stop, a stiff spring: its load rises
 // over several steps instead of stopping the corner in one.
 TEST_F(DynamicsTest, AWheelAtTheEndOfItsTravelMeetsABumpStopNotAWall) {
