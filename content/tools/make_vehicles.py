@@ -274,12 +274,11 @@ def sprite_manifests(paths):
 
 class Dims:
     """A model's size: half its track width, the z of its axles, its spring travel, wheel radius
-    and width, its spring force per wheel, the body's box (width, height, length)."""
+    and width, the body's box (width, height, length)."""
 
-    def __init__(self, half_track, front_z, rear_z, travel, radius, width, spring_force,
-                 body_size, rear2_z=None):
+    def __init__(self, half_track, front_z, rear_z, travel, radius, width, body_size,
+                 rear2_z=None):
         self.x = half_track
-        self.spring_force = spring_force
         self.front_z, self.rear_z, self.rear2_z = front_z, rear_z, rear2_z
         self.travel, self.radius, self.width = travel, radius, width
         self.hub_y = -travel
@@ -627,13 +626,13 @@ def sxs_bones(d):
 
 def dims(kind):
     return {
-        "truck": Dims(0.85, 1.55, -1.55, 0.35, 0.47, 0.35, 36000, (1.9, 1.3, 4.8)),
-        "suv": Dims(0.82, 1.4, -1.4, 0.35, 0.45, 0.33, 34000, (1.85, 1.5, 4.4)),
-        "muscle": Dims(0.8, 1.4, -1.35, 0.2, 0.36, 0.3, 30000, (1.85, 0.9, 4.6)),
-        "semi": Dims(0.95, 2.4, -1.2, 0.3, 0.5, 0.35, 60000, (2.4, 2.6, 6.4), rear2_z=-2.6),
-        "atv": Dims(0.5, 0.65, -0.6, 0.2, 0.3, 0.25, 12000, (1.1, 0.6, 1.9)),
-        "sxs": Dims(0.7, 1.2, -1.15, 0.3, 0.36, 0.28, 18000, (1.5, 1.4, 3.0)),
-        "crawler": Dims(0.75, 1.3, -1.3, 0.4, 0.5, 0.38, 26000, (1.6, 1.0, 3.6)),
+        "truck": Dims(0.85, 1.55, -1.55, 0.35, 0.47, 0.35, (1.9, 1.3, 4.8)),
+        "suv": Dims(0.82, 1.4, -1.4, 0.35, 0.45, 0.33, (1.85, 1.5, 4.4)),
+        "muscle": Dims(0.8, 1.4, -1.35, 0.2, 0.36, 0.3, (1.85, 0.9, 4.6)),
+        "semi": Dims(0.95, 2.4, -1.2, 0.3, 0.5, 0.35, (2.4, 2.6, 6.4), rear2_z=-2.6),
+        "atv": Dims(0.5, 0.65, -0.6, 0.2, 0.3, 0.25, (1.1, 0.6, 1.9)),
+        "sxs": Dims(0.7, 1.2, -1.15, 0.3, 0.36, 0.28, (1.5, 1.4, 3.0)),
+        "crawler": Dims(0.75, 1.3, -1.3, 0.4, 0.5, 0.38, (1.6, 1.0, 3.6)),
     }[kind]
 
 
