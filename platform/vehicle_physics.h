@@ -268,6 +268,9 @@ public:
     float maxSteerAngle = 35.0f;
     float brakeTorque = 2500.0f;      // newton metres a wheel at full brake
     float handbrakeTorque = 5000.0f;  // newton metres a wheel at full handbrake
+    // The air's drag, newtons per (m/s)² of speed: half the air's density times the drag
+    // coefficient times the frontal area.
+    float airDrag = 0.0f;
 
     VehicleEngine engine;
     Gearbox gearbox;

@@ -351,15 +351,19 @@ void PhysicsWorld::RebuildCompound(BodyState& b) {
     b.compound = std::move(compound);
     UpdateMass(b);
     if (b.compound->getNumChildShapes() > 0) {
-        // Continuous collision for fast bodies: a sphere well inside the shape is swept.
+        // Continuous collision, with Bullet's own settings per body: a body that moves further
+        // than most of its smallest half extent in a step is swept with a sphere about its
+        // centre of mass. The sphere stays inside the body's bounds as seen from the centre of
+        // mass: reaching out of its underside, it would start inside the ground it stands on.
         btVector3 lo, hi;
         b.compound->getAabb(btTransform::getIdentity(), lo, hi);
         btVector3 half = (hi - lo) * 0.5f;
-        float inner = std::max(0.01f, std::min({half.x(), half.y(), half.z()}));
-        b.sweepThreshold = inner * 0.9f;
-        b.sweepRadius = inner * 0.8f;
+        float smallest = std::max(0.01f, std::min({half.x(), half.y(), half.z()}));
+        float inside = std::min({-lo.x(), -lo.y(), -lo.z(), hi.x(), hi.y(), hi.z()});
+        b.body->setCcdMotionThreshold(smallest * 0.9f);
+        b.body->setCcdSweptSphereRadius(std::max(0.01f, inside * 0.8f));
     } else {
-        b.sweepThreshold = 0.0f;
+        b.body->setCcdMotionThreshold(0.0f);
     }
     if (readd) AddBodyToWorld(b);
     b.compoundDirty = false;
@@ -801,16 +805,19 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 
 }  // namespace
 
-// Bullet sweeps only convex bodies, and bodies here are compounds: a body that moved far in
-// the step is swept with a sphere inside it, and stopped where that sphere met a surface.
+// Bullet's own sweep (its motion threshold and swept sphere) takes only convex shapes, and
+// bodies here are compounds: a body that moved further than its threshold in the step is swept
+// here with its sphere the same way, and stopped where the sphere met a surface.
 void PhysicsWorld::SweepFastBodies() {
     for (auto& bp : bodies_) {
         BodyState& b = *bp;
-        if (b.kinematic || !b.awake || !b.inWorld || b.sweepThreshold <= 0.0f) continue;
-        btVector3 end = b.body->getCenterOfMassPosition();
+        const btRigidBody& body = *b.body;
+        if (b.kinematic || !b.awake || !b.inWorld || body.getCcdSquareMotionThreshold() <= 0.0f)
+            continue;
+        btVector3 end = body.getCenterOfMassPosition();
         btVector3 motion = end - b.stepStart;
-        if (motion.length2() <= b.sweepThreshold * b.sweepThreshold) continue;
-        btSphereShape sphere(b.sweepRadius);
+        if (motion.length2() <= body.getCcdSquareMotionThreshold()) continue;
+        btSphereShape sphere(body.getCcdSweptSphereRadius());
         btTransform from(btQuaternion::getIdentity(), b.stepStart);
         btTransform to(btQuaternion::getIdentity(), end);
         SweepCallback cb(b.body.get(), b.stepStart, end);
@@ -905,6 +912,62 @@ void PhysicsWorld::DispatchTriggers() {
 
 namespace {
 
+// Bullet's ray against a convex shape is iterative: off by up to a millimetre or so, and on a box
+// kilometres across off by centimetres or missing it. Boxes and spheres are cut exactly, boxes
+// in double precision. Returns false when the exact test misses.
+bool ExactHit(const ColliderState& c, const btTransform& frame, const btVector3& from,
+              const btVector3& dir, float length, float& distance, btVector3& normal) {
+    if (c.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        btVector3 half = static_cast<const btBoxShape*>(c.shape.get())->getHalfExtentsWithMargin();
+        btVector3 offset = from - frame.getOrigin();
+        const btMatrix3x3& basis = frame.getBasis();
+        double enter = -INFINITY, exit = INFINITY;
+        int axis = -1;
+        float sign = 0;
+        for (int i = 0; i < 3; ++i) {
+            btVector3 a = basis.getColumn(i);
+            double o = double(a.x()) * offset.x() + double(a.y()) * offset.y() +
+                       double(a.z()) * offset.z();
+            double d = double(a.x()) * dir.x() + double(a.y()) * dir.y() + double(a.z()) * dir.z();
+            if (std::fabs(d) < 1e-12) {
+                if (o < -half[i] || o > half[i]) return false;
+                continue;
+            }
+            double t0 = (-half[i] - o) / d, t1 = (half[i] - o) / d;
+            float s = -1.0f;
+            if (t0 > t1) {
+                std::swap(t0, t1);
+                s = 1.0f;
+            }
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+                sign = s;
+            }
+            exit = std::min(exit, t1);
+        }
+        if (axis < 0 || enter > exit || enter < 0.0f || enter > length) return false;
+        btVector3 n(0, 0, 0);
+        n[axis] = sign;
+        distance = static_cast<float>(enter);
+        normal = basis * n;
+        return true;
+    }
+    if (c.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        btVector3 oc = from - frame.getOrigin();
+        float r = static_cast<const btSphereShape*>(c.shape.get())->getRadius();
+        float b = oc.dot(dir), q = oc.length2() - r * r;
+        float disc = b * b - q;
+        if (disc < 0.0f) return false;
+        float t = -b - std::sqrt(disc);
+        if (t < 0.0f || t > length) return false;
+        distance = t;
+        normal = (oc + dir * t).normalized();
+        return true;
+    }
+    return false;
+}
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
     int layerMask = Physics::AllLayers;
     bool hitTriggers = true;
@@ -920,13 +983,31 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         return (layerMask & (1 << layer)) != 0;
     }
 
+    // A box standing alone is cut here exactly and kept aside; Bullet tests the rest.
+    btVector3 from, dir;
+    float length = 0;
+    mutable float boxDistance = INFINITY;
+    mutable ColliderState* box = nullptr;
+    mutable btVector3 boxNormal;
+
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         auto* owner = static_cast<const ObjectOwner*>(o->getUserPointer());
         if (!owner) return false;
         if (owner->body) return owner->body != ignore;
         if (ignore && owner->collider->owner == ignore) return false;
-        return Accepts(owner->collider);
+        if (!Accepts(owner->collider)) return false;
+        const ColliderState& c = *owner->collider;
+        if (c.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+        float distance = 0;
+        btVector3 normal;
+        if (ExactHit(c, o->getWorldTransform(), from, dir, length, distance, normal) &&
+            distance < boxDistance) {
+            boxDistance = distance;
+            box = owner->collider;
+            boxNormal = normal;
+        }
+        return false;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
@@ -949,57 +1030,6 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
-// Bullet's ray against a convex shape is iterative and off by up to a millimetre or so; boxes and
-// spheres are cut exactly. Returns false when the exact test misses (Bullet's answer stands).
-bool ExactHit(const ColliderState& c, const btTransform& frame, const btVector3& from,
-              const btVector3& dir, float length, float& distance, btVector3& normal) {
-    if (c.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-        btVector3 half = static_cast<const btBoxShape*>(c.shape.get())->getHalfExtentsWithMargin();
-        btVector3 o = frame.invXform(from);
-        btVector3 d = frame.getBasis().transpose() * dir;
-        float enter = -INFINITY, exit = INFINITY;
-        int axis = -1;
-        float sign = 0;
-        for (int i = 0; i < 3; ++i) {
-            if (std::fabs(d[i]) < 1e-9f) {
-                if (o[i] < -half[i] || o[i] > half[i]) return false;
-                continue;
-            }
-            float t0 = (-half[i] - o[i]) / d[i], t1 = (half[i] - o[i]) / d[i];
-            float s = -1.0f;
-            if (t0 > t1) {
-                std::swap(t0, t1);
-                s = 1.0f;
-            }
-            if (t0 > enter) {
-                enter = t0;
-                axis = i;
-                sign = s;
-            }
-            exit = std::min(exit, t1);
-        }
-        if (axis < 0 || enter > exit || enter < 0.0f || enter > length) return false;
-        btVector3 n(0, 0, 0);
-        n[axis] = sign;
-        distance = enter;
-        normal = frame.getBasis() * n;
-        return true;
-    }
-    if (c.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-        btVector3 oc = from - frame.getOrigin();
-        float r = static_cast<const btSphereShape*>(c.shape.get())->getRadius();
-        float b = oc.dot(dir), q = oc.length2() - r * r;
-        float disc = b * b - q;
-        if (disc < 0.0f) return false;
-        float t = -b - std::sqrt(disc);
-        if (t < 0.0f || t > length) return false;
-        distance = t;
-        normal = (oc + dir * t).normalized();
-        return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
@@ -1013,7 +1043,17 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     cb.layerMask = layerMask;
     cb.hitTriggers = hitTriggers;
     cb.ignore = ignore ? ignore->state_ : nullptr;
+    cb.from = from;
+    cb.dir = Bt(dir);
+    cb.length = length;
     world_->rayTest(from, to, cb);
+    if (cb.box && (!cb.hitCollider || cb.boxDistance <= cb.m_closestHitFraction * length)) {
+        hit.distance = cb.boxDistance;
+        hit.point = origin + dir * hit.distance;
+        hit.normal = En(cb.boxNormal).normalized();
+        hit.collider = cb.box->collider;
+        return true;
+    }
     if (!cb.hitCollider) return false;
     hit.distance = cb.m_closestHitFraction * length;
     btVector3 normal = cb.hitNormal;

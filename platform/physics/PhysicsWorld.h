@@ -64,8 +64,6 @@ struct BodyState {
     bool inWorld = false;
     bool awake = false;   // active when the step began
     btVector3 stepStart;  // centre of mass when the step began
-    // A body that moves further than this in a step is swept for what it passed through.
-    float sweepThreshold = 0, sweepRadius = 0;
     int depth = 0;
     uint64_t stamp = 0;
     // The settings last given to Bullet.

@@ -434,6 +434,7 @@ ENGINE_REFLECT(VehicleController, Behaviour) {
     t.Field("maxSteerAngle", &VehicleController::maxSteerAngle);
     t.Field("brakeTorque", &VehicleController::brakeTorque);
     t.Field("handbrakeTorque", &VehicleController::handbrakeTorque);
+    t.Field("airDrag", &VehicleController::airDrag);
     t.Field("engine", &VehicleController::engine);
     t.Field("gearbox", &VehicleController::gearbox);
     t.Field("centerDifferentialType", &VehicleController::centerDifferentialType);
