@@ -61,7 +61,11 @@ TEST_F(DialogsTest, PortugueseReplacesTheThreeTranslatedTexts) {
         int content;
         const char* shown;
     } cases[] = {
-        {7, "Bem-vindo!"}, {6, "Nenhum veículo."}, {0, "Dinheiro insuficiente."}, {5, "content 5"}};
+        {7, "Bem-vindo!"},
+        {6, "Nenhum veículo."},
+        {0, "Dinheiro insuficiente."},
+        {5, "content 5"},  // not translated
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content);
         dialogs->ShowDialogs(c.content, false, 0, false);
