@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "core/EventManager.h"
 #include "core/Events.h"
 #include "core/SaveSystem.h"
@@ -97,11 +95,9 @@ TEST_F(SettingsTest, TheNameFieldStoresANameAndAnEmptiedFieldShowsAGeneratedOne)
 
     field->SetText("");
     field->EndEdit();
-    std::smatch m;
     const std::string shown = field->text();
-    ASSERT_TRUE(std::regex_match(shown, m, std::regex("user([0-9]+)"))) << shown;
-    EXPECT_GE(std::stoi(m[1]), 999);
-    EXPECT_LT(std::stoi(m[1]), 99999);
+    EXPECT_GE(GeneratedNameNumber(shown), 999) << shown;
+    EXPECT_LT(GeneratedNameNumber(shown), 99999);
     EXPECT_EQ(SaveSystem::GetUsername(), "driver");
     field->EndEdit();
     EXPECT_EQ(SaveSystem::GetUsername(), shown);

@@ -12,6 +12,14 @@
 #include "platform/engine/Prefs.h"
 #include "tests/engine/EngineFixture.h"
 
+// The number of a generated name "user" + digits; -1 for any other text.
+inline int GeneratedNameNumber(const std::string& name) {
+    if (name.size() <= 4 || name.size() > 9 || name.compare(0, 4, "user") != 0) return -1;
+    for (size_t i = 4; i < name.size(); ++i)
+        if (name[i] < '0' || name[i] > '9') return -1;
+    return std::stoi(name.substr(4));
+}
+
 class ShellTest : public testing_support::EngineTest {
 protected:
     ShellTest() : EngineTest("shell") {}

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "core/Data.h"
@@ -37,10 +36,9 @@ TEST_F(StartUpTest, TheSplashCountsItsFramesThenCountsTheLaunchAndLoadsTheGarage
 TEST_F(StartUpTest, TheFirstLaunchGrantsMoneyAndAUserNameAndShowsTheFirstStartDialogOnce) {
     ASSERT_NE(LaunchGarage(), nullptr);  // frame 1 after the main menu is shown
     EXPECT_EQ(SaveSystem::GetCurrentMoney(), 33000);
-    std::smatch m;
     const std::string name = SaveSystem::GetUsername();
-    ASSERT_TRUE(std::regex_match(name, m, std::regex("user([0-9]+)"))) << name;
-    const int number = std::stoi(m[1]);
+    const int number = GeneratedNameNumber(name);
+    ASSERT_NE(number, -1) << name;
     EXPECT_GE(number, 99);
     EXPECT_LT(number, 99999);
     EXPECT_FALSE(Shown("DialogHost/DialogCanvas/Rate"));

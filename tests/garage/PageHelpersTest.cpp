@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "core/Data.h"
 #include "core/Dialogs.h"
 #include "core/SaveSystem.h"
@@ -104,43 +102,60 @@ TEST_F(PageHelpersTest, GuardsOpenTheirPageOrExplainWhy) {
     const struct {
         const char* name;
         Guard guard;
-        int selected;                   // Data.selectedVehicle
-        std::function<void()> prepare;  // vehicle state
-        int refusal;                    // -1: the page opens
+        int selected;  // Data.selectedVehicle
+        void (*prepare)(engine::GameObject* truck, engine::GameObject* atv);  // vehicle state
+        int refusal;                                                          // -1: the page opens
     } cases[] = {
-        {"axles on the truck", &ConditionSceneClick::SwitchSceneAxles, 0, [] {}, -1},
-        {"kind on the truck", &ConditionSceneClick::SwitchSceneVehicleType, 0, [] {}, -1},
-        {"wheels on the truck", &ConditionSceneClick::SwitchSceneWheelType, 0, [] {}, -1},
+        {"axles on the truck", &ConditionSceneClick::SwitchSceneAxles, 0,
+         [](engine::GameObject*, engine::GameObject*) {}, -1},
+        {"kind on the truck", &ConditionSceneClick::SwitchSceneVehicleType, 0,
+         [](engine::GameObject*, engine::GameObject*) {}, -1},
+        {"wheels on the truck", &ConditionSceneClick::SwitchSceneWheelType, 0,
+         [](engine::GameObject*, engine::GameObject*) {}, -1},
         {"wheels with tracks", &ConditionSceneClick::SwitchSceneWheelType, 0,
-         [truck] { truck->GetComponent<VehicleBuilder>()->tracksEnabled = true; }, 3},
-        {"no vehicle", &ConditionSceneClick::SwitchSceneHaveVehicle, -1, [] {}, 6},
-        {"a vehicle", &ConditionSceneClick::SwitchSceneHaveVehicle, 1, [] {}, -1},
+         [](engine::GameObject* truck, engine::GameObject*) {
+             truck->GetComponent<VehicleBuilder>()->tracksEnabled = true;
+         },
+         3},
+        {"no vehicle", &ConditionSceneClick::SwitchSceneHaveVehicle, -1,
+         [](engine::GameObject*, engine::GameObject*) {}, 6},
+        {"a vehicle", &ConditionSceneClick::SwitchSceneHaveVehicle, 1,
+         [](engine::GameObject*, engine::GameObject*) {}, -1},
         {"trailer page, none selected", &ConditionSceneClick::SwitchSceneHaveVehiclePlusTrailer, -1,
-         [] {}, 6},
-        {"trailer page, truck", &ConditionSceneClick::SwitchSceneHaveVehiclePlusTrailer, 0, [] {},
-         -1},
+         [](engine::GameObject*, engine::GameObject*) {}, 6},
+        {"trailer page, truck", &ConditionSceneClick::SwitchSceneHaveVehiclePlusTrailer, 0,
+         [](engine::GameObject*, engine::GameObject*) {}, -1},
         {"trailer page, car", &ConditionSceneClick::SwitchSceneHaveVehiclePlusTrailer, 0,
-         [truck] { truck->GetComponent<Suspension>()->isCar = true; }, 2},
+         [](engine::GameObject* truck, engine::GameObject*) {
+             truck->GetComponent<Suspension>()->isCar = true;
+         },
+         2},
         {"trailer page, crawler", &ConditionSceneClick::SwitchSceneHaveVehiclePlusTrailer, 1,
-         [atv] { atv->GetComponent<Suspension>()->isCrawler = true; }, 2},
-        {"no trailer", &ConditionSceneClick::SwitchSceneTrailerInstalled, 0, [] {}, 15},
+         [](engine::GameObject*, engine::GameObject* atv) {
+             atv->GetComponent<Suspension>()->isCrawler = true;
+         },
+         2},
+        {"no trailer", &ConditionSceneClick::SwitchSceneTrailerInstalled, 0,
+         [](engine::GameObject*, engine::GameObject*) {}, 15},
         {"a trailer", &ConditionSceneClick::SwitchSceneTrailerInstalled, 0,
-         [] { SaveSystem::SetTrailer(0, 2); }, -1},
+         [](engine::GameObject*, engine::GameObject*) { SaveSystem::SetTrailer(0, 2); }, -1},
     };
+    ConditionSceneClick* guard = guards;
+    SceneController* switcher = pages;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Data::selectedVehicle = c.selected;
-        c.prepare();
-        (guards->*c.guard)(1);
+        c.prepare(truck, atv);
+        (guard->*c.guard)(1);
         EXPECT_EQ(DialogShown(), c.refusal);
-        EXPECT_EQ(pages->loading, c.refusal < 0);
+        EXPECT_EQ(switcher->loading, c.refusal < 0);
         if (c.refusal >= 0) {
             EXPECT_FALSE(Dialogs::instance->openSceneAfterClick);
         }
         Settle();
-        pages->enableFadeEffects = false;
-        pages->SwitchScene(0);
-        pages->enableFadeEffects = true;
+        switcher->enableFadeEffects = false;
+        switcher->SwitchScene(0);
+        switcher->enableFadeEffects = true;
         Dialogs::instance->HideDialog();
         truck->GetComponent<VehicleBuilder>()->tracksEnabled = false;
         truck->GetComponent<Suspension>()->isCar = false;
