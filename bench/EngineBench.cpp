@@ -2,10 +2,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
+#include "bench/BenchDir.h"
 #include "platform/engine.h"
+#include "platform/engine/Reflection.h"
 
 using namespace engine;
 
@@ -87,9 +89,9 @@ static void BM_PackedVirtualLoop10k(benchmark::State& state) {
 BENCHMARK(BM_PackedVirtualLoop10k)->Unit(benchmark::kMicrosecond);
 
 namespace {
-std::string BigSceneFile() {
-    auto path = std::filesystem::temp_directory_path() / "offroad-bench-10k.json";
-    if (std::filesystem::exists(path)) return path.string();
+// Written afresh into a folder of this run's own.
+std::string BigSceneFile(const BenchDir& dir) {
+    const std::string path = dir.File("scene-10k.json");
     json objects = json::array();
     for (int i = 0; i < 100; ++i) {
         json children = json::array();
@@ -101,13 +103,16 @@ std::string BigSceneFile() {
                   {{{"type", "Spinner"}, {"speed", 2.5}, {"target", "R" + std::to_string(i)}}}}});
         objects.push_back({{"name", "R" + std::to_string(i)}, {"children", children}});
     }
-    std::ofstream(path) << json{{"objects", objects}}.dump();
-    return path.string();
+    std::ofstream out(path);
+    out << json{{"objects", objects}}.dump();
+    if (!out) throw std::runtime_error("cannot write " + path);
+    return path;
 }
 }  // namespace
 
 static void BM_LoadScene10kObjects(benchmark::State& state) {
-    std::string file = BigSceneFile();
+    BenchDir dir;
+    const std::string file = BigSceneFile(dir);
     for (auto _ : state) {
         state.PauseTiming();
         Engine::Reset();

@@ -6,40 +6,20 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 
+#include "bench/BenchDir.h"
 #include "core/SaveSystem.h"
 #include "platform/engine/Prefs.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-class BenchDir {
-public:
-    BenchDir() {
-        std::string pattern = (fs::temp_directory_path() / "offroad-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~BenchDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string File() const { return (path_ / "prefs.sqlite").string(); }
-
-private:
-    fs::path path_;
-};
 
 void BM_SaveSystemSetGet(benchmark::State& state) {
     const int pairsPerFrame = static_cast<int>(state.range(0));
     BenchDir dir;
-    auto store = engine::PreferencesStore::OpenFile(dir.File());
+    auto store = engine::PreferencesStore::OpenFile(dir.File("prefs.sqlite"));
     engine::PlayerPrefs::Use(store.get());
     int i = 0;
     for (auto _ : state) {
@@ -68,7 +48,8 @@ void BareSqlite(benchmark::State& state, const char* write, const char* insertIf
     const int pairsPerFrame = static_cast<int>(state.range(0));
     BenchDir dir;
     sqlite3* db = nullptr;
-    sqlite3_open_v2(dir.File().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_open_v2(dir.File("prefs.sqlite").c_str(), &db,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
                             "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT CHECK(kind IN "
                             "('int','float','text')), value)"}) {

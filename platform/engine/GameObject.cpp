@@ -66,6 +66,26 @@ bool Behaviour::IsInvoking(const std::string& methodName) const {
 
 void Transform::Touch() {
     ++poseVersion_;
+    InvalidatePose();
+}
+
+void Transform::InvalidatePose() {
+    if (poseStale_) return;
+    poseStale_ = true;
+    for (auto& child : children_) child->transform()->InvalidatePose();
+}
+
+void Transform::UpdatePose() const {
+    if (!poseStale_) return;
+    if (parent_) {
+        parent_->UpdatePose();
+        worldRotation_ = (parent_->worldRotation_ * localRotation_).normalized();
+        worldPosition_ = parent_->TransformPoint(localPosition_);
+    } else {
+        worldRotation_ = localRotation_;
+        worldPosition_ = localPosition_;
+    }
+    poseStale_ = false;
 }
 
 Transform* Transform::root() {
@@ -146,7 +166,8 @@ bool Transform::IsChildOf(const Transform* other) const {
 }
 
 Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    UpdatePose();
+    return worldPosition_;
 }
 
 void Transform::SetPosition(Vector3 world) {
@@ -155,7 +176,8 @@ void Transform::SetPosition(Vector3 world) {
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+    UpdatePose();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(Quaternion world) {

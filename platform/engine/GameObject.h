@@ -174,6 +174,11 @@ private:
     friend class Instantiator;
     friend GameObject* Instantiate(GameObject*, Vector3, Quaternion, Transform*);
     void Touch();
+    // Marks the world pose of this transform and of everything below it as stale. A stale
+    // transform's children are always stale too, so the walk stops at the first stale one.
+    void InvalidatePose();
+    // Brings the cached world pose up to date, the parent's first.
+    void UpdatePose() const;
 
     Transform* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
@@ -181,6 +186,10 @@ private:
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     uint64_t poseVersion_ = 0;
+    // The world pose as position() and rotation() compute it, kept until a pose above changes.
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable bool poseStale_ = true;
 };
 
 class GameObject : public Object {
@@ -354,5 +363,5 @@ T* GameObject::GetComponentInParent(bool includeInactive) const {
 
 }  // namespace engine
 
-// Field lists and type setup, which need the types above.
-#include "platform/engine/Reflection.h"  // IWYU pragma: export
+// Type setup, which needs the types above.
+#include "platform/engine/TypeRegistry.h"  // IWYU pragma: export

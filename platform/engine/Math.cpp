@@ -27,13 +27,6 @@ float Mathf::SmoothDamp(float current, float target, float& velocity, float smoo
     return result;
 }
 
-Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
-    Vector3 d = target - current;
-    float dist = d.magnitude();
-    if (dist <= maxDelta || dist == 0.0f) return target;
-    return current + d / dist * maxDelta;
-}
-
 Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
                             float deltaTime, float maxSpeed) {
     smoothTime = Mathf::Max(0.0001f, smoothTime);
@@ -64,28 +57,6 @@ float Vector3::SignedAngle(Vector3 from, Vector3 to, Vector3 axis) {
     return Dot(axis, Cross(from, to)) < 0.0f ? -a : a;
 }
 
-Vector3 Vector3::Project(Vector3 v, Vector3 n) {
-    float sq = n.sqrMagnitude();
-    return sq < Mathf::Epsilon ? Vector3{} : n * (Dot(v, n) / sq);
-}
-
-Vector3 Vector3::ProjectOnPlane(Vector3 v, Vector3 n) {
-    return v - Project(v, n);
-}
-
-Vector3 Vector3::ClampMagnitude(Vector3 v, float maxLength) {
-    float sq = v.sqrMagnitude();
-    if (sq > maxLength * maxLength) return v / std::sqrt(sq) * maxLength;
-    return v;
-}
-
-Vector3 Vector3::Min(Vector3 a, Vector3 b) {
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
-}
-Vector3 Vector3::Max(Vector3 a, Vector3 b) {
-    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
-}
-
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     Vector3 n = axis.normalized();
     float h = degrees * Mathf::Deg2Rad * 0.5f;
@@ -97,19 +68,6 @@ Quaternion Quaternion::Euler(float x, float y, float z) {
     // Z first, then X, then Y: q = qy * qx * qz.
     return AngleAxis(y, Vector3::up()) * AngleAxis(x, Vector3::right()) *
            AngleAxis(z, Vector3::forward());
-}
-
-Quaternion Quaternion::normalized() const {
-    float m = std::sqrt(x * x + y * y + z * z + w * w);
-    if (m < 1e-12f) return identity();
-    return {x / m, y / m, z / m, w / m};
-}
-
-Vector3 Quaternion::operator*(Vector3 v) const {
-    // v' = v + 2w(q x v) + 2 q x (q x v)
-    Vector3 q{x, y, z};
-    Vector3 t = Vector3::Cross(q, v) * 2.0f;
-    return v + t * w + Vector3::Cross(q, t);
 }
 
 static Quaternion FromBasis(Vector3 xAxis, Vector3 yAxis, Vector3 zAxis) {

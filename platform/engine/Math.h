@@ -2,6 +2,7 @@
 // Vectors, quaternions and colours. Coordinates are left-handed, Y up, Z forward; Euler angles
 // are degrees applied Z, then X, then Y, and read back in [0, 360).
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -113,16 +114,34 @@ struct Vector3 {
         return LerpUnclamped(a, b, Mathf::Clamp01(t));
     }
     static Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
-    static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDelta);
+    static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
+        Vector3 d = target - current;
+        float dist = d.magnitude();
+        if (dist <= maxDelta || dist == 0.0f) return target;
+        return current + d / dist * maxDelta;
+    }
     static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
                               float deltaTime, float maxSpeed = Mathf::Infinity);
     static float Angle(Vector3 from, Vector3 to);
     static float SignedAngle(Vector3 from, Vector3 to, Vector3 axis);
-    static Vector3 Project(Vector3 v, Vector3 onNormal);
-    static Vector3 ProjectOnPlane(Vector3 v, Vector3 planeNormal);
-    static Vector3 ClampMagnitude(Vector3 v, float maxLength);
-    static Vector3 Min(Vector3 a, Vector3 b);
-    static Vector3 Max(Vector3 a, Vector3 b);
+    static Vector3 Project(Vector3 v, Vector3 onNormal) {
+        float sq = onNormal.sqrMagnitude();
+        return sq < Mathf::Epsilon ? Vector3{} : onNormal * (Dot(v, onNormal) / sq);
+    }
+    static Vector3 ProjectOnPlane(Vector3 v, Vector3 planeNormal) {
+        return v - Project(v, planeNormal);
+    }
+    static Vector3 ClampMagnitude(Vector3 v, float maxLength) {
+        float sq = v.sqrMagnitude();
+        if (sq > maxLength * maxLength) return v / std::sqrt(sq) * maxLength;
+        return v;
+    }
+    static Vector3 Min(Vector3 a, Vector3 b) {
+        return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+    }
+    static Vector3 Max(Vector3 a, Vector3 b) {
+        return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+    }
 
     static constexpr Vector3 zero() { return {0, 0, 0}; }
     static constexpr Vector3 one() { return {1, 1, 1}; }
@@ -167,13 +186,22 @@ struct Quaternion {
 
     // Degrees in [0, 360) such that Euler(result) gives this rotation back.
     Vector3 eulerAngles() const;
-    Quaternion normalized() const;
+    Quaternion normalized() const {
+        float m = std::sqrt(x * x + y * y + z * z + w * w);
+        if (m < 1e-12f) return identity();
+        return {x / m, y / m, z / m, w / m};
+    }
 
     Quaternion operator*(Quaternion o) const {
         return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
                 w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
     }
-    Vector3 operator*(Vector3 v) const;
+    Vector3 operator*(Vector3 v) const {
+        // v' = v + 2w(q x v) + 2 q x (q x v)
+        Vector3 q{x, y, z};
+        Vector3 t = Vector3::Cross(q, v) * 2.0f;
+        return v + t * w + Vector3::Cross(q, t);
+    }
     bool operator==(const Quaternion&) const = default;
 };
 

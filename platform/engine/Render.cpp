@@ -5,6 +5,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Reflection.h"
 
 namespace engine {
 
@@ -92,6 +93,11 @@ std::shared_ptr<Material> Material::Clone() const {
 }
 
 // ---------------- Renderer ----------------
+
+void FieldTraits<MaterialSlot>::Load(const json& j, MaterialSlot& v, LoadContext& ctx) {
+    FieldTraits<std::shared_ptr<Material>>::Load(j, v.material, ctx);
+    v.own = false;
+}
 
 void FieldTraits<MaterialSlot>::Copy(MaterialSlot& dst, const MaterialSlot& src,
                                      const CopyContext&) {

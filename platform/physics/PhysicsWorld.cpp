@@ -12,6 +12,7 @@
 namespace engine {
 
 using detail::BodyState;
+using detail::ColliderKind;
 using detail::ColliderState;
 using detail::JointState;
 using detail::ObjectOwner;
@@ -141,7 +142,7 @@ void PhysicsWorld::Reset() {
 
 // ---------------- registration ----------------
 
-static int KindOf(const Collider* c);
+static ColliderKind KindOf(const Collider* c);
 
 void PhysicsWorld::Add(Rigidbody* rb) {
     if (rb->state_) return;
@@ -194,7 +195,6 @@ void PhysicsWorld::Add(Collider* c) {
     state->handle = c;
     state->objectOwner.collider = state.get();
     state->kind = KindOf(c);
-    state->key.kind = -1;  // built at the next sync
     c->state_ = state.get();
     colliders_.push_back(std::move(state));
     structureDirty_ = true;
@@ -243,7 +243,7 @@ btTransform PhysicsWorld::ColliderFrame(const ColliderState& c) const {
     Transform* t = c.collider->transform();
     Quaternion r = t->rotation();
     Vector3 offset = Vector3::Scale(c.key.center, t->lossyScale());
-    if (c.kind == 5) offset = c.heightOffset;
+    if (c.kind == ColliderKind::Terrain) offset = c.heightOffset;
     return btTransform(Bt(r), Bt(t->position() + r * offset));
 }
 
@@ -367,35 +367,36 @@ void PhysicsWorld::RebuildCompound(BodyState& b) {
 
 // ---------------- colliders ----------------
 
-static int KindOf(const Collider* c) {
-    if (dynamic_cast<const BoxCollider*>(c)) return 1;
-    if (dynamic_cast<const SphereCollider*>(c)) return 2;
-    if (dynamic_cast<const CapsuleCollider*>(c)) return 3;
-    if (dynamic_cast<const MeshCollider*>(c)) return 4;
-    if (dynamic_cast<const TerrainCollider*>(c)) return 5;
-    return 0;
+static ColliderKind KindOf(const Collider* c) {
+    if (dynamic_cast<const BoxCollider*>(c)) return ColliderKind::Box;
+    if (dynamic_cast<const SphereCollider*>(c)) return ColliderKind::Sphere;
+    if (dynamic_cast<const CapsuleCollider*>(c)) return ColliderKind::Capsule;
+    if (dynamic_cast<const MeshCollider*>(c)) return ColliderKind::Mesh;
+    if (dynamic_cast<const TerrainCollider*>(c)) return ColliderKind::Terrain;
+    return ColliderKind::None;
 }
 
 // `moved`: the collider's transforms changed since the last key, so its scale may have too.
 static ShapeKey MakeKey(const ColliderState& s, bool onBody, bool moved) {
     const Collider* c = s.collider;
     ShapeKey k;
+    k.built = true;
     k.kind = s.kind;
     k.scale = moved ? Abs(c->transform()->lossyScale()) : s.key.scale;
     switch (s.kind) {
-        case 1: {
+        case ColliderKind::Box: {
             auto* box = static_cast<const BoxCollider*>(c);
             k.center = box->center;
             k.size = box->size;
             break;
         }
-        case 2: {
+        case ColliderKind::Sphere: {
             auto* sphere = static_cast<const SphereCollider*>(c);
             k.center = sphere->center;
             k.radius = sphere->radius;
             break;
         }
-        case 3: {
+        case ColliderKind::Capsule: {
             auto* capsule = static_cast<const CapsuleCollider*>(c);
             k.center = capsule->center;
             k.radius = capsule->radius;
@@ -403,13 +404,13 @@ static ShapeKey MakeKey(const ColliderState& s, bool onBody, bool moved) {
             k.direction = capsule->direction;
             break;
         }
-        case 4: {
+        case ColliderKind::Mesh: {
             auto* mesh = static_cast<const MeshCollider*>(c);
             k.data = MeshOf(*mesh);
             k.convex = mesh->convex || onBody;
             break;
         }
-        case 5:
+        case ColliderKind::Terrain:
             k.data = static_cast<const TerrainCollider*>(c)->terrainData.get();
             k.scale = Vector3::one();  // a terrain takes its size from its data
             break;
@@ -492,7 +493,7 @@ void PhysicsWorld::RebuildShape(ColliderState& s) {
     const ShapeKey& k = s.key;
     std::unique_ptr<btCollisionShape> shape;
     switch (k.kind) {
-        case 1: {
+        case ColliderKind::Box: {
             Vector3 half = Vector3::Scale(Abs(k.size), k.scale) * 0.5f;
             half = Vector3::Max(half, {0.001f, 0.001f, 0.001f});
             auto box = std::make_unique<btBoxShape>(Bt(half));
@@ -500,12 +501,12 @@ void PhysicsWorld::RebuildShape(ColliderState& s) {
             shape = std::move(box);
             break;
         }
-        case 2: {
+        case ColliderKind::Sphere: {
             float r = std::fabs(k.radius) * std::max({k.scale.x, k.scale.y, k.scale.z});
             shape = std::make_unique<btSphereShape>(std::max(0.001f, r));
             break;
         }
-        case 3: {
+        case ColliderKind::Capsule: {
             int d = std::clamp(k.direction, 0, 2);
             float across = 0.0f;
             for (int i = 0; i < 3; ++i)
@@ -520,10 +521,10 @@ void PhysicsWorld::RebuildShape(ColliderState& s) {
                 shape = std::make_unique<btCapsuleShapeZ>(r, length);
             break;
         }
-        case 4:
+        case ColliderKind::Mesh:
             shape = BuildMesh(s, *static_cast<const MeshCollider*>(c));
             break;
-        case 5:
+        case ColliderKind::Terrain:
             shape = BuildTerrain(s, *static_cast<const TerrainCollider*>(c));
             break;
         default:
@@ -573,7 +574,7 @@ void PhysicsWorld::Sync() {
         // body it belongs to: the nearest one at or above it.
         const Transform* t = col->transform();
         uint64_t full = ChainStamp(t, nullptr);
-        bool moved = full != c.fullStamp || c.key.kind < 0;
+        bool moved = full != c.fullStamp || !c.key.built;
         c.fullStamp = full;
         BodyState* owner = c.owner;
         if (moved || structureDirty_) {

@@ -554,9 +554,12 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
 
 static const bool vehicleStepRegistered = [] {
     Physics::AddPreStepHook([](float dt) {
-        // A copy: a vehicle may be disabled by the game between steps, never inside one.
-        auto vehicles = VehicleSim::Vehicles();
+        // A copy: a vehicle may be disabled by the game between steps, never inside one. Kept
+        // between steps, so that a steady step allocates nothing.
+        static std::vector<VehicleController*> vehicles;
+        vehicles.assign(VehicleSim::Vehicles().begin(), VehicleSim::Vehicles().end());
         for (VehicleController* vc : vehicles) VehicleSim::Step(*vc, dt);
+        vehicles.clear();
     });
     return true;
 }();

@@ -1,3 +1,4 @@
+#include "platform/engine/Reflection.h"
 #include "tests/engine/EngineFixture.h"
 
 using namespace engine;
@@ -89,6 +90,31 @@ TEST_F(CoroutineTest, WaitsResumeAfterUpdateWhenTheirConditionHolds) {
     Engine::Step();
     EXPECT_EQ(r->log, (Strings{"begin@1", "next@2", "scaled@32", "gate@38", "child@38",
                                "child-done@39", "end@39"}));
+}
+
+// Starts a routine from Start and another from its first Update; each logs how many frames
+// its NextFrame took.
+class StartsFromHooks : public Behaviour {
+public:
+    std::vector<std::string> log;
+    bool updated = false;
+    void Start() override { StartCoroutine(OneFrame("start")); }
+    void Update() override {
+        if (updated) return;
+        updated = true;
+        StartCoroutine(OneFrame("update"));
+    }
+    Coroutine OneFrame(std::string from) {
+        const int begun = Time::frameCount();
+        co_await NextFrame{};
+        log.push_back(from + " +" + std::to_string(Time::frameCount() - begun));
+    }
+};
+
+TEST_F(CoroutineTest, NextFrameStartedInsideAFrameResumesInTheFollowingOne) {
+    auto* s = GameObject::Create("S")->AddComponent<StartsFromHooks>();
+    Engine::Steps(3);
+    EXPECT_EQ(s->log, (Strings{"start +1", "update +1"}));
 }
 
 TEST_F(CoroutineTest, AwaitsAnOperationUntilItIsDone) {

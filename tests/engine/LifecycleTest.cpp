@@ -62,6 +62,42 @@ TEST_F(LifecycleTest, EnablingABehaviourLateStartsItBeforeItsFirstUpdate) {
     EXPECT_EQ(Only("Update").back(), "B.Update");
 }
 
+// Enables its target when it starts, the way a builder shows the trailer it was set up with.
+class EnablesOnStart : public Behaviour {
+public:
+    Ref<Behaviour> target;
+    void Start() override { target->SetEnabled(true); }
+};
+
+TEST_F(LifecycleTest, ABehaviourEnabledInAnotherOnesStartStartsAndUpdatesInThatFrame) {
+    Scene* scene = LoadFixture("lifecycle");
+    GameObject::Create("Builder")->AddComponent<EnablesOnStart>()->target =
+        scene->Find("B")->GetComponent<Recorder>();
+    HookLog().clear();
+    Engine::Step();
+    EXPECT_EQ(Only("Start"), Strings{"B.Start"});
+    EXPECT_EQ(Only("Update").back(), "B.Update");
+}
+
+// Makes one object with a recorder in its first Update.
+class MakesOneInUpdate : public Behaviour {
+public:
+    void Update() override {
+        if (made) return;
+        made = true;
+        GameObject::Create("Made")->AddComponent<Recorder>()->label = "N";
+    }
+    bool made = false;
+};
+
+TEST_F(LifecycleTest, AnObjectMadeDuringAFrameGetsNoUpdateOrLateUpdateBeforeItsStart) {
+    GameObject::Create("Maker")->AddComponent<MakesOneInUpdate>();
+    Engine::Steps(2);
+    // Awake and OnEnable run inside AddComponent, before the label is set.
+    EXPECT_EQ(HookLog(), (Strings{".Awake", ".OnEnable", "N.Start", "N.FixedUpdate", "N.Update",
+                                  "N.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, DestroyDisablesThenDestroysAtTheEndOfTheFrame) {
     Scene* scene = LoadFixture("lifecycle");
     GameObject* a = scene->Find("A");

@@ -38,6 +38,23 @@ TEST_F(BodyTest, APoseWrittenByTheGameIsATeleportThatKeepsTheVelocity) {
     EXPECT_NEAR(rb->velocity().x, 1.0f, 1e-4f);
 }
 
+TEST_F(BodyTest, DragDividesTheSpeedByOnePlusItsValueEachSecond) {
+    const struct { float drag, speedAfterASecond; } cases[] = {{0, 10}, {1, 5}, {4, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drag);
+        GameObject* ball = GameObject::Create("Ball");
+        ball->AddComponent<SphereCollider>();
+        Rigidbody* rb = Body(ball, 1);
+        rb->useGravity = false;
+        rb->drag = c.drag;
+        rb->SetVelocity({10, 0, 0});
+        Engine::Steps(50);
+        EXPECT_NEAR(rb->velocity().x, c.speedAfterASecond, c.speedAfterASecond * 0.01f);
+        Destroy(ball);
+        Engine::Step();
+    }
+}
+
 TEST_F(BodyTest, MovingAParentCarriesAChildBodyAlong) {
     Physics::SetGravity({0, 0, 0});
     GameObject* root = GameObject::Create("Root");

@@ -207,6 +207,8 @@ TEST_F(TrailerTest, TrailerNamesAndBodyMaterials) {
     EXPECT_EQ(first->TrailerName(), "Trailer1");
     ASSERT_EQ(first->GetBodyMaterial().size(), 1u);
     EXPECT_EQ(first->bodyMaterial[0], Mat(m, "Trailers/Trailer1_long/Trailer 1/Body", 0));
+    first->gameObject()->name = "Trailer1_long_spare";
+    EXPECT_EQ(first->TrailerName(), "Trailer1") << "cut at the first underscore";
 
     m.Find("Trailers/Trailer2")->gameObject()->name = "Trailer7";
     auto* other = m.Find("Trailers/Trailer7")->gameObject()->GetComponent<TrailerBuilder>();

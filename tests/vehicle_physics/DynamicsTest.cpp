@@ -1,7 +1,10 @@
-// Vehicle dynamics: suspension, drive and limiter, brakes on a slope, ground presets,
-// differentials, long runs, drops and trailers.
+// Vehicle dynamics: suspension and dampers, drive and limiter, the engine speed, brakes on a
+// slope, ground presets, differentials (also with a wheel in the air), long runs, drops and
+// trailers.
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "tests/vehicle_physics/VehicleFixture.h"
 
@@ -14,7 +17,7 @@ namespace {
 
 class DynamicsTest : public VehicleTest {};
 
-TEST_F(DynamicsTest, AtRestEachSpringCarriesItsShareOfTheWeightAndAStifferOneSagsLess) {
+TEST_F(DynamicsTest, AtRestEachSpringCarriesItsShareOfTheWeightAStifferOneSagsLessAndItIdles) {
     Terrain(FlatTerrain(128));
     VehicleSetup soft, stiff;
     stiff.springForce = 60000;
@@ -37,6 +40,22 @@ TEST_F(DynamicsTest, AtRestEachSpringCarriesItsShareOfTheWeightAndAStifferOneSag
     EXPECT_LT(a.rb->velocity().magnitude(), 0.01f) << "it stands still";
     EXPECT_NEAR(a.root->transform()->position().x, -10.0f, 0.01f);
     EXPECT_NEAR(a.root->transform()->position().z, 0.0f, 0.01f);
+    EXPECT_EQ(a.vc->gearbox.currentGear, 1);
+    EXPECT_FLOAT_EQ(a.vc->engine.rpm, a.vc->engine.idleRpm) << "in gear at rest the engine idles";
+}
+
+TEST_F(DynamicsTest, ADamperStrongerThanTheBodyCanTakeStopsTheDropButNeverThrowsItBack) {
+    Terrain(FlatTerrain(128));
+    VehicleSetup setup;
+    TestVehicle v = Vehicle({0, RestHeight(setup) + 0.2f, 0}, setup);
+    for (WheelController* w : v.wheels) w->damper.bumpForce = w->damper.reboundForce = 1e6f;
+    float fastestUp = 0.0f;
+    for (int i = 0; i < 100; ++i) {
+        Engine::Step();
+        fastestUp = std::max(fastestUp, v.rb->velocity().y);
+    }
+    // It lands at 1.8 m/s; the springs alone lift it by a few centimetres a second.
+    EXPECT_LT(fastestUp, 0.5f);
 }
 
 TEST_F(DynamicsTest, FullThrottleAcceleratesOnFlatGroundAndTheLimiterCapsTheSpeed) {
@@ -204,6 +223,78 @@ TEST_F(DynamicsTest, ALockedDifferentialDrivesThroughTheWheelThatGrips) {
     EXPECT_GT(locked, equal * 1.2f) << "equal " << equal << ", locked " << locked;
     EXPECT_GT(limitedSlip, equal) << "equal " << equal << ", limited slip " << limitedSlip;
     EXPECT_NEAR(unlocked, open, 0.2f) << "a lock at strength 0 holds nothing";
+}
+
+// The vehicle stands on three wheels: the rear left one is lifted out of reach of the ground,
+// with the centre of mass moved over the other three.
+class LiftedWheelTest : public VehicleTest {
+protected:
+    struct Spins {
+        float lifted, grounded;
+    };
+    void SetUp() override {
+        VehicleTest::SetUp();
+        Terrain(FlatTerrain(512));
+    }
+    static TestVehicle OnThreeWheels(const VehicleSetup& setup, DifferentialType type,
+                                     float strength) {
+        TestVehicle v = Vehicle({0, RestHeight(setup), -200}, setup);
+        v.wheels[2]->transform()->SetLocalPosition({-setup.halfTrack, 2.0f, -setup.halfBase});
+        v.rb->centerOfMass = {0.3f, 0.4f, 0.3f};
+        v.vc->axles[1].differentialType = type;
+        v.vc->axles[1].differentialStrength = strength;
+        Engine::Steps(50);
+        EXPECT_FALSE(v.wheels[2]->isGrounded());
+        EXPECT_TRUE(v.wheels[3]->isGrounded());
+        return v;
+    }
+    static Spins Rear(const TestVehicle& v) {
+        return {v.wheels[2]->angularVelocity(), v.wheels[3]->angularVelocity()};
+    }
+    static void Remove(const TestVehicle& v) {
+        Destroy(v.root);
+        Engine::Step();
+    }
+};
+
+TEST_F(LiftedWheelTest, AFullLockerTurnsBothWheelsAsOneEvenUnderAHeavyTrucksFullTorque) {
+    VehicleSetup heavy;
+    heavy.mass = 20000;
+    heavy.springForce = 500000;  // the sag of the standard vehicle
+    heavy.radius = 0.5f;
+    auto run = [&](DifferentialType type, float strength) {
+        TestVehicle v = OnThreeWheels(heavy, type, strength);
+        v.vc->engine.maxPower = 1000;
+        v.vc->input.vertical = 1;
+        Engine::Steps(25);
+        Spins s = Rear(v);
+        Remove(v);
+        return s;
+    };
+    Spins open = run(DifferentialType::Open, 0);
+    Spins locked = run(DifferentialType::Locking, 1);
+    EXPECT_GT(open.lifted, 2.0f * open.grounded) << "open: the wheel in the air spins away";
+    EXPECT_GT(locked.grounded, 1.0f);
+    EXPECT_NEAR(locked.lifted, locked.grounded, 0.01f * locked.grounded);
+}
+
+TEST_F(LiftedWheelTest, ALimitedSlipDifferentialStillCouplesTheWheelsWhileCoasting) {
+    auto run = [&](DifferentialType type, float strength) {
+        TestVehicle v = OnThreeWheels({}, type, strength);
+        v.vc->input.vertical = 1;
+        Engine::Steps(50);
+        Spins driven = Rear(v);
+        v.vc->input.vertical = 0;
+        Engine::Steps(100);
+        Spins coasted = Rear(v);
+        Remove(v);
+        return std::pair{driven.lifted - driven.grounded, coasted.lifted - coasted.grounded};
+    };
+    auto [openDriven, openCoasted] = run(DifferentialType::Open, 0);
+    auto [slipDriven, slipCoasted] = run(DifferentialType::LimitedSlip, 0.3f);
+    EXPECT_GT(slipDriven, 5.0f) << "under full throttle the wheel in the air spun away";
+    EXPECT_GT(openCoasted, 0.8f * openDriven) << "nothing slows a free wheel in the air";
+    EXPECT_LT(std::fabs(slipCoasted), 0.1f * slipDriven) << "the preload drew it back";
 }
 
 TEST_F(DynamicsTest, AHitchedTrailerFollowsAndUnhitchesOnRequest) {

@@ -1,0 +1,101 @@
+#include "bench/BareBulletWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "bench/BenchTerrain.h"
+
+using namespace bench_terrain;
+
+BareBulletWorld::BareBulletWorld() {
+    world_.setGravity(btVector3(0, -9.81f, 0));
+    const std::vector<float> h = Heights();
+    heights_.resize(h.size());
+    float lo = INFINITY, hi = -INFINITY;
+    for (size_t i = 0; i < h.size(); ++i) {
+        heights_[i] = h[i] * kHeightScale;
+        lo = std::min(lo, heights_[i]);
+        hi = std::max(hi, heights_[i]);
+    }
+    terrainShape_ =
+        std::make_unique<btHeightfieldTerrainShape>(kRes, kRes, heights_.data(), lo, hi, 1, false);
+    terrainShape_->setLocalScaling(btVector3(kExtent / (kRes - 1), 1, kExtent / (kRes - 1)));
+    terrainShape_->buildAccelerator();
+    btRigidBody::btRigidBodyConstructionInfo ground(0.0f, nullptr, terrainShape_.get());
+    terrain_ = std::make_unique<btRigidBody>(ground);
+    terrain_->setWorldTransform(
+        btTransform(btQuaternion::getIdentity(), btVector3(0, (lo + hi) / 2, 0)));
+    world_.addRigidBody(terrain_.get());
+    raycaster_ = std::make_unique<btDefaultVehicleRaycaster>(&world_);
+}
+
+BareBulletWorld::~BareBulletWorld() {
+    for (auto& v : vehicles_) world_.removeAction(v.get());
+    for (auto& b : chassis_) world_.removeRigidBody(b.get());
+    world_.removeRigidBody(terrain_.get());
+}
+
+void BareBulletWorld::Add(const BareVehicle& v) {
+    auto box = std::make_unique<btBoxShape>(v.halfExtents);
+    auto shape = std::make_unique<btCompoundShape>();
+    shape->addChildShape(
+        btTransform(btQuaternion::getIdentity(), btVector3(0, v.halfExtents.y(), 0)), box.get());
+    btVector3 inertia;
+    shape->calculateLocalInertia(v.mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(v.mass, nullptr, shape.get(), inertia);
+    auto body = std::make_unique<btRigidBody>(info);
+    body->setWorldTransform(btTransform(btQuaternion::getIdentity(), v.start));
+    body->setActivationState(DISABLE_DEACTIVATION);
+    world_.addRigidBody(body.get());
+
+    // Bullet's tuning is per kilogram of chassis.
+    btRaycastVehicle::btVehicleTuning tuning;
+    if (!v.wheels.empty()) {
+        const BareWheel& w = v.wheels.front();
+        tuning.m_suspensionStiffness = w.springForce / w.travel / v.mass;
+        tuning.m_suspensionCompression = w.bump / v.mass;
+        tuning.m_suspensionDamping = w.rebound / v.mass;
+        tuning.m_maxSuspensionTravelCm = w.travel * 100;
+        tuning.m_maxSuspensionForce = w.springForce * 2;
+        tuning.m_frictionSlip = 1.0f;
+    }
+    auto vehicle = std::make_unique<btRaycastVehicle>(tuning, body.get(), raycaster_.get());
+    vehicle->setCoordinateSystem(0, 1, 2);
+    for (const BareWheel& w : v.wheels)
+        vehicle->addWheel(w.place, btVector3(0, -1, 0), btVector3(-1, 0, 0), w.travel, w.radius,
+                          tuning, w.front);
+    world_.addAction(vehicle.get());
+    boxes_.push_back(std::move(box));
+    shapes_.push_back(std::move(shape));
+    chassis_.push_back(std::move(body));
+    vehicles_.push_back(std::move(vehicle));
+}
+
+void BareBulletWorld::Step(float speed, float steer) {
+    for (auto& v : vehicles_) {
+        const float force = v->getCurrentSpeedKmHour() / 3.6f < speed ? 4000.0f : 0.0f;
+        for (int i = 0; i < v->getNumWheels(); ++i) {
+            if (v->getWheelInfo(i).m_bIsFrontWheel)
+                v->setSteeringValue(steer * 35.0f * SIMD_RADS_PER_DEG, i);
+            else
+                v->applyEngineForce(force, i);
+        }
+    }
+    world_.stepSimulation(0.02f, 0);
+}
+
+float BareBulletWorld::meanSpeed() const {
+    float sum = 0;
+    for (const auto& v : vehicles_) sum += v->getCurrentSpeedKmHour() / 3.6f;
+    return vehicles_.empty() ? 0.0f : sum / static_cast<float>(vehicles_.size());
+}
+
+float BareBulletWorld::groundedShare() const {
+    int wheels = 0, grounded = 0;
+    for (const auto& v : vehicles_)
+        for (int i = 0; i < v->getNumWheels(); ++i) {
+            ++wheels;
+            grounded += v->getWheelInfo(i).m_raycastInfo.m_isInContact;
+        }
+    return wheels ? static_cast<float>(grounded) / static_cast<float>(wheels) : 0.0f;
+}

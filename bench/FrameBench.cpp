@@ -1,0 +1,294 @@
+// The whole game frame: content vehicles built from stored slots as the game builds them, every
+// game component on, driven with throttle and steering on the 257 x 257 height field, one engine
+// frame with one physics step; against a bare Bullet world of ray-cast vehicles with the same
+// masses, wheels and terrain. The two run in the same process, in alternating blocks of frames,
+// so that the machine's noise falls on both. Every frame is timed on its own: the counters give
+// the median and 99th percentile of each, their ratios, and the heap allocations of a game frame.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "bench/BareBulletWorld.h"
+#include "bench/BenchTerrain.h"
+#include "core/SaveSystem.h"
+#include "platform/engine.h"
+#include "platform/engine/Prefs.h"
+#include "platform/physics.h"
+#include "platform/vehicle_physics.h"
+#include "vehicle/Suspension.h"
+
+using namespace engine;
+using namespace bench_terrain;
+
+// ---------------- the allocation hook ----------------
+
+namespace {
+std::atomic<bool> gCounting{false};
+std::atomic<long> gAllocations{0};
+
+void* Allocate(std::size_t n, std::size_t align = 0) {
+    if (gCounting.load(std::memory_order_relaxed))
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (n == 0) n = 1;
+    void* p = nullptr;
+    if (align > alignof(std::max_align_t)) {
+        if (posix_memalign(&p, align, n) != 0) p = nullptr;
+    } else {
+        p = std::malloc(n);
+    }
+    return p;
+}
+}  // namespace
+
+// The replacements pair malloc with free themselves; g++ sees only the names.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    if (void* p = Allocate(n)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    if (void* p = Allocate(n)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t n, std::align_val_t a) {
+    if (void* p = Allocate(n, static_cast<std::size_t>(a))) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n, std::align_val_t a) {
+    if (void* p = Allocate(n, static_cast<std::size_t>(a))) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    return Allocate(n);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    return Allocate(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr float kSpeed = 10.0f;  // m/s both kinds hold
+constexpr float kSteer = 0.3f;   // of full steering
+constexpr int kBlock = 20;       // frames of one world before the other's
+constexpr int kBlocks = 200;
+
+// 40 m apart: the circles they drive never meet.
+float StartX(int i) {
+    return -80.0f + 40.0f * static_cast<float>(i);
+}
+
+// What a bought vehicle has stored in its slot: the stock axles and wheel sizes.
+void StoreStock(int slot, const Suspension& s) {
+    SaveSystem::OwnedVehicleSetCustomization(slot, "FrontAxle", 0);
+    SaveSystem::OwnedVehicleSetCustomization(slot, "RearAxle", 0);
+    SaveSystem::OwnedVehicleSetCustomization(slot, "FrontWheelsWidth", s.front.wheelWidthDefault);
+    SaveSystem::OwnedVehicleSetCustomization(slot, "RearWheelsWidth", s.rear.wheelWidthDefault);
+    SaveSystem::OwnedVehicleSetCustomization(slot, "FrontWheelsRadius", s.front.wheelRadiusDefault);
+    SaveSystem::OwnedVehicleSetCustomization(slot, "RearWheelsRadius", s.rear.wheelRadiusDefault);
+    SaveSystem::OwnedVehicleSetCustomization(slot, "FrontRimsSize", s.front.rimSizeDefault);
+    SaveSystem::OwnedVehicleSetCustomization(slot, "RearRimsSize", s.rear.rimSizeDefault);
+}
+
+struct GameWorld {
+    std::unique_ptr<PreferencesStore> store;
+    std::vector<VehicleController*> vehicles;
+
+    explicit GameWorld(const std::vector<std::string>& models) {
+        Engine::Reset();
+        Engine::SetContentRoot(std::string(OFFROAD_SOURCE_DIR) + "/content");
+        Engine::SetClock(std::make_unique<VirtualClock>(Time::kFixedDeltaTime));
+        store = PreferencesStore::OpenInMemory();
+        PlayerPrefs::Use(store.get());
+
+        const std::shared_ptr<TerrainData> data = CreateTerrain();
+        Instantiate(Resources::LoadPrefab("Vehicles/VehicleScene"));
+
+        for (size_t i = 0; i < models.size(); ++i) {
+            const int slot = static_cast<int>(i);
+            GameObject* model = Resources::LoadPrefab("MainVehicles/" + models[i]);
+            StoreStock(slot, *model->GetComponent<Suspension>());
+            GameObject* root = Instantiate(model);
+            root->name += "_savedindex-" + std::to_string(slot);
+            const float x = StartX(slot);
+            root->transform()->SetPosition({x, GroundAt(data->heights, x, 0) + 1.0f, 0});
+            vehicles.push_back(root->GetComponent<VehicleController>());
+        }
+        Engine::Steps(150);  // set up and settled
+    }
+    ~GameWorld() {
+        Engine::Reset();
+        Engine::SetClock(std::make_unique<VirtualClock>());
+        PlayerPrefs::Use(nullptr);
+    }
+
+    void Drive() {
+        for (VehicleController* vc : vehicles) {
+            vc->input.vertical = vc->forwardSpeed() < kSpeed ? 1.0f : 0.0f;
+            vc->input.steering = kSteer;
+        }
+    }
+
+    // The game vehicle as Bullet's: its mass, its wheels where they stand on the chassis.
+    BareVehicle Bare(size_t i) const {
+        VehicleController* vc = vehicles[i];
+        Transform* root = vc->transform();
+        BareVehicle v;
+        v.mass = vc->GetComponent<Rigidbody>()->mass;
+        const float x = StartX(static_cast<int>(i));
+        v.start = btVector3(x, GroundAt(Heights(), x, 0) + 1.0f, 0);
+        float halfTrack = 0.5f, halfBase = 0.5f;
+        for (const Axle& a : vc->axles)
+            for (WheelController* w : {a.leftWheel.Get(), a.rightWheel.Get()}) {
+                if (!w) continue;
+                const Vector3 p = root->InverseTransformPoint(w->transform()->position());
+                BareWheel b;
+                b.place = btVector3(p.x, p.y, p.z);
+                b.radius = w->tire.radius;
+                b.travel = w->spring.maxLength;
+                b.springForce = w->spring.maxForce;
+                b.bump = w->damper.bumpForce;
+                b.rebound = w->damper.reboundForce;
+                b.front = a.steerCoefficient != 0.0f;
+                v.wheels.push_back(b);
+                halfTrack = std::max(halfTrack, std::abs(p.x));
+                halfBase = std::max(halfBase, std::abs(p.z));
+            }
+        v.halfExtents = btVector3(halfTrack * 1.1f, 0.4f, halfBase * 1.4f);
+        return v;
+    }
+};
+
+double Percentile(std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+}
+
+void GameFrameAgainstBullet(benchmark::State& state, const std::vector<std::string>& models) {
+    GameWorld game(models);
+    BareBulletWorld bare;
+    for (size_t i = 0; i < models.size(); ++i) {
+        BareVehicle v = game.Bare(i);
+        bare.Add(v);
+    }
+    for (int i = 0; i < 100; ++i) {  // both under way
+        game.Drive();
+        Engine::Step();
+        bare.Step(kSpeed, kSteer);
+    }
+
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> gameUs, bareUs;
+    gameUs.reserve(static_cast<size_t>(kBlock) * kBlocks);
+    bareUs.reserve(static_cast<size_t>(kBlock) * kBlocks);
+    long allocations = 0;
+    bool gameFirst = true;
+    const auto runGame = [&] {
+        for (int f = 0; f < kBlock; ++f) {
+            game.Drive();
+            gAllocations.store(0);
+            gCounting.store(true);
+            const auto t0 = Clock::now();
+            Engine::Step();
+            const auto t1 = Clock::now();
+            gCounting.store(false);
+            allocations += gAllocations.load();
+            gameUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        }
+    };
+    const auto runBare = [&] {
+        for (int f = 0; f < kBlock; ++f) {
+            const auto t0 = Clock::now();
+            bare.Step(kSpeed, kSteer);
+            const auto t1 = Clock::now();
+            bareUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        }
+    };
+    for (auto _ : state) {
+        const size_t before = gameUs.size();
+        if (gameFirst) {
+            runGame();
+            runBare();
+        } else {
+            runBare();
+            runGame();
+        }
+        gameFirst = !gameFirst;
+        double block = 0;
+        for (size_t i = before; i < gameUs.size(); ++i) block += gameUs[i];
+        state.SetIterationTime(block * 1e-6 / kBlock);
+    }
+    const double gameMedian = Percentile(gameUs, 0.5), bareMedian = Percentile(bareUs, 0.5);
+    const double gameP99 = Percentile(gameUs, 0.99), bareP99 = Percentile(bareUs, 0.99);
+    state.counters["game_med_us"] = gameMedian;
+    state.counters["game_p99_us"] = gameP99;
+    state.counters["bullet_med_us"] = bareMedian;
+    state.counters["bullet_p99_us"] = bareP99;
+    state.counters["ratio_med"] = gameMedian / bareMedian;
+    state.counters["ratio_p99"] = gameP99 / bareP99;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(gameUs.size());
+    float speed = 0;
+    for (VehicleController* vc : game.vehicles) speed += vc->forwardSpeed();
+    state.counters["game_speed"] = speed / static_cast<float>(game.vehicles.size());
+    state.counters["bullet_speed"] = bare.meanSpeed();
+    state.counters["bullet_grounded"] = bare.groundedShare();
+}
+
+void BM_GameFrameOnePickup(benchmark::State& state) {
+    GameFrameAgainstBullet(state, {"Pickup"});
+}
+void BM_GameFrameFivePickups(benchmark::State& state) {
+    GameFrameAgainstBullet(state, {"Pickup", "Pickup", "Pickup", "Pickup", "Pickup"});
+}
+void BM_GameFrameFiveKinds(benchmark::State& state) {
+    GameFrameAgainstBullet(state, {"Pickup", "Quad", "SideBySide", "RockCrawler", "MuscleCar"});
+}
+
+}  // namespace
+
+BENCHMARK(BM_GameFrameOnePickup)
+    ->Iterations(kBlocks)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameFivePickups)
+    ->Iterations(kBlocks)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameFiveKinds)
+    ->Iterations(kBlocks)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
