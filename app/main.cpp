@@ -31,6 +31,8 @@ options:
                    store or is read-only is refused, untouched (exit code 2)
   --content DIR    the content folder (default: the repository's content/)
   --server URL     the base address of the game's server
+  --language LANG  the device's language: a name (Portuguese) or a locale (pt_BR.UTF-8)
+                   (default: the environment's locale, LC_ALL, LC_MESSAGES or LANG)
   --help           this text
 
 commands:
@@ -51,7 +53,7 @@ Arguments with spaces go in double quotes; # starts a comment.
 )";
 
 struct Options {
-    std::string script, scene, prefs, content, server;
+    std::string script, scene, prefs, content, server, language;
     bool help = false;
 };
 
@@ -76,6 +78,7 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         if (name == "--prefs") target = &o.prefs;
         if (name == "--content") target = &o.content;
         if (name == "--server") target = &o.server;
+        if (name == "--language") target = &o.language;
         if (!target) {
             error = "unknown option '" + arg + "'";
             return false;
@@ -121,6 +124,7 @@ int main(int argc, char** argv) {
     }
     if (!options.content.empty()) Engine::SetContentRoot(options.content);
     if (!options.server.empty()) WebRequest::SetServerAddress(options.server);
+    if (!options.language.empty()) Application::SetSystemLanguage(options.language);
 
     std::string scene = options.scene;
     if (scene.empty()) {
