@@ -12,29 +12,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/BenchDir.h"
 #include "core/SaveSystem.h"
 #include "platform/engine/Prefs.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class BenchDir {
-public:
-    BenchDir() {
-        std::string pattern = (fs::temp_directory_path() / "offroad-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~BenchDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string File() const { return (path_ / "prefs.sqlite").string(); }
-
-private:
-    fs::path path_;
-};
 
 void BM_SaveSystemSetGet(benchmark::State& state) {
     const int pairsPerFrame = static_cast<int>(state.range(0));
