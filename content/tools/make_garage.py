@@ -309,9 +309,11 @@ def splash_scene():
 
 
 def write_localization():
+    # One table per language: phrase name to text.
     for index, language in enumerate(("English", "Portuguese")):
         table = {name: texts[index] for name, texts in PHRASES.items()}
-        write_json(os.path.join(CONTENT, "localization", language + ".json"), table)
+        write_json(os.path.join(CONTENT, "Localization", language + ".json"), table,
+                   ascii_only=False)
 
 
 def write_build_list():
@@ -357,6 +359,7 @@ def main():
     write_objects(os.path.join(SCENES, "Garage.json"), [only_built(o) for o in garage_scene()])
     write_json(os.path.join(RES, "Audio", "index.json"),
                {"GarageMusic": {"type": "AudioClip", "length": 180}})
+    write_localization()
     write_build_list()
 
 
