@@ -66,18 +66,23 @@ void Rigging::Update(engine::VehicleController* vc) {
     }
 }
 
+Rigging::Corner Rigging::At(SpringCorner& c, float& size) {
+    return {c.spring,
+            c.springArm,
+            c.hydro,
+            c.springDistance,
+            c.hydroDistance,
+            c.springDistanceBottom,
+            c.hydroDistanceBottom,
+            size};
+}
+
 void Rigging::FrontRig() {
-    SideRig({springFL, springArmFL, hydroFL, springDistanceFL, hydroDistanceFL,
-             springDistanceBottomFL, hydroDistanceBottomFL, sizeFL},
-            {springFR, springArmFR, hydroFR, springDistanceFR, hydroDistanceFR,
-             springDistanceBottomFR, hydroDistanceBottomFR, sizeFR});
+    SideRig(At(corners.FL, sizeFL), At(corners.FR, sizeFR));
 }
 
 void Rigging::RearRig() {
-    SideRig({springRL, springArmRL, hydroRL, springDistanceRL, hydroDistanceRL,
-             springDistanceBottomRL, hydroDistanceBottomRL, sizeRL},
-            {springRR, springArmRR, hydroRR, springDistanceRR, hydroDistanceRR,
-             springDistanceBottomRR, hydroDistanceBottomRR, sizeRR});
+    SideRig(At(corners.RL, sizeRL), At(corners.RR, sizeRR));
 }
 
 void Rigging::SideRig(Corner left, Corner right) {
@@ -111,15 +116,15 @@ void Rigging::SideRig(Corner left, Corner right) {
 }
 
 void Rigging::DisableMesh() {
-    for (const engine::Ref<Transform>* marker :
-         {&springDistanceFL, &springDistanceFR, &springDistanceRL, &springDistanceRR,
-          &hydroDistanceFL, &hydroDistanceFR, &hydroDistanceRL, &hydroDistanceRR,
-          &springDistanceBottomFL, &springDistanceBottomFR, &springDistanceBottomRL,
-          &springDistanceBottomRR, &hydroDistanceBottomFL, &hydroDistanceBottomFR,
-          &hydroDistanceBottomRL, &hydroDistanceBottomRR}) {
-        if (!*marker) continue;
-        if (auto* mesh = (*marker)->gameObject()->GetComponent<engine::MeshRenderer>())
-            mesh->SetEnabled(false);
+    for (const auto corner : SpringCorners::kCorners) {
+        const SpringCorner& c = corners.*corner;
+        for (const engine::Ref<Transform>* marker :
+             {&c.springDistance, &c.hydroDistance, &c.springDistanceBottom,
+              &c.hydroDistanceBottom}) {
+            if (!*marker) continue;
+            if (auto* mesh = (*marker)->gameObject()->GetComponent<engine::MeshRenderer>())
+                mesh->SetEnabled(false);
+        }
     }
 }
 
@@ -127,34 +132,16 @@ ENGINE_REFLECT(Rigging, engine::VehicleRig) {
     t.Field("enabled", &Rigging::enabled);
     t.Field("axleBones", &Rigging::axleBones);
     t.Field("wheelBones", &Rigging::wheelBones);
-    t.Field("springFL", &Rigging::springFL);
-    t.Field("springFR", &Rigging::springFR);
-    t.Field("springRL", &Rigging::springRL);
-    t.Field("springRR", &Rigging::springRR);
-    t.Field("springArmFL", &Rigging::springArmFL);
-    t.Field("springArmFR", &Rigging::springArmFR);
-    t.Field("springArmRL", &Rigging::springArmRL);
-    t.Field("springArmRR", &Rigging::springArmRR);
-    t.Field("hydroFL", &Rigging::hydroFL);
-    t.Field("hydroFR", &Rigging::hydroFR);
-    t.Field("hydroRL", &Rigging::hydroRL);
-    t.Field("hydroRR", &Rigging::hydroRR);
-    t.Field("springDistanceFL", &Rigging::springDistanceFL);
-    t.Field("springDistanceFR", &Rigging::springDistanceFR);
-    t.Field("springDistanceRL", &Rigging::springDistanceRL);
-    t.Field("springDistanceRR", &Rigging::springDistanceRR);
-    t.Field("hydroDistanceFL", &Rigging::hydroDistanceFL);
-    t.Field("hydroDistanceFR", &Rigging::hydroDistanceFR);
-    t.Field("hydroDistanceRL", &Rigging::hydroDistanceRL);
-    t.Field("hydroDistanceRR", &Rigging::hydroDistanceRR);
-    t.Field("springDistanceBottomFL", &Rigging::springDistanceBottomFL);
-    t.Field("springDistanceBottomFR", &Rigging::springDistanceBottomFR);
-    t.Field("springDistanceBottomRL", &Rigging::springDistanceBottomRL);
-    t.Field("springDistanceBottomRR", &Rigging::springDistanceBottomRR);
-    t.Field("hydroDistanceBottomFL", &Rigging::hydroDistanceBottomFL);
-    t.Field("hydroDistanceBottomFR", &Rigging::hydroDistanceBottomFR);
-    t.Field("hydroDistanceBottomRL", &Rigging::hydroDistanceBottomRL);
-    t.Field("hydroDistanceBottomRR", &Rigging::hydroDistanceBottomRR);
+    SpringCorners::ForEachPiece({{"spring", &SpringCorner::spring},
+                                 {"springArm", &SpringCorner::springArm},
+                                 {"hydro", &SpringCorner::hydro},
+                                 {"springDistance", &SpringCorner::springDistance},
+                                 {"hydroDistance", &SpringCorner::hydroDistance},
+                                 {"springDistanceBottom", &SpringCorner::springDistanceBottom},
+                                 {"hydroDistanceBottom", &SpringCorner::hydroDistanceBottom}},
+                                [&t](const std::string& name, auto corner, auto piece) {
+                                    t.Field(name, &Rigging::corners, corner, piece);
+                                });
     t.Field("sizeFL", &Rigging::sizeFL);
     t.Field("sizeFR", &Rigging::sizeFR);
     t.Field("sizeRL", &Rigging::sizeRL);

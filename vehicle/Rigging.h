@@ -9,6 +9,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/vehicle_physics.h"
+#include "vehicle/SpringCorners.h"
 
 class Rigging : public engine::VehicleRig {
 public:
@@ -19,18 +20,7 @@ public:
     // Entry i follows axle i (0 front, 1 rear, 2 third) or wheel i; empty entries are skipped.
     std::vector<engine::Ref<engine::Transform>> axleBones;
     std::vector<engine::Ref<engine::Transform>> wheelBones;
-    engine::Ref<engine::Transform> springFL, springFR, springRL, springRR;
-    engine::Ref<engine::Transform> springArmFL, springArmFR, springArmRL, springArmRR;
-    engine::Ref<engine::Transform> hydroFL, hydroFR, hydroRL, hydroRR;
-    // Spring and hydraulic top markers on the body, bottom markers on the axle.
-    engine::Ref<engine::Transform> springDistanceFL, springDistanceFR, springDistanceRL,
-        springDistanceRR;
-    engine::Ref<engine::Transform> hydroDistanceFL, hydroDistanceFR, hydroDistanceRL,
-        hydroDistanceRR;
-    engine::Ref<engine::Transform> springDistanceBottomFL, springDistanceBottomFR,
-        springDistanceBottomRL, springDistanceBottomRR;
-    engine::Ref<engine::Transform> hydroDistanceBottomFL, hydroDistanceBottomFR,
-        hydroDistanceBottomRL, hydroDistanceBottomRR;
+    SpringCorners corners;
     // Each corner's spring length in local z scale; kept while the corner has no top marker.
     float sizeFL = 0.0f;
     float sizeFR = 0.0f;
@@ -53,6 +43,7 @@ private:
         engine::Ref<engine::Transform>& hydroBottom;
         float& size;
     };
+    static Corner At(SpringCorner& c, float& size);
     void SideRig(Corner left, Corner right);
     void FrontRig();
     void RearRig();

@@ -1,7 +1,12 @@
 #include "vehicle/Suspension.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <variant>
 
 #include "core/CustomizationNames.h"
 #include "core/DefaultData.h"
@@ -46,15 +51,69 @@ Type PickType(const std::vector<Type>& list, int i, Type current) {
 
 // A value from another player: finite, at least `lowest` (above it when `aboveLowest`) and at
 // most twice the largest value the model's tuning allows; otherwise `fallback`.
-float Received(float v, float fallback, float lowest, bool aboveLowest, float largestTuning) {
-    if (!std::isfinite(v)) return fallback;
+template <class T>
+T Received(T v, T fallback, T lowest, bool aboveLowest, T largestTuning) {
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(v) || v > 2.0f * largestTuning) return fallback;
+    } else if (static_cast<long long>(v) > 2LL * largestTuning) {
+        return fallback;
+    }
     if (aboveLowest ? v <= lowest : v < lowest) return fallback;
-    if (v > 2.0f * largestTuning) return fallback;
     return v;
 }
-int Received(int v, int fallback, int lowest, int largestTuning) {
-    if (v < lowest || static_cast<long long>(v) > 2LL * largestTuning) return fallback;
-    return v;
+
+// One value of an end that is published to the other players: its place in the record and in
+// the end, and the check of a received one. Its fallback is `fallback`; the lowest value is 0,
+// or the end's minimum when that is lower and `lowestFromMin`; the largest tuning is the
+// largest of fallback, minimum and maximum.
+template <class T>
+struct Published {
+    T MultiplayerDataSuspension::End::*record;
+    T SuspensionEnd::*value;
+    T SuspensionEnd::*fallback;
+    T SuspensionEnd::*min;  // null: none
+    T SuspensionEnd::*max;
+    bool lowestFromMin;
+    bool aboveLowest;
+
+    void Publish(MultiplayerDataSuspension::End& r, const SuspensionEnd& e) const {
+        r.*record = e.*value;
+    }
+    void Receive(const MultiplayerDataSuspension::End& r, SuspensionEnd& e) const {
+        const T lowMin = min ? e.*min : T{};
+        const T lowest = lowestFromMin ? std::min(T{}, lowMin) : T{};
+        const T largest =
+            min ? std::max({e.*fallback, e.*min, e.*max}) : std::max(e.*fallback, e.*max);
+        e.*value = Received(r.*record, e.*fallback, lowest, aboveLowest, largest);
+    }
+};
+
+using End = SuspensionEnd;
+using EndRecord = MultiplayerDataSuspension::End;
+const Published<float> kPublishedFloats[] = {
+    {&EndRecord::axleWidth, &End::axleWidth, &End::axleWidthMin, &End::axleWidthMin,
+     &End::axleWidthMax, true, false},
+    {&EndRecord::springForce, &End::springForce, &End::springForceDefault, nullptr,
+     &End::springForceMax, false, false},
+    {&EndRecord::travel, &End::travel, &End::travelDefault, &End::travelMin, &End::travelMax, false,
+     false},
+    {&EndRecord::shockSize, &End::shockSize, &End::shockSizeDefault, &End::shockSizeMin,
+     &End::shockSizeMax, true, false},
+    {&EndRecord::wheelWidth, &End::wheelWidth, &End::wheelWidthDefault, &End::wheelWidthMin,
+     &End::wheelWidthMax, false, true},
+    {&EndRecord::wheelRadius, &End::wheelRadius, &End::wheelRadiusDefault, &End::wheelRadiusMin,
+     &End::wheelRadiusMax, false, true},
+};
+const Published<int> kPublishedInts[] = {
+    {&EndRecord::rimSize, &End::rimSize, &End::rimSizeDefault, &End::rimSizeMin, &End::rimSizeMax,
+     true, false},
+};
+
+// Calls fn(row) for every published value.
+template <class Fn>
+void ForEachPublished(Fn fn) {
+    for (const auto& row : kPublishedFloats) fn(row);
+    for (const auto& row : kPublishedInts) fn(row);
 }
 
 void SetLocalX(Transform* t, float x) {
@@ -149,19 +208,19 @@ void Suspension::SetSavedModifications() {
             if (!rearSuspensions.empty()) suspensionRear = rearSuspensions.front();
         }
         if (WheelController* w = Wheel(0)) {
-            springForceFront = w->spring.maxForce;
-            travelFront = w->spring.maxLength;
+            front.springForce = w->spring.maxForce;
+            front.travel = w->spring.maxLength;
         }
         if (WheelController* w = Wheel(2)) {
-            springForceRear = w->spring.maxForce;
-            travelRear = w->spring.maxLength;
+            rear.springForce = w->spring.maxForce;
+            rear.travel = w->spring.maxLength;
         }
-        shockSizeFront = shockSizeFrontDefault;
-        shockSizeRear = shockSizeRearDefault;
-        dampingBumpFront = dampingBumpFrontDefault;
-        dampingReboundFront = dampingReboundFrontDefault;
-        dampingBumpRear = dampingBumpRearDefault;
-        dampingReboundRear = dampingReboundRearDefault;
+        front.shockSize = front.shockSizeDefault;
+        rear.shockSize = rear.shockSizeDefault;
+        front.dampingBump = front.dampingBumpDefault;
+        front.dampingRebound = front.dampingReboundDefault;
+        rear.dampingBump = rear.dampingBumpDefault;
+        rear.dampingRebound = rear.dampingReboundDefault;
         return;
     }
 
@@ -191,58 +250,48 @@ void Suspension::SetSavedModifications() {
         a = tempIndexFront;
         b = tempIndexRear;
     }
-    const auto front = [a](const char* option) { return cn::AxleKey(cn::FrontAxle, a, option); };
-    const auto rear = [b](const char* option) { return cn::AxleKey(cn::RearAxle, b, option); };
+    const auto frontKey = [a](const char* option) { return cn::AxleKey(cn::FrontAxle, a, option); };
+    const auto rearKey = [b](const char* option) { return cn::AxleKey(cn::RearAxle, b, option); };
 
-    axleFrontWidth = getFloat(front(cn::AxisWidth));
-    axleRearWidth = getFloat(rear(cn::AxisWidth));
-    springForceFront = getRepaired(front(cn::SpringForce), springForceFrontDefault);
-    springForceRear = getRepaired(rear(cn::SpringForce), springForceRearDefault);
-    travelFront = getRepaired(front(cn::Travel), travelFrontDefault);
-    travelRear = getRepaired(rear(cn::Travel), travelRearDefault);
-    shockSizeFront = getFloat(front(cn::ShockSize));
-    shockSizeRear = getFloat(rear(cn::ShockSize));
+    front.axleWidth = getFloat(frontKey(cn::AxisWidth));
+    rear.axleWidth = getFloat(rearKey(cn::AxisWidth));
+    front.springForce = getRepaired(frontKey(cn::SpringForce), front.springForceDefault);
+    rear.springForce = getRepaired(rearKey(cn::SpringForce), rear.springForceDefault);
+    front.travel = getRepaired(frontKey(cn::Travel), front.travelDefault);
+    rear.travel = getRepaired(rearKey(cn::Travel), rear.travelDefault);
+    front.shockSize = getFloat(frontKey(cn::ShockSize));
+    rear.shockSize = getFloat(rearKey(cn::ShockSize));
 
     // One stored value moves bump and rebound together.
-    const int dFront = getInt(front(cn::Damping));
-    dampingBumpFront = dampingBumpFrontDefault + dFront;
-    dampingReboundFront = dampingReboundFrontDefault + dFront;
-    const int dRear = getInt(rear(cn::Damping));
-    dampingBumpRear = dampingBumpRearDefault + dRear;
-    dampingReboundRear = dampingReboundRearDefault + dRear;
+    const int dFront = getInt(frontKey(cn::Damping));
+    front.dampingBump = front.dampingBumpDefault + dFront;
+    front.dampingRebound = front.dampingReboundDefault + dFront;
+    const int dRear = getInt(rearKey(cn::Damping));
+    rear.dampingBump = rear.dampingBumpDefault + dRear;
+    rear.dampingRebound = rear.dampingReboundDefault + dRear;
 
-    rimSizeFront = getInt(cn::FrontRimsSize);
-    rimSizeRear = getInt(cn::RearRimsSize);
-    wheelWidthFront = getFloat(cn::FrontWheelsWidth);
-    wheelWidthRear = getFloat(cn::RearWheelsWidth);
-    wheelRadiusFront = getFloat(cn::FrontWheelsRadius);
-    wheelRadiusRear = getFloat(cn::RearWheelsRadius);
-    frontWheelTire = getInt(cn::FrontTires);
-    rearWheelTire = getInt(cn::RearTires);
-    frontWheelRim = getInt(cn::FrontRims);
-    rearWheelRim = getInt(cn::RearRims);
+    front.rimSize = getInt(cn::FrontRimsSize);
+    rear.rimSize = getInt(cn::RearRimsSize);
+    front.wheelWidth = getFloat(cn::FrontWheelsWidth);
+    rear.wheelWidth = getFloat(cn::RearWheelsWidth);
+    front.wheelRadius = getFloat(cn::FrontWheelsRadius);
+    rear.wheelRadius = getFloat(cn::RearWheelsRadius);
+    front.wheelTire = getInt(cn::FrontTires);
+    rear.wheelTire = getInt(cn::RearTires);
+    front.wheelRim = getInt(cn::FrontRims);
+    rear.wheelRim = getInt(cn::RearRims);
 
-    rearSteering = getFloat(rear(cn::Steering));
-    rearAxleOffset = getFloat(rear(cn::Offset));
+    rearSteering = getFloat(rearKey(cn::Steering));
+    rearAxleOffset = getFloat(rearKey(cn::Offset));
 
     // The published axle indices are the stored ones, also during an axle preview.
     ::MultiplayerDataSuspension record;
     record.suspensionFront = getInt(cn::FrontAxle);
     record.suspensionRear = getInt(cn::RearAxle);
-    record.axleFrontWidth = axleFrontWidth;
-    record.axleRearWidth = axleRearWidth;
-    record.springForceFront = springForceFront;
-    record.springForceRear = springForceRear;
-    record.travelFront = travelFront;
-    record.travelRear = travelRear;
-    record.shockSizeFront = shockSizeFront;
-    record.shockSizeRear = shockSizeRear;
-    record.rimSizeFront = rimSizeFront;
-    record.rimSizeRear = rimSizeRear;
-    record.wheelWidthFront = wheelWidthFront;
-    record.wheelWidthRear = wheelWidthRear;
-    record.wheelRadiusFront = wheelRadiusFront;
-    record.wheelRadiusRear = wheelRadiusRear;
+    ForEachPublished([&](const auto& row) {
+        row.Publish(record.front, front);
+        row.Publish(record.rear, rear);
+    });
     record.rearAxleOffset = rearAxleOffset;
     MultiplayerDataSuspension = record;
 }
@@ -251,10 +300,10 @@ void Suspension::RefreshTempData() {
     SetSavedModifications();
     TempCustomize* preview = TempCustomize::instance.Get();
     if (preview && preview->modified) {
-        frontWheelRim = preview->frontRims;
-        rearWheelRim = preview->rearRims;
-        frontWheelTire = preview->frontTires;
-        rearWheelTire = preview->rearTires;
+        front.wheelRim = preview->frontRims;
+        rear.wheelRim = preview->rearRims;
+        front.wheelTire = preview->frontTires;
+        rear.wheelTire = preview->rearTires;
     }
 }
 
@@ -266,51 +315,20 @@ void Suspension::SetMultiplayerModifications() {
     }
     // Another player's values: anything not finite or far outside what this model can be tuned
     // to falls back to the model's default.
-    axleFrontWidth =
-        Received(d.axleFrontWidth, axleFrontWidthMin, std::min(0.0f, axleFrontWidthMin), false,
-                 std::max(axleFrontWidthMin, axleFrontWidthMax));
-    axleRearWidth = Received(d.axleRearWidth, axleRearWidthMin, std::min(0.0f, axleRearWidthMin),
-                             false, std::max(axleRearWidthMin, axleRearWidthMax));
-    springForceFront = Received(d.springForceFront, springForceFrontDefault, 0.0f, false,
-                                std::max(springForceFrontDefault, springForceFrontMax));
-    springForceRear = Received(d.springForceRear, springForceRearDefault, 0.0f, false,
-                               std::max(springForceRearDefault, springForceRearMax));
-    travelFront = Received(d.travelFront, travelFrontDefault, 0.0f, false,
-                           std::max({travelFrontDefault, travelFrontMin, travelFrontMax}));
-    travelRear = Received(d.travelRear, travelRearDefault, 0.0f, false,
-                          std::max({travelRearDefault, travelRearMin, travelRearMax}));
-    shockSizeFront =
-        Received(d.shockSizeFront, shockSizeFrontDefault, std::min(0.0f, shockSizeFrontMin), false,
-                 std::max({shockSizeFrontDefault, shockSizeFrontMin, shockSizeFrontMax}));
-    shockSizeRear =
-        Received(d.shockSizeRear, shockSizeRearDefault, std::min(0.0f, shockSizeRearMin), false,
-                 std::max({shockSizeRearDefault, shockSizeRearMin, shockSizeRearMax}));
-    rimSizeFront = Received(d.rimSizeFront, rimSizeFrontDefault, std::min(0, rimSizeFrontMin),
-                            std::max({rimSizeFrontDefault, rimSizeFrontMin, rimSizeFrontMax}));
-    rimSizeRear = Received(d.rimSizeRear, rimSizeRearDefault, std::min(0, rimSizeRearMin),
-                           std::max({rimSizeRearDefault, rimSizeRearMin, rimSizeRearMax}));
-    wheelWidthFront =
-        Received(d.wheelWidthFront, wheelWidthFrontDefault, 0.0f, true,
-                 std::max({wheelWidthFrontDefault, wheelWidthFrontMin, wheelWidthFrontMax}));
-    wheelWidthRear =
-        Received(d.wheelWidthRear, wheelWidthRearDefault, 0.0f, true,
-                 std::max({wheelWidthRearDefault, wheelWidthRearMin, wheelWidthRearMax}));
-    wheelRadiusFront =
-        Received(d.wheelRadiusFront, wheelRadiusFrontDefault, 0.0f, true,
-                 std::max({wheelRadiusFrontDefault, wheelRadiusFrontMin, wheelRadiusFrontMax}));
-    wheelRadiusRear =
-        Received(d.wheelRadiusRear, wheelRadiusRearDefault, 0.0f, true,
-                 std::max({wheelRadiusRearDefault, wheelRadiusRearMin, wheelRadiusRearMax}));
-    frontWheelTire = d.frontWheelTire;
-    rearWheelTire = d.rearWheelTire;
-    frontWheelRim = d.frontWheelRim;
-    rearWheelRim = d.rearWheelRim;
+    ForEachPublished([&](const auto& row) {
+        row.Receive(d.front, front);
+        row.Receive(d.rear, rear);
+    });
+    front.wheelTire = d.front.wheelTire;
+    rear.wheelTire = d.rear.wheelTire;
+    front.wheelRim = d.front.wheelRim;
+    rear.wheelRim = d.rear.wheelRim;
     rearAxleOffset = Received(d.rearAxleOffset, 0.0f, 0.0f, false, kRearAxleOffsetMax);
 
-    dampingBumpFront = dampingBumpFrontDefault;
-    dampingReboundFront = dampingReboundFrontDefault;
-    dampingBumpRear = dampingBumpRearDefault;
-    dampingReboundRear = dampingReboundRearDefault;
+    front.dampingBump = front.dampingBumpDefault;
+    front.dampingRebound = front.dampingReboundDefault;
+    rear.dampingBump = rear.dampingBumpDefault;
+    rear.dampingRebound = rear.dampingReboundDefault;
     rearSteering = 0.0f;
 }
 
@@ -318,22 +336,22 @@ void Suspension::SetMultiplayerModifications() {
 
 void Suspension::GetCornerPieces() {
     Transform* root = transform();
-    springFL = Helper::GetChild(root, "SpringFL");
-    springFR = Helper::GetChild(root, "SpringFR");
-    springRL = Helper::GetChild(root, "SpringRL");
-    springRR = Helper::GetChild(root, "SpringRR");
-    springArmFL = Helper::GetChild(root, "SpringArmFL");
-    springArmFR = Helper::GetChild(root, "SpringArmFR");
-    springArmRL = Helper::GetChild(root, "SpringArmRL");
-    springArmRR = Helper::GetChild(root, "SpringArmRR");
-    springDistanceFL = Helper::GetChild(root, "SpringDistanceTopFL");
-    springDistanceFR = Helper::GetChild(root, "SpringDistanceTopFR");
-    springDistanceRL = Helper::GetChild(root, "SpringDistanceTopRL");
-    springDistanceRR = Helper::GetChild(root, "SpringDistanceTopRR");
-    springDistanceBottomFL = Helper::GetChild(root, "SpringDistanceBottomFL");
-    springDistanceBottomFR = Helper::GetChild(root, "SpringDistanceBottomFR");
-    springDistanceBottomRL = Helper::GetChild(root, "SpringDistanceBottomRL");
-    springDistanceBottomRR = Helper::GetChild(root, "SpringDistanceBottomRR");
+    corners.FL.spring = Helper::GetChild(root, "SpringFL");
+    corners.FR.spring = Helper::GetChild(root, "SpringFR");
+    corners.RL.spring = Helper::GetChild(root, "SpringRL");
+    corners.RR.spring = Helper::GetChild(root, "SpringRR");
+    corners.FL.springArm = Helper::GetChild(root, "SpringArmFL");
+    corners.FR.springArm = Helper::GetChild(root, "SpringArmFR");
+    corners.RL.springArm = Helper::GetChild(root, "SpringArmRL");
+    corners.RR.springArm = Helper::GetChild(root, "SpringArmRR");
+    corners.FL.springDistance = Helper::GetChild(root, "SpringDistanceTopFL");
+    corners.FR.springDistance = Helper::GetChild(root, "SpringDistanceTopFR");
+    corners.RL.springDistance = Helper::GetChild(root, "SpringDistanceTopRL");
+    corners.RR.springDistance = Helper::GetChild(root, "SpringDistanceTopRR");
+    corners.FL.springDistanceBottom = Helper::GetChild(root, "SpringDistanceBottomFL");
+    corners.FR.springDistanceBottom = Helper::GetChild(root, "SpringDistanceBottomFR");
+    corners.RL.springDistanceBottom = Helper::GetChild(root, "SpringDistanceBottomRL");
+    corners.RR.springDistanceBottom = Helper::GetChild(root, "SpringDistanceBottomRR");
 }
 
 void Suspension::GetATVComponents() {
@@ -417,17 +435,17 @@ void Suspension::GetComponents() {
         Show(axle, true);
         Show(springs, true);
         Show(bodyMarkers, true);
-        springFL = Child(springs, "SpringFL");
-        springFR = Child(springs, "SpringFR");
+        corners.FL.spring = Child(springs, "SpringFL");
+        corners.FR.spring = Child(springs, "SpringFR");
         if (arms) {
-            springArmFL = Child(springs, "SpringArmFL");
-            springArmFR = Child(springs, "SpringArmFR");
+            corners.FL.springArm = Child(springs, "SpringArmFL");
+            corners.FR.springArm = Child(springs, "SpringArmFR");
         }
         axleBoneFront = Child(axle, "Control_Front");
-        springDistanceBottomFL = Child(axle, "SpringDistanceBottomFL");
-        springDistanceBottomFR = Child(axle, "SpringDistanceBottomFR");
-        springDistanceFL = Child(bodyMarkers, "SpringDistanceTopFL");
-        springDistanceFR = Child(bodyMarkers, "SpringDistanceTopFR");
+        corners.FL.springDistanceBottom = Child(axle, "SpringDistanceBottomFL");
+        corners.FR.springDistanceBottom = Child(axle, "SpringDistanceBottomFR");
+        corners.FL.springDistance = Child(bodyMarkers, "SpringDistanceTopFL");
+        corners.FR.springDistance = Child(bodyMarkers, "SpringDistanceTopFR");
         Show(Child(bodyMarkers, "SpringDistanceTopRL"), false);
         Show(Child(bodyMarkers, "SpringDistanceTopRR"), false);
     };
@@ -436,21 +454,21 @@ void Suspension::GetComponents() {
         Show(axle, true);
         Show(bodyMarkers, true);
         Show(springs, true);
-        springFL = Child(springs, "SpringFL");
-        springFR = Child(springs, "SpringFR");
+        corners.FL.spring = Child(springs, "SpringFL");
+        corners.FR.spring = Child(springs, "SpringFR");
         wheelBoneFL = Child(axle, "Control_Left");
         wheelBoneFR = Child(axle, "Control_Right");
-        springDistanceBottomFL = Child(axle, "SpringDistanceBottomFL");
-        springDistanceBottomFR = Child(axle, "SpringDistanceBottomFR");
-        springDistanceFL = Child(bodyMarkers, "SpringDistanceTopFL");
-        springDistanceFR = Child(bodyMarkers, "SpringDistanceTopFR");
+        corners.FL.springDistanceBottom = Child(axle, "SpringDistanceBottomFL");
+        corners.FR.springDistanceBottom = Child(axle, "SpringDistanceBottomFR");
+        corners.FL.springDistance = Child(bodyMarkers, "SpringDistanceTopFL");
+        corners.FR.springDistance = Child(bodyMarkers, "SpringDistanceTopFR");
         if (hydros) {
-            hydroFL = Child(springs, "HydroFL");
-            hydroFR = Child(springs, "HydroFR");
-            hydroDistanceBottomFL = Child(axle, "HydroDistanceBottomFL");
-            hydroDistanceBottomFR = Child(axle, "HydroDistanceBottomFR");
-            hydroDistanceFL = Child(bodyMarkers, "HydroDistanceTopFL");
-            hydroDistanceFR = Child(bodyMarkers, "HydroDistanceTopFR");
+            corners.FL.hydro = Child(springs, "HydroFL");
+            corners.FR.hydro = Child(springs, "HydroFR");
+            corners.FL.hydroDistanceBottom = Child(axle, "HydroDistanceBottomFL");
+            corners.FR.hydroDistanceBottom = Child(axle, "HydroDistanceBottomFR");
+            corners.FL.hydroDistance = Child(bodyMarkers, "HydroDistanceTopFL");
+            corners.FR.hydroDistance = Child(bodyMarkers, "HydroDistanceTopFR");
         }
     };
     switch (suspensionFront) {
@@ -472,29 +490,29 @@ void Suspension::GetComponents() {
             break;
     }
 
-    auto rear = [&](const Ref<Transform>& axle, const Ref<Transform>& springs,
-                    const Ref<Transform>& bodyMarkers, bool arms, bool hydros) {
+    auto rearSet = [&](const Ref<Transform>& axle, const Ref<Transform>& springs,
+                       const Ref<Transform>& bodyMarkers, bool arms, bool hydros) {
         Show(springs, true);
         Show(axle, true);
         Show(bodyMarkers, true);
-        springRL = Child(springs, "SpringRL");
-        springRR = Child(springs, "SpringRR");
+        corners.RL.spring = Child(springs, "SpringRL");
+        corners.RR.spring = Child(springs, "SpringRR");
         if (arms) {
-            springArmRL = Child(springs, "SpringArmRL");
-            springArmRR = Child(springs, "SpringArmRR");
+            corners.RL.springArm = Child(springs, "SpringArmRL");
+            corners.RR.springArm = Child(springs, "SpringArmRR");
         }
         axleBoneRear = Child(axle, "Control_Rear");
-        springDistanceBottomRL = Child(axle, "SpringDistanceBottomRL");
-        springDistanceBottomRR = Child(axle, "SpringDistanceBottomRR");
-        springDistanceRL = Child(bodyMarkers, "SpringDistanceTopRL");
-        springDistanceRR = Child(bodyMarkers, "SpringDistanceTopRR");
+        corners.RL.springDistanceBottom = Child(axle, "SpringDistanceBottomRL");
+        corners.RR.springDistanceBottom = Child(axle, "SpringDistanceBottomRR");
+        corners.RL.springDistance = Child(bodyMarkers, "SpringDistanceTopRL");
+        corners.RR.springDistance = Child(bodyMarkers, "SpringDistanceTopRR");
         if (hydros) {
-            hydroRL = Child(springs, "HydroRL");
-            hydroRR = Child(springs, "HydroRR");
-            hydroDistanceBottomRL = Child(axle, "HydroDistanceBottomRL");
-            hydroDistanceBottomRR = Child(axle, "HydroDistanceBottomRR");
-            hydroDistanceRL = Child(bodyMarkers, "HydroDistanceTopRL");
-            hydroDistanceRR = Child(bodyMarkers, "HydroDistanceTopRR");
+            corners.RL.hydro = Child(springs, "HydroRL");
+            corners.RR.hydro = Child(springs, "HydroRR");
+            corners.RL.hydroDistanceBottom = Child(axle, "HydroDistanceBottomRL");
+            corners.RR.hydroDistanceBottom = Child(axle, "HydroDistanceBottomRR");
+            corners.RL.hydroDistance = Child(bodyMarkers, "HydroDistanceTopRL");
+            corners.RR.hydroDistance = Child(bodyMarkers, "HydroDistanceTopRR");
         }
         Show(Child(bodyMarkers, "SpringDistanceTopFL"), false);
         Show(Child(bodyMarkers, "SpringDistanceTopFR"), false);
@@ -505,13 +523,13 @@ void Suspension::GetComponents() {
     };
     switch (suspensionRear) {
         case Type::Trophy:
-            rear(trophyAxleRear, trophyAxleSpringsRear, bodyTrophyAxle, true, true);
+            rearSet(trophyAxleRear, trophyAxleSpringsRear, bodyTrophyAxle, true, true);
             break;
         case Type::SolidPro:
-            rear(solidAxleProRear, solidAxleProSpringsRear, bodySolidAxlePro, true, false);
+            rearSet(solidAxleProRear, solidAxleProSpringsRear, bodySolidAxlePro, true, false);
             break;
         case Type::Solid:
-            rear(solidAxleRear, solidAxleSpringsRear, bodySolidAxle, false, false);
+            rearSet(solidAxleRear, solidAxleSpringsRear, bodySolidAxle, false, false);
             break;
         case Type::Independent:
         case Type::Ibeam:
@@ -538,48 +556,47 @@ void Suspension::ApplyComponents() {
 void Suspension::SetupSpringForce() {
     for (size_t i = 0; i < 4; ++i)
         if (WheelController* w = Wheel(i))
-            w->spring.maxForce = i < 2 ? springForceFront : springForceRear;
+            w->spring.maxForce = i < 2 ? front.springForce : rear.springForce;
 }
 
 void Suspension::SetupTravel() {
     const size_t count = hasTwoRearAxles ? 6 : 4;
     for (size_t i = 0; i < count; ++i)
-        if (WheelController* w = Wheel(i)) w->spring.maxLength = i < 2 ? travelFront : travelRear;
+        if (WheelController* w = Wheel(i)) w->spring.maxLength = i < 2 ? front.travel : rear.travel;
 }
 
 void Suspension::SetupDamping() {
     for (size_t i = 0; i < 4; ++i) {
         WheelController* w = Wheel(i);
         if (!w) continue;
-        w->damper.bumpForce = static_cast<float>(i < 2 ? dampingBumpFront : dampingBumpRear);
+        w->damper.bumpForce = static_cast<float>(i < 2 ? front.dampingBump : rear.dampingBump);
         w->damper.reboundForce =
-            static_cast<float>(i < 2 ? dampingReboundFront : dampingReboundRear);
+            static_cast<float>(i < 2 ? front.dampingRebound : rear.dampingRebound);
     }
 }
 
 void Suspension::SetupRims() {
     HideTiresRims();
     for (int i = 0; i < 4; ++i) {
-        const bool front = i < 2;
-        SetRimSize(
-            Visual(static_cast<size_t>(i)), static_cast<float>(front ? rimSizeFront : rimSizeRear),
-            front ? frontWheelTire : rearWheelTire, front ? frontWheelRim : rearWheelRim, i, isSxs);
+        const SuspensionEnd& end = i < 2 ? front : rear;
+        SetRimSize(Visual(static_cast<size_t>(i)), static_cast<float>(end.rimSize), end.wheelTire,
+                   end.wheelRim, i, isSxs);
     }
 }
 
 void Suspension::SetupShockSize() {
     if (freshStart || tempAxle) {
-        TakeBase(springFL, springScaleFrontX, springScaleFrontZ);
-        TakeBase(springArmFL, springArmScaleFrontX, springArmScaleFrontZ);
-        TakeBase(hydroFL, hydroScaleFrontX, hydroScaleFrontZ);
-        TakeBase(springRL, springScaleRearX, springScaleRearZ);
-        TakeBase(springArmRL, springArmScaleRearX, springArmScaleRearZ);
-        TakeBase(hydroRL, hydroScaleRearX, hydroScaleRearZ);
+        TakeBase(corners.FL.spring, springScaleFrontX, springScaleFrontZ);
+        TakeBase(corners.FL.springArm, springArmScaleFrontX, springArmScaleFrontZ);
+        TakeBase(corners.FL.hydro, hydroScaleFrontX, hydroScaleFrontZ);
+        TakeBase(corners.RL.spring, springScaleRearX, springScaleRearZ);
+        TakeBase(corners.RL.springArm, springArmScaleRearX, springArmScaleRearZ);
+        TakeBase(corners.RL.hydro, hydroScaleRearX, hydroScaleRearZ);
     }
     if (tempAxle) {
         // An axle preview shows the bare springs.
-        shockSizeFront = 0.0f;
-        shockSizeRear = 0.0f;
+        front.shockSize = 0.0f;
+        rear.shockSize = 0.0f;
     }
     if (refreshMultiplayer) {
         for (float* base : {&springScaleFrontX, &springScaleFrontZ, &springScaleRearX,
@@ -588,18 +605,18 @@ void Suspension::SetupShockSize() {
                             &hydroScaleFrontZ, &hydroScaleRearX, &hydroScaleRearZ})
             *base = 1.0f;
     }
-    Thicken(springFL, springScaleFrontX, springScaleFrontZ, shockSizeFront);
-    Thicken(springFR, springScaleFrontX, springScaleFrontZ, shockSizeFront);
-    Thicken(springArmFL, springArmScaleFrontX, springArmScaleFrontZ, shockSizeFront);
-    Thicken(springArmFR, springArmScaleFrontX, springArmScaleFrontZ, shockSizeFront);
-    Thicken(hydroFL, hydroScaleFrontX, hydroScaleFrontZ, shockSizeFront);
-    Thicken(hydroFR, hydroScaleFrontX, hydroScaleFrontZ, shockSizeFront);
-    Thicken(springRL, springScaleRearX, springScaleRearZ, shockSizeRear);
-    Thicken(springRR, springScaleRearX, springScaleRearZ, shockSizeRear);
-    Thicken(springArmRL, springArmScaleRearX, springArmScaleRearZ, shockSizeRear);
-    Thicken(springArmRR, springArmScaleRearX, springArmScaleRearZ, shockSizeRear);
-    Thicken(hydroRL, hydroScaleRearX, hydroScaleRearZ, shockSizeRear);
-    Thicken(hydroRR, hydroScaleRearX, hydroScaleRearZ, shockSizeRear);
+    Thicken(corners.FL.spring, springScaleFrontX, springScaleFrontZ, front.shockSize);
+    Thicken(corners.FR.spring, springScaleFrontX, springScaleFrontZ, front.shockSize);
+    Thicken(corners.FL.springArm, springArmScaleFrontX, springArmScaleFrontZ, front.shockSize);
+    Thicken(corners.FR.springArm, springArmScaleFrontX, springArmScaleFrontZ, front.shockSize);
+    Thicken(corners.FL.hydro, hydroScaleFrontX, hydroScaleFrontZ, front.shockSize);
+    Thicken(corners.FR.hydro, hydroScaleFrontX, hydroScaleFrontZ, front.shockSize);
+    Thicken(corners.RL.spring, springScaleRearX, springScaleRearZ, rear.shockSize);
+    Thicken(corners.RR.spring, springScaleRearX, springScaleRearZ, rear.shockSize);
+    Thicken(corners.RL.springArm, springArmScaleRearX, springArmScaleRearZ, rear.shockSize);
+    Thicken(corners.RR.springArm, springArmScaleRearX, springArmScaleRearZ, rear.shockSize);
+    Thicken(corners.RL.hydro, hydroScaleRearX, hydroScaleRearZ, rear.shockSize);
+    Thicken(corners.RR.hydro, hydroScaleRearX, hydroScaleRearZ, rear.shockSize);
 }
 
 void Suspension::SetupRearSteering() {
@@ -646,10 +663,10 @@ void Suspension::SetupWheelSizes() {
             }
         }
     };
-    width(0, wheelWidthFront);
-    width(2, wheelWidthRear);
-    radius(0, wheelRadiusFront);
-    radius(2, wheelRadiusRear);
+    width(0, front.wheelWidth);
+    width(2, rear.wheelWidth);
+    radius(0, front.wheelRadius);
+    radius(2, rear.wheelRadius);
 }
 
 void Suspension::SetupTrackWidth() {
@@ -663,10 +680,10 @@ void Suspension::SetupTrackWidth() {
     };
     const float rearZL = refRLwcposZ - rearAxleOffset;
     const float rearZR = refRRwcposZ - rearAxleOffset;
-    place(0, refFLwcposX - axleFrontWidth / 2.0f, nullptr);
-    place(1, refFRwcposx + axleFrontWidth / 2.0f, nullptr);
-    place(2, refRLwcposX - axleRearWidth / 2.0f, &rearZL);
-    place(3, refRRwcposX + axleRearWidth / 2.0f, &rearZR);
+    place(0, refFLwcposX - front.axleWidth / 2.0f, nullptr);
+    place(1, refFRwcposx + front.axleWidth / 2.0f, nullptr);
+    place(2, refRLwcposX - rear.axleWidth / 2.0f, &rearZL);
+    place(3, refRRwcposX + rear.axleWidth / 2.0f, &rearZR);
 }
 
 void Suspension::SetupSuspensionMesh() {
@@ -676,10 +693,10 @@ void Suspension::SetupSuspensionMesh() {
         if (skin) skin->SetBlendShapeWeight(0, weight);
     };
     if (isATV) {
-        blend("Suspension", axleRearWidth * 100.0f);
+        blend("Suspension", rear.axleWidth * 100.0f);
     } else if (isCrawler) {
-        blend("Suspension_Front", axleFrontWidth * 50.0f);
-        blend("Suspension_Rear", axleRearWidth * 50.0f);
+        blend("Suspension_Front", front.axleWidth * 50.0f);
+        blend("Suspension_Rear", rear.axleWidth * 50.0f);
     } else if (!isSxs) {
         StretchAxles();
     }
@@ -701,57 +718,30 @@ void Suspension::StretchAxles() {
         Vector3 scale = axle->localScale();
         axle->SetLocalScale({change + base + width * 0.5f * omjer, scale.y, scale.z});
     };
-    stretch(solidAxleFront, u, axleFrontWidth, solidAxleFrontOmjer);
-    stretch(solidAxleProFront, u, axleFrontWidth, solidAxleFrontOmjer);
-    stretch(solidAxleProRear, t, axleRearWidth, solidAxleRearOmjer);
-    stretch(solidAxleRear, t, axleRearWidth, solidAxleRearOmjer);
-    stretch(trophyAxleRear, t, axleRearWidth, solidAxleRearOmjer);
+    stretch(solidAxleFront, u, front.axleWidth, front.solidAxleOmjer);
+    stretch(solidAxleProFront, u, front.axleWidth, front.solidAxleOmjer);
+    stretch(solidAxleProRear, t, rear.axleWidth, rear.solidAxleOmjer);
+    stretch(solidAxleRear, t, rear.axleWidth, rear.solidAxleOmjer);
+    stretch(trophyAxleRear, t, rear.axleWidth, rear.solidAxleOmjer);
 
     auto box = [this](const Ref<Transform>& b, float& base, float shift) {
         if (!b) return;
         if (freshStart) base = b->localPosition().x;
         SetLocalX(b.Get(), base + shift);
     };
-    box(independentAxleBoxLeft, axleIndependentPosLeftX, -axleFrontWidth / 2.0f);
-    box(independentAxleBoxRight, axleIndependentPosRightX, axleFrontWidth / 2.0f);
-    box(trophyAxleBoxLeft, axleTrophyPosLeftX, -axleFrontWidth / 2.0f);
-    box(trophyAxleBoxRight, axleTrophyPosRightX, axleFrontWidth / 2.0f);
-    box(ibeamAxleBoxLeft, axleIbeamPosLeftX, -axleFrontWidth / 2.0f);
-    box(ibeamAxleBoxRight, axleIbeamPosRightX, axleFrontWidth / 2.0f);
+    box(independentAxleBoxLeft, axleIndependentPosLeftX, -front.axleWidth / 2.0f);
+    box(independentAxleBoxRight, axleIndependentPosRightX, front.axleWidth / 2.0f);
+    box(trophyAxleBoxLeft, axleTrophyPosLeftX, -front.axleWidth / 2.0f);
+    box(trophyAxleBoxRight, axleTrophyPosRightX, front.axleWidth / 2.0f);
+    box(ibeamAxleBoxLeft, axleIbeamPosLeftX, -front.axleWidth / 2.0f);
+    box(ibeamAxleBoxRight, axleIbeamPosRightX, front.axleWidth / 2.0f);
 }
 
 void Suspension::HandOverToRig() {
     engine::VehicleController* vc = VehicleController.Get();
     auto* rig = vc ? dynamic_cast<Rigging*>(vc->rig.Get()) : nullptr;
     if (!rig) return;
-    rig->springFL = springFL;
-    rig->springFR = springFR;
-    rig->springRL = springRL;
-    rig->springRR = springRR;
-    rig->springArmFL = springArmFL;
-    rig->springArmFR = springArmFR;
-    rig->springArmRL = springArmRL;
-    rig->springArmRR = springArmRR;
-    rig->hydroFL = hydroFL;
-    rig->hydroFR = hydroFR;
-    rig->hydroRL = hydroRL;
-    rig->hydroRR = hydroRR;
-    rig->springDistanceFL = springDistanceFL;
-    rig->springDistanceFR = springDistanceFR;
-    rig->springDistanceRL = springDistanceRL;
-    rig->springDistanceRR = springDistanceRR;
-    rig->hydroDistanceFL = hydroDistanceFL;
-    rig->hydroDistanceFR = hydroDistanceFR;
-    rig->hydroDistanceRL = hydroDistanceRL;
-    rig->hydroDistanceRR = hydroDistanceRR;
-    rig->springDistanceBottomFL = springDistanceBottomFL;
-    rig->springDistanceBottomFR = springDistanceBottomFR;
-    rig->springDistanceBottomRL = springDistanceBottomRL;
-    rig->springDistanceBottomRR = springDistanceBottomRR;
-    rig->hydroDistanceBottomFL = hydroDistanceBottomFL;
-    rig->hydroDistanceBottomFR = hydroDistanceBottomFR;
-    rig->hydroDistanceBottomRL = hydroDistanceBottomRL;
-    rig->hydroDistanceBottomRR = hydroDistanceBottomRR;
+    rig->corners = corners;
     // The model sizes the two lists; entries are replaced, never added.
     const Ref<Transform> axles[] = {axleBoneFront, axleBoneRear};
     for (size_t i = 0; i < 2 && i < rig->axleBones.size(); ++i) rig->axleBones[i] = axles[i];
@@ -800,17 +790,17 @@ void Suspension::HideTiresRims() {
 void Suspension::SetRimSizeTemp(int frontTire, int rearTire, int frontRim, int RearRim) {
     HideTiresRims();
     for (int i = 0; i < 4; ++i) {
-        const bool front = i < 2;
+        const bool isFront = i < 2;
         SetRimSize(Visual(static_cast<size_t>(i)),
-                   static_cast<float>(front ? rimSizeFront : rimSizeRear),
-                   front ? frontTire : rearTire, front ? frontRim : RearRim, i, isSxs);
+                   static_cast<float>(isFront ? front.rimSize : rear.rimSize),
+                   isFront ? frontTire : rearTire, isFront ? frontRim : RearRim, i, isSxs);
     }
 }
 
 void Suspension::SetSpareWheel(Transform* wheel, int rearWheelTireArg, int rearWheelRimArg) {
-    if (rearWheelTireArg >= 0) rearWheelTire = rearWheelTireArg;
-    if (rearWheelRimArg >= 0) rearWheelRim = rearWheelRimArg;
-    SetRimSize(wheel, static_cast<float>(rimSizeRear), rearWheelTire, rearWheelRim, 2, true);
+    if (rearWheelTireArg >= 0) rear.wheelTire = rearWheelTireArg;
+    if (rearWheelRimArg >= 0) rear.wheelRim = rearWheelRimArg;
+    SetRimSize(wheel, static_cast<float>(rear.rimSize), rear.wheelTire, rear.wheelRim, 2, true);
 }
 
 void Suspension::SetupTracks(float radius,
@@ -860,6 +850,28 @@ using SuspensionPosition = Suspension::SuspensionPosition;
 ENGINE_ENUM_NAMES(SuspensionType, "Solid", "SolidPro", "Independent", "Trophy", "Ibeam");
 ENGINE_ENUM_NAMES(SuspensionPosition, "Front", "Rear");
 
+namespace {
+
+// One per-end value and its name, with * standing for the end: "springForce*" names
+// springForceFront and springForceRear; at the start it is lower case ("frontWheelTire").
+struct EndField {
+    const char* pattern;
+    std::variant<float End::*, int End::*> member;
+
+    void Register(engine::TypeBuilder<Suspension>& t, End Suspension::*end,
+                  const std::string& endName) const {
+        std::string name = pattern;
+        const size_t star = name.find('*');
+        std::string part = endName;
+        if (star == 0)
+            part[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(part[0])));
+        name.replace(star, 1, part);
+        std::visit([&](auto m) { t.Field(name, end, m); }, member);
+    }
+};
+
+}  // namespace
+
 ENGINE_REFLECT(Suspension, engine::Behaviour) {
     t.Field("VehicleController", &Suspension::VehicleController);
     t.Field("isATV", &Suspension::isATV);
@@ -873,106 +885,59 @@ ENGINE_REFLECT(Suspension, engine::Behaviour) {
     t.Field("rearSuspensions", &Suspension::rearSuspensions);
     t.Field("suspensionFront", &Suspension::suspensionFront);
     t.Field("suspensionRear", &Suspension::suspensionRear);
-    t.Field("axleFrontWidth", &Suspension::axleFrontWidth);
-    t.Field("axleRearWidth", &Suspension::axleRearWidth);
-    t.Field("axleFrontWidthMin", &Suspension::axleFrontWidthMin);
-    t.Field("axleFrontWidthMax", &Suspension::axleFrontWidthMax);
-    t.Field("axleRearWidthMin", &Suspension::axleRearWidthMin);
-    t.Field("axleRearWidthMax", &Suspension::axleRearWidthMax);
-    t.Field("wheelWidthFront", &Suspension::wheelWidthFront);
-    t.Field("wheelWidthFrontDefault", &Suspension::wheelWidthFrontDefault);
-    t.Field("wheelRadiusFront", &Suspension::wheelRadiusFront);
-    t.Field("wheelRadiusFrontDefault", &Suspension::wheelRadiusFrontDefault);
-    t.Field("rimSizeFront", &Suspension::rimSizeFront);
-    t.Field("rimSizeFrontDefault", &Suspension::rimSizeFrontDefault);
-    t.Field("wheelWidthFrontMin", &Suspension::wheelWidthFrontMin);
-    t.Field("wheelWidthFrontMax", &Suspension::wheelWidthFrontMax);
-    t.Field("wheelRadiusFrontMin", &Suspension::wheelRadiusFrontMin);
-    t.Field("wheelRadiusFrontMax", &Suspension::wheelRadiusFrontMax);
-    t.Field("rimSizeFrontMin", &Suspension::rimSizeFrontMin);
-    t.Field("rimSizeFrontMax", &Suspension::rimSizeFrontMax);
-    t.Field("wheelWidthRear", &Suspension::wheelWidthRear);
-    t.Field("wheelWidthRearDefault", &Suspension::wheelWidthRearDefault);
-    t.Field("wheelRadiusRear", &Suspension::wheelRadiusRear);
-    t.Field("wheelRadiusRearDefault", &Suspension::wheelRadiusRearDefault);
-    t.Field("rimSizeRear", &Suspension::rimSizeRear);
-    t.Field("rimSizeRearDefault", &Suspension::rimSizeRearDefault);
-    t.Field("wheelWidthRearMin", &Suspension::wheelWidthRearMin);
-    t.Field("wheelWidthRearMax", &Suspension::wheelWidthRearMax);
-    t.Field("wheelRadiusRearMin", &Suspension::wheelRadiusRearMin);
-    t.Field("wheelRadiusRearMax", &Suspension::wheelRadiusRearMax);
-    t.Field("rimSizeRearMin", &Suspension::rimSizeRearMin);
-    t.Field("rimSizeRearMax", &Suspension::rimSizeRearMax);
-    t.Field("dampingBumpFront", &Suspension::dampingBumpFront);
-    t.Field("dampingReboundFront", &Suspension::dampingReboundFront);
-    t.Field("dampingBumpRear", &Suspension::dampingBumpRear);
-    t.Field("dampingReboundRear", &Suspension::dampingReboundRear);
-    t.Field("dampingBumpFrontDefault", &Suspension::dampingBumpFrontDefault);
-    t.Field("dampingReboundFrontDefault", &Suspension::dampingReboundFrontDefault);
-    t.Field("dampingBumpRearDefault", &Suspension::dampingBumpRearDefault);
-    t.Field("dampingReboundRearDefault", &Suspension::dampingReboundRearDefault);
+    // Each group of per-end values is listed with the front's names, then the rear's.
+    const auto ends = [&t](std::initializer_list<EndField> group) {
+        for (auto [end, endName] :
+             {std::pair{&Suspension::front, "Front"}, {&Suspension::rear, "Rear"}})
+            for (const EndField& f : group) f.Register(t, end, endName);
+    };
+    ends({{"axle*Width", &End::axleWidth}});
+    ends({{"axle*WidthMin", &End::axleWidthMin}, {"axle*WidthMax", &End::axleWidthMax}});
+    ends({{"wheelWidth*", &End::wheelWidth},
+          {"wheelWidth*Default", &End::wheelWidthDefault},
+          {"wheelRadius*", &End::wheelRadius},
+          {"wheelRadius*Default", &End::wheelRadiusDefault},
+          {"rimSize*", &End::rimSize},
+          {"rimSize*Default", &End::rimSizeDefault},
+          {"wheelWidth*Min", &End::wheelWidthMin},
+          {"wheelWidth*Max", &End::wheelWidthMax},
+          {"wheelRadius*Min", &End::wheelRadiusMin},
+          {"wheelRadius*Max", &End::wheelRadiusMax},
+          {"rimSize*Min", &End::rimSizeMin},
+          {"rimSize*Max", &End::rimSizeMax}});
+    ends({{"dampingBump*", &End::dampingBump}, {"dampingRebound*", &End::dampingRebound}});
+    ends({{"dampingBump*Default", &End::dampingBumpDefault},
+          {"dampingRebound*Default", &End::dampingReboundDefault}});
     t.Field("dampingUpgradePomak", &Suspension::dampingUpgradePomak);
-    t.Field("springForceFront", &Suspension::springForceFront);
-    t.Field("springForceFrontDefault", &Suspension::springForceFrontDefault);
-    t.Field("springForceFrontMax", &Suspension::springForceFrontMax);
-    t.Field("springForceRear", &Suspension::springForceRear);
-    t.Field("springForceRearDefault", &Suspension::springForceRearDefault);
-    t.Field("springForceRearMax", &Suspension::springForceRearMax);
-    t.Field("travelFront", &Suspension::travelFront);
-    t.Field("travelFrontDefault", &Suspension::travelFrontDefault);
-    t.Field("travelFrontMin", &Suspension::travelFrontMin);
-    t.Field("travelFrontMax", &Suspension::travelFrontMax);
-    t.Field("travelRear", &Suspension::travelRear);
-    t.Field("travelRearDefault", &Suspension::travelRearDefault);
-    t.Field("travelRearMin", &Suspension::travelRearMin);
-    t.Field("travelRearMax", &Suspension::travelRearMax);
-    t.Field("shockSizeFront", &Suspension::shockSizeFront);
-    t.Field("shockSizeFrontDefault", &Suspension::shockSizeFrontDefault);
-    t.Field("shockSizeFrontMin", &Suspension::shockSizeFrontMin);
-    t.Field("shockSizeFrontMax", &Suspension::shockSizeFrontMax);
-    t.Field("shockSizeRear", &Suspension::shockSizeRear);
-    t.Field("shockSizeRearDefault", &Suspension::shockSizeRearDefault);
-    t.Field("shockSizeRearMin", &Suspension::shockSizeRearMin);
-    t.Field("shockSizeRearMax", &Suspension::shockSizeRearMax);
+    ends({{"springForce*", &End::springForce},
+          {"springForce*Default", &End::springForceDefault},
+          {"springForce*Max", &End::springForceMax}});
+    ends({{"travel*", &End::travel},
+          {"travel*Default", &End::travelDefault},
+          {"travel*Min", &End::travelMin},
+          {"travel*Max", &End::travelMax}});
+    ends({{"shockSize*", &End::shockSize},
+          {"shockSize*Default", &End::shockSizeDefault},
+          {"shockSize*Min", &End::shockSizeMin},
+          {"shockSize*Max", &End::shockSizeMax}});
     t.Field("rearSteering", &Suspension::rearSteering);
     t.Field("rearAxleOffset", &Suspension::rearAxleOffset);
     t.Field("startRimSize", &Suspension::startRimSize);
-    t.Field("frontWheelTire", &Suspension::frontWheelTire);
-    t.Field("frontWheelRim", &Suspension::frontWheelRim);
-    t.Field("rearWheelTire", &Suspension::rearWheelTire);
-    t.Field("rearWheelRim", &Suspension::rearWheelRim);
+    ends({{"*WheelTire", &End::wheelTire}, {"*WheelRim", &End::wheelRim}});
     t.Field("axleBoneFront", &Suspension::axleBoneFront);
     t.Field("axleBoneRear", &Suspension::axleBoneRear);
     t.Field("wheelBoneFL", &Suspension::wheelBoneFL);
     t.Field("wheelBoneFR", &Suspension::wheelBoneFR);
     t.Field("wheelBoneRL", &Suspension::wheelBoneRL);
     t.Field("wheelBoneRR", &Suspension::wheelBoneRR);
-    t.Field("springFL", &Suspension::springFL);
-    t.Field("springFR", &Suspension::springFR);
-    t.Field("springRL", &Suspension::springRL);
-    t.Field("springRR", &Suspension::springRR);
-    t.Field("hydroFL", &Suspension::hydroFL);
-    t.Field("hydroFR", &Suspension::hydroFR);
-    t.Field("hydroRL", &Suspension::hydroRL);
-    t.Field("hydroRR", &Suspension::hydroRR);
-    t.Field("springArmFL", &Suspension::springArmFL);
-    t.Field("springArmFR", &Suspension::springArmFR);
-    t.Field("springArmRL", &Suspension::springArmRL);
-    t.Field("springArmRR", &Suspension::springArmRR);
-    t.Field("springDistanceFL", &Suspension::springDistanceFL);
-    t.Field("springDistanceFR", &Suspension::springDistanceFR);
-    t.Field("springDistanceRL", &Suspension::springDistanceRL);
-    t.Field("springDistanceRR", &Suspension::springDistanceRR);
-    t.Field("hydroDistanceFL", &Suspension::hydroDistanceFL);
-    t.Field("hydroDistanceFR", &Suspension::hydroDistanceFR);
-    t.Field("hydroDistanceRL", &Suspension::hydroDistanceRL);
-    t.Field("hydroDistanceRR", &Suspension::hydroDistanceRR);
-    t.Field("springDistanceBottomFL", &Suspension::springDistanceBottomFL);
-    t.Field("springDistanceBottomFR", &Suspension::springDistanceBottomFR);
-    t.Field("springDistanceBottomRL", &Suspension::springDistanceBottomRL);
-    t.Field("springDistanceBottomRR", &Suspension::springDistanceBottomRR);
-    t.Field("hydroDistanceBottomFL", &Suspension::hydroDistanceBottomFL);
-    t.Field("hydroDistanceBottomFR", &Suspension::hydroDistanceBottomFR);
-    t.Field("hydroDistanceBottomRL", &Suspension::hydroDistanceBottomRL);
-    t.Field("hydroDistanceBottomRR", &Suspension::hydroDistanceBottomRR);
+    SpringCorners::ForEachPiece({{"spring", &SpringCorner::spring},
+                                 {"hydro", &SpringCorner::hydro},
+                                 {"springArm", &SpringCorner::springArm},
+                                 {"springDistance", &SpringCorner::springDistance},
+                                 {"hydroDistance", &SpringCorner::hydroDistance},
+                                 {"springDistanceBottom", &SpringCorner::springDistanceBottom},
+                                 {"hydroDistanceBottom", &SpringCorner::hydroDistanceBottom}},
+                                [&t](const std::string& name, auto corner, auto piece) {
+                                    t.Field(name, &Suspension::corners, corner, piece);
+                                });
 }

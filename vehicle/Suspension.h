@@ -19,6 +19,8 @@
 #include "platform/engine/Render.h"
 #include "platform/vehicle_physics.h"
 #include "vehicle/MultiplayerDataSuspension.h"
+#include "vehicle/SpringCorners.h"
+#include "vehicle/SuspensionEnd.h"
 
 class Suspension : public engine::Behaviour {
 public:
@@ -48,103 +50,19 @@ public:
     SuspensionType suspensionFront = SuspensionType::Solid;
     SuspensionType suspensionRear = SuspensionType::Solid;
 
-    // ---- axle geometry ----
-    // Extra track width in metres; half of it moves each wheel outwards.
-    float axleFrontWidth = 0.0f;
-    float axleRearWidth = 0.0f;
-    // Track width to axle-mesh stretch.
-    float solidAxleFrontOmjer = 1.4f;
-    float solidAxleRearOmjer = 1.4f;
-    float axleFrontWidthMin = 0.0f;
-    float axleFrontWidthMax = 0.8f;
-    float axleRearWidthMin = 0.0f;
-    float axleRearWidthMax = 0.8f;
-
-    // ---- wheels ----
-    float wheelWidthFront = 0.35f;
-    float wheelWidthFrontDefault = 0.35f;
-    float wheelRadiusFront = 0.47f;
-    float wheelRadiusFrontDefault = 0.47f;
-    int rimSizeFront = 15;  // the tire's blend weight; a larger size shrinks the rim
-    int rimSizeFrontDefault = 15;
-    float wheelWidthFrontMin = 0.35f;
-    float wheelWidthFrontMax = 0.7f;
-    float wheelRadiusFrontMin = 0.47f;
-    float wheelRadiusFrontMax = 0.7f;
-    int rimSizeFrontMin = 0;
-    int rimSizeFrontMax = 70;
-    float wheelWidthRear = 0.35f;
-    float wheelWidthRearDefault = 0.35f;
-    float wheelRadiusRear = 0.47f;
-    float wheelRadiusRearDefault = 0.47f;
-    int rimSizeRear = 15;
-    int rimSizeRearDefault = 15;
-    float wheelWidthRearMin = 0.35f;
-    float wheelWidthRearMax = 0.7f;
-    float wheelRadiusRearMin = 0.47f;
-    float wheelRadiusRearMax = 0.7f;
-    int rimSizeRearMin = 0;
-    int rimSizeRearMax = 70;
-
-    // ---- damping, springs, travel, shock size ----
-    int dampingBumpFront = 0;
-    int dampingReboundFront = 0;
-    int dampingBumpRear = 0;
-    int dampingReboundRear = 0;
-    // A stored damping value is added to these.
-    int dampingBumpFrontDefault = 1300;
-    int dampingReboundFrontDefault = 1500;
-    int dampingBumpRearDefault = 1300;
-    int dampingReboundRearDefault = 1500;
+    // ---- tuning: axle widths, wheels, damping, springs, travel, shock sizes, tire and rim ----
+    SuspensionEnd front;
+    SuspensionEnd rear;
     int dampingUpgradePomak = 100;
-    float springForceFront = 0.0f;
-    float springForceFrontDefault = 0.0f;
-    float springForceFrontMax = 0.0f;
-    float springForceRear = 0.0f;
-    float springForceRearDefault = 0.0f;
-    float springForceRearMax = 0.0f;
-    float travelFront = 0.0f;
-    float travelFrontDefault = 0.35f;
-    float travelFrontMin = 0.1f;
-    float travelFrontMax = 0.7f;
-    float travelRear = 0.0f;
-    float travelRearDefault = 0.35f;
-    float travelRearMin = 0.1f;
-    float travelRearMax = 0.7f;
-    // Extra thickness of the springs, arms and hydraulics of an end.
-    float shockSizeFront = 0.0f;
-    float shockSizeFrontDefault = 0.0f;
-    float shockSizeFrontMin = 0.0f;
-    float shockSizeFrontMax = 2.0f;
-    float shockSizeRear = 0.0f;
-    float shockSizeRearDefault = 0.0f;
-    float shockSizeRearMin = 0.0f;
-    float shockSizeRearMax = 2.0f;
     float rearSteering = 0.0f;
     float rearAxleOffset = 0.0f;  // rear wheels moved backwards by this many metres
-
-    // ---- wheel look ----
     // A rim's local scale before the rim-size shrink.
     engine::Vector3 startRimSize{1.0f, 1.1f, 1.1f};
-    int frontWheelTire = 0;
-    int frontWheelRim = 0;
-    int rearWheelTire = 0;
-    int rearWheelRim = 0;
 
     // ---- moving parts handed to the rig ----
     engine::Ref<engine::Transform> axleBoneFront, axleBoneRear;
     engine::Ref<engine::Transform> wheelBoneFL, wheelBoneFR, wheelBoneRL, wheelBoneRR;
-    engine::Ref<engine::Transform> springFL, springFR, springRL, springRR;
-    engine::Ref<engine::Transform> hydroFL, hydroFR, hydroRL, hydroRR;
-    engine::Ref<engine::Transform> springArmFL, springArmFR, springArmRL, springArmRR;
-    engine::Ref<engine::Transform> springDistanceFL, springDistanceFR, springDistanceRL,
-        springDistanceRR;
-    engine::Ref<engine::Transform> hydroDistanceFL, hydroDistanceFR, hydroDistanceRL,
-        hydroDistanceRR;
-    engine::Ref<engine::Transform> springDistanceBottomFL, springDistanceBottomFR,
-        springDistanceBottomRL, springDistanceBottomRR;
-    engine::Ref<engine::Transform> hydroDistanceBottomFL, hydroDistanceBottomFR,
-        hydroDistanceBottomRL, hydroDistanceBottomRR;
+    SpringCorners corners;
 
     // ---- axle objects of the axle-set look-up ----
     engine::Ref<engine::Transform> body;

@@ -152,14 +152,14 @@ void SuspensionAdditionalAxle::CopyComponents() {
                                            top->rotation(), topParent)
                     ->transform();
             };
-            springTopRL = copyTop(suspension->springDistanceRL.Get());
-            springTopRR = copyTop(suspension->springDistanceRR.Get());
+            springTopRL = copyTop(suspension->corners.RL.springDistance.Get());
+            springTopRR = copyTop(suspension->corners.RR.springDistance.Get());
         }
         auto copySpring = [root](Transform* spring) -> Transform* {
             return spring ? engine::Instantiate(spring->gameObject(), root)->transform() : nullptr;
         };
-        springRL = copySpring(suspension->springRL.Get());
-        springRR = copySpring(suspension->springRR.Get());
+        springRL = copySpring(suspension->corners.RL.spring.Get());
+        springRR = copySpring(suspension->corners.RR.spring.Get());
         SetWCValues();
     }
     if (inGame) root->SetRotation(startRotation);
@@ -172,13 +172,15 @@ void SuspensionAdditionalAxle::SetWCValues() {
     for (size_t i = 4; i < 6; ++i) {
         WheelController* w = WheelAt(vc, i);
         if (!w) continue;
-        w->spring.maxLength = s->travelRear;
-        w->damper.bumpForce = static_cast<float>(s->dampingBumpRear);
-        w->damper.reboundForce = static_cast<float>(s->dampingReboundRear);
-        w->spring.maxForce = s->springForceRear;
+        w->spring.maxLength = s->rear.travel;
+        w->damper.bumpForce = static_cast<float>(s->rear.dampingBump);
+        w->damper.reboundForce = static_cast<float>(s->rear.dampingRebound);
+        w->spring.maxForce = s->rear.springForce;
     }
-    if (springRL && s->springRL) springRL->SetLocalScale(s->springRL->localScale());
-    if (springRR && s->springRR) springRR->SetLocalScale(s->springRR->localScale());
+    if (springRL && s->corners.RL.spring)
+        springRL->SetLocalScale(s->corners.RL.spring->localScale());
+    if (springRR && s->corners.RR.spring)
+        springRR->SetLocalScale(s->corners.RR.spring->localScale());
     if (vc->axles.size() > 2) vc->axles[2].steerCoefficient = s->rearSteering;
 }
 

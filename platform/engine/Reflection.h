@@ -358,21 +358,27 @@ public:
         return *this;
     }
 
-    template <class Owner, class V>
-    TypeBuilder& Field(const std::string& fieldName, V Owner::*member) {
+    // A member, or with `path` a member of a member: Field("springForceFront", &Suspension::front,
+    // &SuspensionEnd::springForce).
+    template <class Owner, class M, class... Path>
+    TypeBuilder& Field(const std::string& fieldName, M Owner::*member, Path... path) {
         static_assert(std::is_base_of_v<Owner, T> || std::is_same_v<Owner, T>);
+        using V = std::remove_cvref_t<decltype(Follow(std::declval<M&>(), path...))>;
+        const auto at = [ member, path... ](auto* o) -> auto& {
+            return Follow(static_cast<T*>(o)->*member, path...);
+        };
+        const auto atConst = [member, path...](const void* o) -> const V& {
+            return Follow(static_cast<const T*>(o)->*member, path...);
+        };
         FieldInfo f;
         f.name = fieldName;
         f.owner = &info_;
-        f.load = [member](void* o, const json& j, LoadContext& ctx) {
-            FieldTraits<V>::Load(j, static_cast<T*>(o)->*member, ctx);
+        f.load = [at](void* o, const json& j, LoadContext& ctx) {
+            FieldTraits<V>::Load(j, at(o), ctx);
         };
-        f.save = [member](const void* o) {
-            return FieldTraits<V>::Save(static_cast<const T*>(o)->*member);
-        };
-        f.copy = [member](void* d, const void* s, const CopyContext& ctx) {
-            FieldTraits<V>::Copy(static_cast<T*>(d)->*member, static_cast<const T*>(s)->*member,
-                                 ctx);
+        f.save = [atConst](const void* o) { return FieldTraits<V>::Save(atConst(o)); };
+        f.copy = [at, atConst](void* d, const void* s, const CopyContext& ctx) {
+            FieldTraits<V>::Copy(at(d), atConst(s), ctx);
         };
         info_.ownFields.push_back(std::move(f));
         return *this;
@@ -444,6 +450,14 @@ public:
     }
 
 private:
+    template <class O>
+    static O& Follow(O& o) {
+        return o;
+    }
+    template <class O, class M, class... Rest>
+    static auto& Follow(O& o, M member, Rest... rest) {
+        return Follow(o.*member, rest...);
+    }
     TypeBuilder& AddMethod(const std::string& methodName, MethodInfo::ArgKind kind,
                            std::function<void(void*, const MethodArg&)> call) {
         info_.ownMethods.push_back({methodName, &info_, kind, std::move(call)});

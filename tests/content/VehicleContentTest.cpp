@@ -273,10 +273,11 @@ TEST_F(VehicleContentTest, EveryModelBuildsFromItsStockConfiguration) {
         EXPECT_TRUE(s.axleBoneFront || (s.wheelBoneFL && s.wheelBoneFR));
         EXPECT_TRUE(s.axleBoneRear || (s.wheelBoneRL && s.wheelBoneRR));
         for (const auto* piece :
-             {&s.springFL, &s.springFR, &s.springRL, &s.springRR, &s.springDistanceFL,
-              &s.springDistanceFR, &s.springDistanceRL, &s.springDistanceRR,
-              &s.springDistanceBottomFL, &s.springDistanceBottomFR, &s.springDistanceBottomRL,
-              &s.springDistanceBottomRR})
+             {&s.corners.FL.spring, &s.corners.FR.spring, &s.corners.RL.spring,
+              &s.corners.RR.spring, &s.corners.FL.springDistance, &s.corners.FR.springDistance,
+              &s.corners.RL.springDistance, &s.corners.RR.springDistance,
+              &s.corners.FL.springDistanceBottom, &s.corners.FR.springDistanceBottom,
+              &s.corners.RL.springDistanceBottom, &s.corners.RR.springDistanceBottom})
             EXPECT_TRUE(*piece);
     }
 }
@@ -391,15 +392,20 @@ TEST_F(VehicleContentTest, TheFullTruckBuildsEveryAxleTypeItOffers) {
         EXPECT_EQ(s.wheelBoneFL && s.wheelBoneFR, !frontSolid);
         EXPECT_TRUE(s.axleBoneRear);
         for (const auto* piece :
-             {&s.springFL, &s.springFR, &s.springRL, &s.springRR, &s.springDistanceFL,
-              &s.springDistanceRL, &s.springDistanceBottomFL, &s.springDistanceBottomRR})
+             {&s.corners.FL.spring, &s.corners.FR.spring, &s.corners.RL.spring,
+              &s.corners.RR.spring, &s.corners.FL.springDistance, &s.corners.RL.springDistance,
+              &s.corners.FL.springDistanceBottom, &s.corners.RR.springDistanceBottom})
             EXPECT_TRUE(*piece);
         const bool trophyFront = s.suspensionFront == T::Trophy;
-        EXPECT_EQ(s.hydroFL && s.hydroDistanceFL && s.hydroDistanceBottomFL, trophyFront);
+        EXPECT_EQ(
+            s.corners.FL.hydro && s.corners.FL.hydroDistance && s.corners.FL.hydroDistanceBottom,
+            trophyFront);
         const bool trophyRear = s.suspensionRear == T::Trophy;
-        EXPECT_EQ(s.hydroRR && s.hydroDistanceRR && s.hydroDistanceBottomRR, trophyRear);
+        EXPECT_EQ(
+            s.corners.RR.hydro && s.corners.RR.hydroDistance && s.corners.RR.hydroDistanceBottom,
+            trophyRear);
         const bool armsRear = s.suspensionRear != T::Solid;
-        EXPECT_EQ(static_cast<bool>(s.springArmRL), armsRear);
+        EXPECT_EQ(static_cast<bool>(s.corners.RL.springArm), armsRear);
     }
 }
 

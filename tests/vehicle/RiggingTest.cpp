@@ -56,15 +56,15 @@ TEST_F(RiggingTest, SolidAxleBonesSitBetweenTheirHubsAndTiltWithThem) {
     EXPECT_NEAR(m.wheel(3)->camber, tilt, 1e-3f);
 
     // The springs follow the bottom markers on the axles.
-    ExpectRigged(rig.springFL.Get(), rig.springDistanceBottomFL.Get(), rig.springDistanceFL.Get(),
-                 "FL");
-    ExpectRigged(rig.springRL.Get(), rig.springDistanceBottomRL.Get(), rig.springDistanceRL.Get(),
-                 "RL");
-    ExpectRigged(rig.springRR.Get(), rig.springDistanceBottomRR.Get(), rig.springDistanceRR.Get(),
-                 "RR");
-    EXPECT_NEAR(rig.springFL->localScale().z, 1.0f, 1e-5f) << "0.5 m from bottom to top";
-    EXPECT_FLOAT_EQ(rig.springFL->localScale().x, 0.2f) << "the rig sets only the length";
-    EXPECT_FLOAT_EQ(rig.sizeFL, rig.springFL->localScale().z);
+    ExpectRigged(rig.corners.FL.spring.Get(), rig.corners.FL.springDistanceBottom.Get(),
+                 rig.corners.FL.springDistance.Get(), "FL");
+    ExpectRigged(rig.corners.RL.spring.Get(), rig.corners.RL.springDistanceBottom.Get(),
+                 rig.corners.RL.springDistance.Get(), "RL");
+    ExpectRigged(rig.corners.RR.spring.Get(), rig.corners.RR.springDistanceBottom.Get(),
+                 rig.corners.RR.springDistance.Get(), "RR");
+    EXPECT_NEAR(rig.corners.FL.spring->localScale().z, 1.0f, 1e-5f) << "0.5 m from bottom to top";
+    EXPECT_FLOAT_EQ(rig.corners.FL.spring->localScale().x, 0.2f) << "the rig sets only the length";
+    EXPECT_FLOAT_EQ(rig.sizeFL, rig.corners.FL.spring->localScale().z);
 }
 
 TEST_F(RiggingTest, ATurnedVehicleRigsInItsOwnFrame) {
@@ -76,8 +76,8 @@ TEST_F(RiggingTest, ATurnedVehicleRigsInItsOwnFrame) {
     ExpectNear(m.rig->axleBones[0]->position(), mid, "front bone");
     ExpectNear(m.rig->axleBones[0]->right(), m.root->transform()->right(), "along the axle");
     EXPECT_NEAR(m.wheel(0)->camber, 0.0f, 1e-3f);
-    ExpectRigged(m.rig->springFR.Get(), m.rig->springDistanceBottomFR.Get(),
-                 m.rig->springDistanceFR.Get(), "FR");
+    ExpectRigged(m.rig->corners.FR.spring.Get(), m.rig->corners.FR.springDistanceBottom.Get(),
+                 m.rig->corners.FR.springDistance.Get(), "FR");
 }
 
 TEST_F(RiggingTest, SingleWheelBonesSitOnTheirHubsAndAnAtvRearBoneBetweenItsWheels) {
@@ -99,12 +99,12 @@ TEST_F(RiggingTest, SingleWheelBonesSitOnTheirHubsAndAnAtvRearBoneBetweenItsWhee
     EXPECT_NEAR(m.wheel(2)->camber, std::atan2(0.2f, 1.6f) * 57.29578f, 1e-3f);
     EXPECT_NEAR(m.wheel(3)->camber, -m.wheel(2)->camber, 1e-4f);
     EXPECT_EQ(m.wheel(0)->camber, 0.0f) << "single-wheel bones set no camber";
-    ExpectRigged(rig.springFL.Get(), rig.springDistanceBottomFL.Get(), rig.springDistanceFL.Get(),
-                 "FL");
-    ExpectRigged(rig.springArmFR.Get(), rig.springDistanceBottomFR.Get(),
-                 rig.springDistanceFR.Get(), "arm FR");
-    ExpectRigged(rig.springRR.Get(), rig.springDistanceBottomRR.Get(), rig.springDistanceRR.Get(),
-                 "RR");
+    ExpectRigged(rig.corners.FL.spring.Get(), rig.corners.FL.springDistanceBottom.Get(),
+                 rig.corners.FL.springDistance.Get(), "FL");
+    ExpectRigged(rig.corners.FR.springArm.Get(), rig.corners.FR.springDistanceBottom.Get(),
+                 rig.corners.FR.springDistance.Get(), "arm FR");
+    ExpectRigged(rig.corners.RR.spring.Get(), rig.corners.RR.springDistanceBottom.Get(),
+                 rig.corners.RR.springDistance.Get(), "RR");
 }
 
 TEST_F(RiggingTest, AnSxsRigsAllFourCornersFromItsWheelBones) {
@@ -114,31 +114,34 @@ TEST_F(RiggingTest, AnSxsRigsAllFourCornersFromItsWheelBones) {
     for (size_t w = 0; w < 4; ++w)
         ExpectNear(m.rig->wheelBones[w]->position(), m.wheel(w)->hubPoint(),
                    "bone " + std::to_string(w));
-    ExpectRigged(m.rig->springRL.Get(), m.rig->springDistanceBottomRL.Get(),
-                 m.rig->springDistanceRL.Get(), "RL");
+    ExpectRigged(m.rig->corners.RL.spring.Get(), m.rig->corners.RL.springDistanceBottom.Get(),
+                 m.rig->corners.RL.springDistance.Get(), "RL");
 }
 
 TEST_F(RiggingTest, HydraulicsTakeTheirSpringsLengthButAimAtTheirOwnTopMarker) {
     SaveSystem::OwnedVehicleSetCustomization(0, cn::FrontAxle, 3);  // Trophy front
     Model m = Spawn("Truck", 0);
     Rigging& rig = *m.rig;
-    ASSERT_NE(rig.hydroFL, nullptr);
-    rig.hydroDistanceFL->SetPosition(rig.hydroDistanceFL->position() + Vector3(0.0f, 0.4f, 0.1f));
+    ASSERT_NE(rig.corners.FL.hydro, nullptr);
+    rig.corners.FL.hydroDistance->SetPosition(rig.corners.FL.hydroDistance->position() +
+                                              Vector3(0.0f, 0.4f, 0.1f));
     Engine::Step();
-    ExpectNear(rig.hydroFL->position(), rig.hydroDistanceBottomFL->position(), "on its marker");
-    EXPECT_FLOAT_EQ(rig.hydroFL->localScale().z, rig.sizeFL);
-    const Vector3 aim = (rig.hydroDistanceFL->position() - rig.hydroFL->position()).normalized();
-    ExpectNear(rig.hydroFL->forward(), aim, "aimed at its own top");
+    ExpectNear(rig.corners.FL.hydro->position(), rig.corners.FL.hydroDistanceBottom->position(),
+               "on its marker");
+    EXPECT_FLOAT_EQ(rig.corners.FL.hydro->localScale().z, rig.sizeFL);
+    const Vector3 aim =
+        (rig.corners.FL.hydroDistance->position() - rig.corners.FL.hydro->position()).normalized();
+    ExpectNear(rig.corners.FL.hydro->forward(), aim, "aimed at its own top");
 }
 
 TEST_F(RiggingTest, ASpringATopMarkerAQuarterMetreAboveIsHalfAUnitLong) {
     Model m = Spawn("Truck");
     Rigging& rig = *m.rig;
-    rig.springDistanceFR->SetPosition(rig.springDistanceBottomFR->position() +
-                                      Vector3(0.0f, 0.25f, 0.0f));
+    rig.corners.FR.springDistance->SetPosition(rig.corners.FR.springDistanceBottom->position() +
+                                               Vector3(0.0f, 0.25f, 0.0f));
     Engine::Step();
-    EXPECT_NEAR(rig.springFR->localScale().z, 0.5f, 1e-5f);
-    ExpectNear(rig.springFR->forward(), Vector3::up(), "pointing up");
+    EXPECT_NEAR(rig.corners.FR.spring->localScale().z, 0.5f, 1e-5f);
+    ExpectNear(rig.corners.FR.spring->forward(), Vector3::up(), "pointing up");
 }
 
 TEST_F(RiggingTest, ARigSwitchedOffInTheModelMovesNothingButStillHidesTheMarkers) {
@@ -148,27 +151,28 @@ TEST_F(RiggingTest, ARigSwitchedOffInTheModelMovesNothingButStillHidesTheMarkers
     Engine::Step();
     Rigging& rig = *m.rig;
     const Vector3 bone = rig.axleBones[0]->position();
-    const Vector3 spring = rig.springFL->position();
-    const Vector3 scale = rig.springFL->localScale();
+    const Vector3 spring = rig.corners.FL.spring->position();
+    const Vector3 scale = rig.corners.FL.spring->localScale();
     Engine::Steps(2);
     EXPECT_EQ(rig.axleBones[0]->position(), bone);
-    EXPECT_EQ(rig.springFL->position(), spring);
-    EXPECT_EQ(rig.springFL->localScale(), scale);
+    EXPECT_EQ(rig.corners.FL.spring->position(), spring);
+    EXPECT_EQ(rig.corners.FL.spring->localScale(), scale);
     EXPECT_EQ(m.wheel(0)->camber, 0.0f);
     EXPECT_TRUE(rig.started);
-    EXPECT_FALSE(MeshShown(rig.springDistanceFL));
-    EXPECT_FALSE(MeshShown(rig.springDistanceBottomRR));
+    EXPECT_FALSE(MeshShown(rig.corners.FL.springDistance));
+    EXPECT_FALSE(MeshShown(rig.corners.RR.springDistanceBottom));
 }
 
 TEST_F(RiggingTest, MarkersAreHiddenOnceAndLaterHandedOverMarkersKeepTheirMeshes) {
     Model m = Spawn("Truck", 0);
-    EXPECT_FALSE(MeshShown(m.rig->springDistanceFL));
-    EXPECT_FALSE(MeshShown(m.rig->springDistanceBottomFL));
+    EXPECT_FALSE(MeshShown(m.rig->corners.FL.springDistance));
+    EXPECT_FALSE(MeshShown(m.rig->corners.FL.springDistanceBottom));
     m.suspension->suspensionFront = Suspension::SuspensionType::SolidPro;
     m.suspension->Refresh(true, 1, 0);
     Engine::Step();
-    EXPECT_EQ(m.rig->springDistanceFL.Get(), m.Find("body/SolidAxlePro/SpringDistanceTopFL"));
-    EXPECT_TRUE(MeshShown(m.rig->springDistanceFL));
+    EXPECT_EQ(m.rig->corners.FL.springDistance.Get(),
+              m.Find("body/SolidAxlePro/SpringDistanceTopFL"));
+    EXPECT_TRUE(MeshShown(m.rig->corners.FL.springDistance));
 }
 
 TEST_F(RiggingTest, BonesBeyondTheControllersAxlesAndWheelsAreLeftAlone) {

@@ -81,11 +81,12 @@ TEST_F(SuspensionAdditionalAxleTest, TheFirstFrameBuildsTheAxleFromCopiesOfTheRe
     EXPECT_EQ(third.axleRear->parent(), m.root->transform());
     ExpectNear(third.axleRear->position(), rearBone->position() - Vector3(0, 0, 1.4f), "axle copy");
     ExpectNear(third.springTopRL->position(),
-               m.rig->springDistanceRL->position() - Vector3(0, 0, 1.4f), "top copy RL");
+               m.rig->corners.RL.springDistance->position() - Vector3(0, 0, 1.4f), "top copy RL");
     ExpectNear(third.springTopRR->position(),
-               m.rig->springDistanceRR->position() - Vector3(0, 0, 1.4f), "top copy RR");
+               m.rig->corners.RR.springDistance->position() - Vector3(0, 0, 1.4f), "top copy RR");
     EXPECT_EQ(third.springTopRL->parent(), m.suspension->body.Get());
-    EXPECT_EQ(third.springRL->localScale().x, m.rig->springRL->localScale().x) << "rear thickness";
+    EXPECT_EQ(third.springRL->localScale().x, m.rig->corners.RL.spring->localScale().x)
+        << "rear thickness";
     EXPECT_EQ(third.springBottomRL->parent()->parent(), third.axleRear.Get());
 
     // The rig moves the copied bone between wheels 4 and 5; the copied springs follow it.

@@ -193,10 +193,11 @@ TEST_F(SuspensionApplyTest, CornerModelsTakeTheirBonesAndSixteenCornerPieces) {
         EXPECT_EQ(m.rig->axleBones[0].Get(), bone(k.axleFront));
         EXPECT_EQ(m.rig->axleBones[1].Get(), bone(k.axleRear));
         EXPECT_EQ(m.rig->wheelBones[0].Get(), bone(k.wheelFL));
-        EXPECT_EQ(m.rig->springRR.Get(), m.Find("Springs/SpringRR"));
-        EXPECT_EQ(m.rig->springArmFL.Get(), m.Find("Springs/SpringArmFL"));
-        EXPECT_EQ(m.rig->springDistanceRL.Get(), m.Find("body/Markers/SpringDistanceTopRL"));
-        EXPECT_NE(m.rig->springDistanceBottomFR.Get(), nullptr);
+        EXPECT_EQ(m.rig->corners.RR.spring.Get(), m.Find("Springs/SpringRR"));
+        EXPECT_EQ(m.rig->corners.FL.springArm.Get(), m.Find("Springs/SpringArmFL"));
+        EXPECT_EQ(m.rig->corners.RL.springDistance.Get(),
+                  m.Find("body/Markers/SpringDistanceTopRL"));
+        EXPECT_NE(m.rig->corners.FR.springDistanceBottom.Get(), nullptr);
     }
 }
 
@@ -221,8 +222,8 @@ TEST_F(SuspensionApplyTest, InnerTiresShowOnlyOnSolidFrontsAndNeverOnAnSxsOrTheS
 
     // A preview's choice sticks to the suspension's rear fields.
     truck.suspension->SetSpareWheel(wheel, 0, -1);
-    EXPECT_EQ(truck.suspension->rearWheelTire, 0);
-    EXPECT_EQ(truck.suspension->rearWheelRim, 1);
+    EXPECT_EQ(truck.suspension->rear.wheelTire, 0);
+    EXPECT_EQ(truck.suspension->rear.wheelRim, 1);
     EXPECT_TRUE(Shown(wheel, "Tire-0"));
 }
 
@@ -237,8 +238,8 @@ TEST_F(SuspensionApplyTest, PreviewRimsShowOnTheWheelsWithoutChangingTheStoredCh
     EXPECT_FALSE(Shown(m.visual(0), "Tuba-0"));
     EXPECT_NEAR(m.visual(0)->Find("Tuba-1")->localScale().z, 0.66f, 1e-6f);
     EXPECT_TRUE(Shown(m.visual(2), "Tire-0"));
-    EXPECT_EQ(m.suspension->frontWheelTire, 0);
-    EXPECT_EQ(m.suspension->frontWheelRim, 0);
+    EXPECT_EQ(m.suspension->front.wheelTire, 0);
+    EXPECT_EQ(m.suspension->front.wheelRim, 0);
 
     m.suspension->HideAllTiresRims();
     for (size_t w = 0; w < 4; ++w)

@@ -53,14 +53,14 @@ TEST_F(SuspensionConfigTest, ADealershipModelShowsItsFirstTypesAndItsOwnSprings)
     EXPECT_EQ(s.suspensionFront, Type::Solid);
     EXPECT_EQ(s.suspensionRear, Type::Solid);
     // What the wheel controllers carry, not the model's defaults (35000, 0.35).
-    EXPECT_EQ(s.springForceFront, 30000.0f);
-    EXPECT_EQ(s.springForceRear, 30000.0f);
-    EXPECT_FLOAT_EQ(s.travelFront, 0.3f);
-    EXPECT_EQ(s.shockSizeFront, s.shockSizeFrontDefault);
-    EXPECT_EQ(s.dampingBumpFront, 1300);
-    EXPECT_EQ(s.dampingReboundRear, 1500);
+    EXPECT_EQ(s.front.springForce, 30000.0f);
+    EXPECT_EQ(s.rear.springForce, 30000.0f);
+    EXPECT_FLOAT_EQ(s.front.travel, 0.3f);
+    EXPECT_EQ(s.front.shockSize, s.front.shockSizeDefault);
+    EXPECT_EQ(s.front.dampingBump, 1300);
+    EXPECT_EQ(s.rear.dampingRebound, 1500);
     EXPECT_EQ(m.wheel(3)->damper.reboundForce, 1500.0f);
-    EXPECT_EQ(s.MultiplayerDataSuspension.springForceFront, 0.0f) << "no record without a slot";
+    EXPECT_EQ(s.MultiplayerDataSuspension.front.springForce, 0.0f) << "no record without a slot";
     EXPECT_TRUE(m.Active("SolidAxleFront"));
     EXPECT_FALSE(m.Active("TrophyAxleFront"));
 }
@@ -86,12 +86,12 @@ TEST_F(SuspensionConfigTest, EveryStoredAxleTypeShowsItsObjectsAndHandsItsPieces
                 EXPECT_EQ(m.Active(kRearAxles[i]), i == b) << kRearAxles[i];
                 EXPECT_EQ(m.Active(kRearSprings[i]), i == b) << kRearSprings[i];
             }
-            EXPECT_EQ(ParentName(rig.springFL), kFrontSprings[a]);
-            EXPECT_EQ(ParentName(rig.springFR), kFrontSprings[a]);
-            EXPECT_EQ(ParentName(rig.springRR), kRearSprings[b]);
-            EXPECT_EQ(ParentName(rig.springDistanceFL), kFrontBodySets[a]);
-            EXPECT_EQ(ParentName(rig.springDistanceRL), kRearBodySets[b]);
-            EXPECT_EQ(rig.springDistanceBottomRR.Get(),
+            EXPECT_EQ(ParentName(rig.corners.FL.spring), kFrontSprings[a]);
+            EXPECT_EQ(ParentName(rig.corners.FR.spring), kFrontSprings[a]);
+            EXPECT_EQ(ParentName(rig.corners.RR.spring), kRearSprings[b]);
+            EXPECT_EQ(ParentName(rig.corners.FL.springDistance), kFrontBodySets[a]);
+            EXPECT_EQ(ParentName(rig.corners.RL.springDistance), kRearBodySets[b]);
+            EXPECT_EQ(rig.corners.RR.springDistanceBottom.Get(),
                       m.Find(std::string(kRearAxles[b]) + "/Control_Rear/SpringDistanceBottomRR"));
             EXPECT_EQ(rig.axleBones[1].Get(), m.Find(std::string(kRearAxles[b]) + "/Control_Rear"));
 
@@ -107,12 +107,14 @@ TEST_F(SuspensionConfigTest, EveryStoredAxleTypeShowsItsObjectsAndHandsItsPieces
                 EXPECT_EQ(rig.wheelBones[1].Get(),
                           m.Find(std::string(kFrontAxles[a]) + "/Control_Box_Right/Control_Right"));
             }
-            EXPECT_EQ(rig.springArmFL != nullptr, a == 1) << "arms only on SolidPro at the front";
-            EXPECT_EQ(rig.hydroFL != nullptr, a == 3) << "hydraulics only on Trophy at the front";
-            EXPECT_EQ(rig.springArmRL != nullptr, b >= 1);
-            EXPECT_EQ(rig.hydroRR != nullptr, b == 2);
+            EXPECT_EQ(rig.corners.FL.springArm != nullptr, a == 1)
+                << "arms only on SolidPro at the front";
+            EXPECT_EQ(rig.corners.FL.hydro != nullptr, a == 3)
+                << "hydraulics only on Trophy at the front";
+            EXPECT_EQ(rig.corners.RL.springArm != nullptr, b >= 1);
+            EXPECT_EQ(rig.corners.RR.hydro != nullptr, b == 2);
             if (a == 3) {
-                EXPECT_EQ(ParentName(rig.hydroDistanceFR), "TrophyAxle");
+                EXPECT_EQ(ParentName(rig.corners.FR.hydroDistance), "TrophyAxle");
             }
 
             // The inner tire shows on the front wheels of solid front axles only; the rear
@@ -130,7 +132,7 @@ TEST_F(SuspensionConfigTest, TheSameSolidTypeAtBothEndsHidesAllFourTopMarkersOfI
     for (const char* corner : {"FL", "FR", "RL", "RR"})
         EXPECT_FALSE(m.Active(std::string("body/SolidAxle/SpringDistanceTop") + corner)) << corner;
     // Hidden markers still serve as points.
-    EXPECT_EQ(m.rig->springDistanceFL.Get(), m.Find("body/SolidAxle/SpringDistanceTopFL"));
+    EXPECT_EQ(m.rig->corners.FL.springDistance.Get(), m.Find("body/SolidAxle/SpringDistanceTopFL"));
 }
 
 TEST_F(SuspensionConfigTest, StoredValuesAreReadUnderTheNamesOfTheStoredAxleIndices) {
@@ -162,25 +164,25 @@ TEST_F(SuspensionConfigTest, StoredValuesAreReadUnderTheNamesOfTheStoredAxleIndi
     EXPECT_EQ(s.index, slot);
     EXPECT_EQ(s.suspensionFront, Type::SolidPro);
     EXPECT_EQ(s.suspensionRear, Type::Trophy);
-    EXPECT_FLOAT_EQ(s.axleFrontWidth, 0.2f);
-    EXPECT_FLOAT_EQ(s.axleRearWidth, 0.4f);
-    EXPECT_EQ(s.springForceFront, 40000.0f);
+    EXPECT_FLOAT_EQ(s.front.axleWidth, 0.2f);
+    EXPECT_FLOAT_EQ(s.rear.axleWidth, 0.4f);
+    EXPECT_EQ(s.front.springForce, 40000.0f);
     // Never stored: the defaults, written to the store for the index in use.
-    EXPECT_EQ(s.springForceRear, 36000.0f);
+    EXPECT_EQ(s.rear.springForce, 36000.0f);
     EXPECT_EQ(StoredFloat(slot, cn::AxleKey(cn::RearAxle, 2, cn::SpringForce)), 36000.0f);
-    EXPECT_FLOAT_EQ(s.travelFront, 0.35f);
+    EXPECT_FLOAT_EQ(s.front.travel, 0.35f);
     EXPECT_FLOAT_EQ(StoredFloat(slot, cn::AxleKey(cn::FrontAxle, 1, cn::Travel)), 0.35f);
-    EXPECT_FLOAT_EQ(s.travelRear, 0.5f);
-    EXPECT_FLOAT_EQ(s.shockSizeFront, 0.3f);
-    EXPECT_EQ(s.shockSizeRear, 0.0f) << "a shock size of 0 stays 0";
-    EXPECT_EQ(s.dampingBumpFront, 1100);
-    EXPECT_EQ(s.dampingReboundFront, 1300);
-    EXPECT_EQ(s.dampingBumpRear, 1400);
-    EXPECT_EQ(s.dampingReboundRear, 1600);
+    EXPECT_FLOAT_EQ(s.rear.travel, 0.5f);
+    EXPECT_FLOAT_EQ(s.front.shockSize, 0.3f);
+    EXPECT_EQ(s.rear.shockSize, 0.0f) << "a shock size of 0 stays 0";
+    EXPECT_EQ(s.front.dampingBump, 1100);
+    EXPECT_EQ(s.front.dampingRebound, 1300);
+    EXPECT_EQ(s.rear.dampingBump, 1400);
+    EXPECT_EQ(s.rear.dampingRebound, 1600);
     EXPECT_FLOAT_EQ(s.rearSteering, 0.25f);
     EXPECT_FLOAT_EQ(s.rearAxleOffset, 0.1f);
-    EXPECT_EQ(s.frontWheelTire, 1);
-    EXPECT_EQ(s.rearWheelRim, 1);
+    EXPECT_EQ(s.front.wheelTire, 1);
+    EXPECT_EQ(s.rear.wheelRim, 1);
 
     // On the wheel controllers.
     EXPECT_EQ(m.wheel(1)->spring.maxForce, 40000.0f);
@@ -196,13 +198,13 @@ TEST_F(SuspensionConfigTest, StoredValuesAreReadUnderTheNamesOfTheStoredAxleIndi
     const MultiplayerDataSuspension& r = s.MultiplayerDataSuspension;
     EXPECT_EQ(r.suspensionFront, 1);
     EXPECT_EQ(r.suspensionRear, 2);
-    EXPECT_EQ(r.springForceRear, 36000.0f);
-    EXPECT_FLOAT_EQ(r.travelRear, 0.5f);
-    EXPECT_FLOAT_EQ(r.shockSizeFront, 0.3f);
-    EXPECT_EQ(r.rimSizeRear, 30);
-    EXPECT_FLOAT_EQ(r.wheelRadiusFront, 0.5f);
+    EXPECT_EQ(r.rear.springForce, 36000.0f);
+    EXPECT_FLOAT_EQ(r.rear.travel, 0.5f);
+    EXPECT_FLOAT_EQ(r.front.shockSize, 0.3f);
+    EXPECT_EQ(r.rear.rimSize, 30);
+    EXPECT_FLOAT_EQ(r.front.wheelRadius, 0.5f);
     EXPECT_FLOAT_EQ(r.rearAxleOffset, 0.1f);
-    EXPECT_EQ(r.frontWheelTire, 0) << "tires and rims travel in the look record";
+    EXPECT_EQ(r.front.wheelTire, 0) << "tires and rims travel in the look record";
 }
 
 TEST_F(SuspensionConfigTest, AnAxlePreviewReadsThePreviewedIndicesButPublishesTheStoredOnes) {
@@ -225,11 +227,11 @@ TEST_F(SuspensionConfigTest, AnAxlePreviewReadsThePreviewedIndicesButPublishesTh
     EXPECT_EQ(s.suspensionFront, Type::Independent) << "the stored index does not replace it";
     EXPECT_EQ(s.suspensionRear, Type::SolidPro);
     EXPECT_TRUE(m.Active("IndependentAxleFront"));
-    EXPECT_EQ(s.springForceFront, 35000.0f);
+    EXPECT_EQ(s.front.springForce, 35000.0f);
     EXPECT_EQ(StoredFloat(slot, cn::AxleKey(cn::FrontAxle, 2, cn::SpringForce)), 35000.0f);
-    EXPECT_FLOAT_EQ(s.travelFront, 0.35f) << "the default, not 0";
-    EXPECT_FLOAT_EQ(s.travelRear, 0.42f);
-    EXPECT_EQ(s.shockSizeFront, 0.0f) << "a preview shows the bare springs";
+    EXPECT_FLOAT_EQ(s.front.travel, 0.35f) << "the default, not 0";
+    EXPECT_FLOAT_EQ(s.rear.travel, 0.42f);
+    EXPECT_EQ(s.front.shockSize, 0.0f) << "a preview shows the bare springs";
     EXPECT_EQ(s.MultiplayerDataSuspension.suspensionFront, 0);
     EXPECT_EQ(s.MultiplayerDataSuspension.suspensionRear, 0);
 }
@@ -244,40 +246,40 @@ TEST_F(SuspensionConfigTest, ALookPreviewDressesTheWheelsWithItsTiresAndRims) {
     preview->rearRims = 1;
 
     m.suspension->Refresh(true, 0, 0);
-    EXPECT_EQ(m.suspension->frontWheelTire, 0) << "an unmodified preview is not used";
+    EXPECT_EQ(m.suspension->front.wheelTire, 0) << "an unmodified preview is not used";
 
     preview->modified = true;
     m.suspension->Refresh(true, 0, 0);
-    EXPECT_EQ(m.suspension->frontWheelTire, 1);
-    EXPECT_EQ(m.suspension->rearWheelRim, 1);
+    EXPECT_EQ(m.suspension->front.wheelTire, 1);
+    EXPECT_EQ(m.suspension->rear.wheelRim, 1);
     EXPECT_TRUE(m.visual(0)->Find("Tire-1")->gameObject()->activeSelf());
     EXPECT_FALSE(m.visual(0)->Find("Tire-0")->gameObject()->activeSelf());
     EXPECT_TRUE(m.visual(3)->Find("Tuba-1")->gameObject()->activeSelf());
 
     m.suspension->Refresh(false, 0, 0);
-    EXPECT_EQ(m.suspension->frontWheelTire, 0) << "the saved source reads the store";
+    EXPECT_EQ(m.suspension->front.wheelTire, 0) << "the saved source reads the store";
 }
 
 MultiplayerDataSuspension HonestRecord() {
     MultiplayerDataSuspension d;
     d.suspensionFront = 3;
     d.suspensionRear = 2;
-    d.axleFrontWidth = 0.8f;  // the model's maximum
-    d.axleRearWidth = 0.1f;
-    d.springForceFront = 50000.0f;
-    d.springForceRear = 32000.0f;
-    d.travelFront = 0.5f;
-    d.travelRear = 0.25f;
-    d.shockSizeFront = 0.2f;
-    d.shockSizeRear = 0.0f;
-    d.rimSizeFront = 70;
-    d.rimSizeRear = 10;
-    d.wheelWidthFront = 0.7f;
-    d.wheelWidthRear = 0.4f;
-    d.wheelRadiusFront = 0.6f;
-    d.wheelRadiusRear = 0.5f;
-    d.frontWheelTire = 1;
-    d.rearWheelRim = 1;
+    d.front.axleWidth = 0.8f;  // the model's maximum
+    d.rear.axleWidth = 0.1f;
+    d.front.springForce = 50000.0f;
+    d.rear.springForce = 32000.0f;
+    d.front.travel = 0.5f;
+    d.rear.travel = 0.25f;
+    d.front.shockSize = 0.2f;
+    d.rear.shockSize = 0.0f;
+    d.front.rimSize = 70;
+    d.rear.rimSize = 10;
+    d.front.wheelWidth = 0.7f;
+    d.rear.wheelWidth = 0.4f;
+    d.front.wheelRadius = 0.6f;
+    d.rear.wheelRadius = 0.5f;
+    d.front.wheelTire = 1;
+    d.rear.wheelRim = 1;
     d.rearAxleOffset = 0.3f;
     return d;
 }
@@ -297,20 +299,20 @@ TEST_F(SuspensionConfigTest,
     EXPECT_FALSE(s.refreshMultiplayer);
     EXPECT_EQ(s.suspensionFront, Type::Trophy);
     EXPECT_EQ(s.suspensionRear, Type::Trophy);
-    EXPECT_FLOAT_EQ(s.axleFrontWidth, 0.8f);
-    EXPECT_EQ(s.springForceFront, 50000.0f);
-    EXPECT_FLOAT_EQ(s.travelRear, 0.25f);
-    EXPECT_EQ(s.rimSizeFront, 70);
-    EXPECT_FLOAT_EQ(s.wheelWidthFront, 0.7f);
-    EXPECT_FLOAT_EQ(s.wheelRadiusRear, 0.5f);
+    EXPECT_FLOAT_EQ(s.front.axleWidth, 0.8f);
+    EXPECT_EQ(s.front.springForce, 50000.0f);
+    EXPECT_FLOAT_EQ(s.rear.travel, 0.25f);
+    EXPECT_EQ(s.front.rimSize, 70);
+    EXPECT_FLOAT_EQ(s.front.wheelWidth, 0.7f);
+    EXPECT_FLOAT_EQ(s.rear.wheelRadius, 0.5f);
     EXPECT_FLOAT_EQ(s.rearAxleOffset, 0.3f);
-    EXPECT_EQ(s.frontWheelTire, 1);
-    EXPECT_EQ(s.dampingBumpFront, 1300);
+    EXPECT_EQ(s.front.wheelTire, 1);
+    EXPECT_EQ(s.front.dampingBump, 1300);
     EXPECT_EQ(s.rearSteering, 0.0f);
     EXPECT_EQ(m.vc->axles[1].steerCoefficient, 0.0f);
     EXPECT_TRUE(m.Active("TrophyAxleFront"));
     // Remote springs grow from a thickness of 1.
-    Transform* spring = m.rig->springFL.Get();
+    Transform* spring = m.rig->corners.FL.spring.Get();
     ASSERT_NE(spring, nullptr);
     EXPECT_FLOAT_EQ(spring->localScale().x, 1.2f);
     EXPECT_FLOAT_EQ(spring->localScale().y, 1.2f);
@@ -329,34 +331,35 @@ TEST_F(SuspensionConfigTest, RemoteValuesNoHonestPlayerSendsFallBackToTheModelsD
          [](const Suspension& s) { return s.suspensionFront == Type::Solid; }},
         {"negative rear index", [](D& d, float, float) { d.suspensionRear = -1; },
          [](const Suspension& s) { return s.suspensionRear == Type::Solid; }},
-        {"front width not a number", [](D& d, float n, float) { d.axleFrontWidth = n; },
-         [](const Suspension& s) { return s.axleFrontWidth == s.axleFrontWidthMin; }},
-        {"rear width past twice the maximum", [](D& d, float, float) { d.axleRearWidth = 1.7f; },
-         [](const Suspension& s) { return s.axleRearWidth == s.axleRearWidthMin; }},
-        {"infinite front spring", [](D& d, float, float i) { d.springForceFront = i; },
-         [](const Suspension& s) { return s.springForceFront == 35000.0f; }},
-        {"negative rear spring", [](D& d, float, float) { d.springForceRear = -1.0f; },
-         [](const Suspension& s) { return s.springForceRear == 36000.0f; }},
-        {"front travel past twice the maximum", [](D& d, float, float) { d.travelFront = 1.5f; },
-         [](const Suspension& s) { return s.travelFront == s.travelFrontDefault; }},
-        {"rear travel not a number", [](D& d, float n, float) { d.travelRear = n; },
-         [](const Suspension& s) { return s.travelRear == s.travelRearDefault; }},
-        {"huge front shock", [](D& d, float, float) { d.shockSizeFront = 100.0f; },
-         [](const Suspension& s) { return s.shockSizeFront == s.shockSizeFrontDefault; }},
-        {"minus infinite rear shock", [](D& d, float, float i) { d.shockSizeRear = -i; },
-         [](const Suspension& s) { return s.shockSizeRear == s.shockSizeRearDefault; }},
-        {"huge front rim", [](D& d, float, float) { d.rimSizeFront = 1000000; },
-         [](const Suspension& s) { return s.rimSizeFront == s.rimSizeFrontDefault; }},
-        {"negative rear rim", [](D& d, float, float) { d.rimSizeRear = -5; },
-         [](const Suspension& s) { return s.rimSizeRear == s.rimSizeRearDefault; }},
-        {"front tire width 0", [](D& d, float, float) { d.wheelWidthFront = 0.0f; },
-         [](const Suspension& s) { return s.wheelWidthFront == s.wheelWidthFrontDefault; }},
-        {"rear tire width not a number", [](D& d, float n, float) { d.wheelWidthRear = n; },
-         [](const Suspension& s) { return s.wheelWidthRear == s.wheelWidthRearDefault; }},
-        {"negative front radius", [](D& d, float, float) { d.wheelRadiusFront = -0.5f; },
-         [](const Suspension& s) { return s.wheelRadiusFront == s.wheelRadiusFrontDefault; }},
-        {"rear radius past twice the maximum", [](D& d, float, float) { d.wheelRadiusRear = 1.5f; },
-         [](const Suspension& s) { return s.wheelRadiusRear == s.wheelRadiusRearDefault; }},
+        {"front width not a number", [](D& d, float n, float) { d.front.axleWidth = n; },
+         [](const Suspension& s) { return s.front.axleWidth == s.front.axleWidthMin; }},
+        {"rear width past twice the maximum", [](D& d, float, float) { d.rear.axleWidth = 1.7f; },
+         [](const Suspension& s) { return s.rear.axleWidth == s.rear.axleWidthMin; }},
+        {"infinite front spring", [](D& d, float, float i) { d.front.springForce = i; },
+         [](const Suspension& s) { return s.front.springForce == 35000.0f; }},
+        {"negative rear spring", [](D& d, float, float) { d.rear.springForce = -1.0f; },
+         [](const Suspension& s) { return s.rear.springForce == 36000.0f; }},
+        {"front travel past twice the maximum", [](D& d, float, float) { d.front.travel = 1.5f; },
+         [](const Suspension& s) { return s.front.travel == s.front.travelDefault; }},
+        {"rear travel not a number", [](D& d, float n, float) { d.rear.travel = n; },
+         [](const Suspension& s) { return s.rear.travel == s.rear.travelDefault; }},
+        {"huge front shock", [](D& d, float, float) { d.front.shockSize = 100.0f; },
+         [](const Suspension& s) { return s.front.shockSize == s.front.shockSizeDefault; }},
+        {"minus infinite rear shock", [](D& d, float, float i) { d.rear.shockSize = -i; },
+         [](const Suspension& s) { return s.rear.shockSize == s.rear.shockSizeDefault; }},
+        {"huge front rim", [](D& d, float, float) { d.front.rimSize = 1000000; },
+         [](const Suspension& s) { return s.front.rimSize == s.front.rimSizeDefault; }},
+        {"negative rear rim", [](D& d, float, float) { d.rear.rimSize = -5; },
+         [](const Suspension& s) { return s.rear.rimSize == s.rear.rimSizeDefault; }},
+        {"front tire width 0", [](D& d, float, float) { d.front.wheelWidth = 0.0f; },
+         [](const Suspension& s) { return s.front.wheelWidth == s.front.wheelWidthDefault; }},
+        {"rear tire width not a number", [](D& d, float n, float) { d.rear.wheelWidth = n; },
+         [](const Suspension& s) { return s.rear.wheelWidth == s.rear.wheelWidthDefault; }},
+        {"negative front radius", [](D& d, float, float) { d.front.wheelRadius = -0.5f; },
+         [](const Suspension& s) { return s.front.wheelRadius == s.front.wheelRadiusDefault; }},
+        {"rear radius past twice the maximum",
+         [](D& d, float, float) { d.rear.wheelRadius = 1.5f; },
+         [](const Suspension& s) { return s.rear.wheelRadius == s.rear.wheelRadiusDefault; }},
         {"offset not a number", [](D& d, float n, float) { d.rearAxleOffset = n; },
          [](const Suspension& s) { return s.rearAxleOffset == 0.0f; }},
         {"offset past twice the tuning maximum",
@@ -388,7 +391,7 @@ TEST_F(SuspensionConfigTest, ASemiTruckBuildsLikeAnyTruckWithSolidAxles) {
     EXPECT_TRUE(m.Active("SolidAxleFront"));
     EXPECT_TRUE(m.Active("SolidAxleSpringsFront"));
     EXPECT_TRUE(m.Active("SolidAxleSpringsRear"));
-    EXPECT_EQ(ParentName(m.rig->springFL), "SolidAxleSpringsFront");
+    EXPECT_EQ(ParentName(m.rig->corners.FL.spring), "SolidAxleSpringsFront");
     EXPECT_EQ(m.rig->axleBones[0].Get(), m.Find("SolidAxleFront/Control_Front"));
     EXPECT_EQ(m.rig->axleBones[1].Get(), m.Find("SolidAxleRear/Control_Rear"));
     engine::Engine::Step();

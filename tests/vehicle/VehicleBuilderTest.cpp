@@ -265,7 +265,7 @@ TEST_F(VehicleBuilderTest, APreviewBuildShowsTheWorkshopPreview) {
     // The preview's tires take the current rim size as their blend weight.
     auto* tire =
         m.Find("Wheels/WheelFL/Tire-2")->gameObject()->GetComponent<engine::SkinnedMeshRenderer>();
-    EXPECT_FLOAT_EQ(tire->GetBlendShapeWeight(0), static_cast<float>(m.suspension->rimSizeFront));
+    EXPECT_FLOAT_EQ(tire->GetBlendShapeWeight(0), static_cast<float>(m.suspension->front.rimSize));
     EXPECT_FLOAT_EQ(tire->GetBlendShapeWeight(0), 30.0f);
     // The preview publishes nothing.
     EXPECT_TRUE(b.MultiplayerDataVB.bodyMods.empty());

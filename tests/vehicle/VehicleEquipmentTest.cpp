@@ -259,8 +259,8 @@ TEST_F(VehicleEquipmentTest, TheSpareWheelWearsTheRearRimAndTire) {
     EXPECT_EQ(b.spareRims.size(), 3u);
     EXPECT_EQ(b.spareTires.size(), 3u);
     // The saved build leaves the suspension's rear choice as it is.
-    EXPECT_EQ(m.suspension->rearWheelTire, 1);
-    EXPECT_EQ(m.suspension->rearWheelRim, 2);
+    EXPECT_EQ(m.suspension->rear.wheelTire, 1);
+    EXPECT_EQ(m.suspension->rear.wheelRim, 2);
 
     // The preview's rim and tire also become the suspension's rear choice.
     auto* t = GameObject::Create("TempCustomize")->AddComponent<TempCustomize>();
@@ -271,8 +271,8 @@ TEST_F(VehicleEquipmentTest, TheSpareWheelWearsTheRearRimAndTire) {
     b.RefreshTempData(false);
     EXPECT_EQ(shown("Tuba-"), "Tuba-1");
     EXPECT_EQ(shown("Tire-"), "Tire-2");
-    EXPECT_EQ(m.suspension->rearWheelTire, 2);
-    EXPECT_EQ(m.suspension->rearWheelRim, 1);
+    EXPECT_EQ(m.suspension->rear.wheelTire, 2);
+    EXPECT_EQ(m.suspension->rear.wheelRim, 1);
 
     // The workshop showing the "Empty" part leaves the spare wheel as it was; showing a spare
     // wheel dresses it from the preview.
