@@ -30,6 +30,8 @@ options:
                    or ~/.local/share/offroad/prefs.sqlite)
   --content DIR    the content folder (default: the repository's content/)
   --server URL     the base address of the game's server
+  --language LANG  the device's language: a name (Portuguese) or a locale (pt_BR.UTF-8)
+                   (default: the environment's locale, LC_ALL, LC_MESSAGES or LANG)
   --help           this text
 
 commands:
@@ -50,7 +52,7 @@ Arguments with spaces go in double quotes; # starts a comment.
 )";
 
 struct Options {
-    std::string script, scene, prefs, content, server;
+    std::string script, scene, prefs, content, server, language;
     bool help = false;
 };
 
@@ -75,6 +77,7 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         if (name == "--prefs") target = &o.prefs;
         if (name == "--content") target = &o.content;
         if (name == "--server") target = &o.server;
+        if (name == "--language") target = &o.language;
         if (!target) {
             error = "unknown option '" + arg + "'";
             return false;
@@ -120,6 +123,7 @@ int main(int argc, char** argv) {
     }
     if (!options.content.empty()) Engine::SetContentRoot(options.content);
     if (!options.server.empty()) WebRequest::SetServerAddress(options.server);
+    if (!options.language.empty()) Application::SetSystemLanguage(options.language);
 
     std::string scene = options.scene;
     if (scene.empty()) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
@@ -301,6 +302,8 @@ Result ConsoleFrontEnd::Step(int frames) {
         } catch (const std::exception& e) {
             return Fail(std::string("the frame failed: ") + e.what());
         }
+        // The game asked to end: no further frame runs and the session ends.
+        if (Application::IsQuitRequested()) return {true, {}, true};
     }
     return {};
 }

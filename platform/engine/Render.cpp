@@ -209,6 +209,7 @@ namespace {
 struct RenderState {
     int screenWidth = 1920;
     int screenHeight = 1080;
+    int sleepTimeout = SleepTimeout::SystemSetting;
     Color ambientLight{0.2f, 0.2f, 0.2f, 1.0f};
     std::shared_ptr<Material> skybox;
     bool fog = false;
@@ -233,6 +234,12 @@ int Screen::height() {
 void Screen::SetResolution(int width, int height) {
     State().screenWidth = std::max(width, 1);
     State().screenHeight = std::max(height, 1);
+}
+int Screen::sleepTimeout() {
+    return State().sleepTimeout;
+}
+void Screen::SetSleepTimeout(int timeout) {
+    State().sleepTimeout = timeout;
 }
 
 float Camera::aspect() const {

@@ -197,6 +197,13 @@ private:
     std::vector<Vector3> positions_;
 };
 
+struct SleepTimeout {
+    // The screen never dims or sleeps.
+    static constexpr int NeverSleep = -1;
+    // The device's own setting; the value after a reset.
+    static constexpr int SystemSetting = -2;
+};
+
 // The pixel size of the screen the cameras render to; 1920 x 1080 after a reset.
 class Screen {
 public:
@@ -204,6 +211,9 @@ public:
     static int height();
     // Sizes below one pixel are taken as one.
     static void SetResolution(int width, int height);
+    // Seconds without input before the screen dims, or one of SleepTimeout's values.
+    static int sleepTimeout();
+    static void SetSleepTimeout(int timeout);
 };
 
 // A perspective camera at its object's pose (left-handed, Y up, looking along +Z). Screen points
