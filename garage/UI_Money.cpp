@@ -10,7 +10,7 @@
 ENGINE_ENUM_NAMES(MoneyType, "Money", "Gold", "XP");
 
 ENGINE_REFLECT(UI_Money, engine::Behaviour) {
-    t.Field("type", &UI_Money::type);
+    t.Field("moneyType", &UI_Money::type);  // "type" names the component in data
     t.Field("coinsValue", &UI_Money::coinsValue);
     t.Method("RefreshCoins", &UI_Money::RefreshCoins);
 }
