@@ -326,37 +326,9 @@ def write_build_list():
     write_json(build_file, build)
 
 
-ENGINE_TYPES = {"EventSystem", "Canvas", "RectTransform", "Text", "Image", "Button", "Dropdown",
-                "InputField", "AudioSource"}
-REPO = os.path.dirname(CONTENT)
-
-
-def built(type_name):
-    return type_name in ENGINE_TYPES or any(
-        os.path.exists(os.path.join(REPO, folder, type_name + ".h"))
-        for folder in ("core", "garage"))
-
-
-def only_built(o):
-    """Leaves out the game components that are not written yet, and the bindings to them."""
-    kept = []
-    for c in o.get("components", []):
-        if not built(c["type"]):
-            continue
-        for key, value in c.items():
-            if key in ("onClick",):
-                c[key] = [b for b in value if built(b.get("component", "Button"))]
-        kept.append(c)
-    if "components" in o:
-        o["components"] = kept
-    for child in o.get("children", []):
-        only_built(child)
-    return o
-
-
 def main():
-    write_objects(os.path.join(SCENES, "Splash.json"), [only_built(o) for o in splash_scene()])
-    write_objects(os.path.join(SCENES, "Garage.json"), [only_built(o) for o in garage_scene()])
+    write_objects(os.path.join(SCENES, "Splash.json"), splash_scene())
+    write_objects(os.path.join(SCENES, "Garage.json"), garage_scene())
     write_json(os.path.join(RES, "Audio", "index.json"),
                {"GarageMusic": {"type": "AudioClip", "length": 180}})
     write_localization()

@@ -22,7 +22,9 @@ TEST_F(OffroadTest, ScriptRunsTheStartSceneAgainstTheGivenStore) {
           "prefs\n");
     Outcome run = Offroad({"--script", script.string(), "--prefs", prefs.string()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "text  Canvas/Title  \"Off-road\"\n");
+    // The splash, and after its frames the launch counted in the given store.
+    EXPECT_TRUE(run.out.starts_with("text  Canvas/Title  \"Off-road\"\n")) << run.out;
+    EXPECT_NE(run.out.find("\nnumber_of_runs int 1\n"), std::string::npos) << run.out;
     EXPECT_TRUE(fs::exists(prefs));
 }
 
