@@ -1,7 +1,9 @@
 // Start-up: from process start to the garage main menu shown, headless, on a fresh store and on
 // the store of an old player, against the bare process (the splash only) as the baseline. The
 // in-process runs split the same start into the frames that load a scene (reading, building and
-// waking its objects) and the rest; `load_share` is the loading frames' share of the start.
+// waking its objects, and the frame's store commit) and the rest; `load_share` is the loading
+// frames' share of the start's wall time, `load_share_cpu` of its CPU time (the store's waits for
+// the disk left out).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -28,6 +31,13 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// This process's CPU time in seconds: the store's waits for the disk do not count.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 namespace {
 
@@ -174,7 +184,7 @@ void BM_StartInProcess(benchmark::State& state) {
     const fs::path original = dir / "original.sqlite", prefs = dir / "prefs.sqlite";
     if (old) WriteOldPlayerStore(original);
     engine::Engine::SetContentRoot(kContent);
-    double loading = 0, total = 0;
+    double loading = 0, total = 0, loadingCpu = 0, totalCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         engine::Engine::Reset();
@@ -182,6 +192,7 @@ void BM_StartInProcess(benchmark::State& state) {
         if (old) fs::copy_file(original, prefs);
         state.ResumeTiming();
         const auto start = Clock::now();
+        const double startCpu = CpuSeconds();
         auto store = engine::PreferencesStore::OpenFile(prefs.string());
         engine::PlayerPrefs::Use(store.get());
         engine::SceneManager::LoadScene("Splash");
@@ -190,17 +201,20 @@ void BM_StartInProcess(benchmark::State& state) {
             const int scenesBefore = engine::SceneManager::sceneCount();
             const engine::Scene* before = engine::SceneManager::GetActiveScene();
             const auto stepStart = Clock::now();
+            const double stepStartCpu = CpuSeconds();
             engine::Engine::Step();
-            const double step = std::chrono::duration<double>(Clock::now() - stepStart).count();
             if (engine::SceneManager::GetActiveScene() != before ||
-                engine::SceneManager::sceneCount() != scenesBefore)
-                loading += step;
+                engine::SceneManager::sceneCount() != scenesBefore) {
+                loading += std::chrono::duration<double>(Clock::now() - stepStart).count();
+                loadingCpu += CpuSeconds() - stepStartCpu;
+            }
             if (engine::Scene* garage = engine::SceneManager::GetSceneByName("Garage"))
                 if (engine::GameObject* m = garage->Find("Canvas/Pages/MainMenu");
                     m && m->activeInHierarchy())
                     menu = m;
         }
         total += std::chrono::duration<double>(Clock::now() - start).count();
+        totalCpu += CpuSeconds() - startCpu;
         state.PauseTiming();
         if (!menu) {
             state.SkipWithError("the garage main menu was not shown");
@@ -212,6 +226,7 @@ void BM_StartInProcess(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["load_share"] = total > 0 ? loading / total : 0;
+    state.counters["load_share_cpu"] = totalCpu > 0 ? loadingCpu / totalCpu : 0;
     state.SetLabel(old ? "old player" : "fresh store");
 }
 BENCHMARK(BM_StartInProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
