@@ -10,7 +10,8 @@
 ENGINE_ENUM_NAMES(MoneyType, "Money", "Gold", "XP");
 
 ENGINE_REFLECT(UI_Money, engine::Behaviour) {
-    t.Field("moneyType", &UI_Money::type);  // "type" names the component in data
+    // "type" names the component in scene data, so the field is authored as "moneyType".
+    t.Field("moneyType", &UI_Money::type);
     t.Field("coinsValue", &UI_Money::coinsValue);
     t.Method("RefreshCoins", &UI_Money::RefreshCoins);
 }
