@@ -2,7 +2,7 @@
 // the garage's main menu, the first-run grant, the first-start and rate dialogs, the pages the
 // main menu opens, the settings page and leaving with Back.
 
-#include <regex>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +27,18 @@ const std::string kDialogText = "text  Canvas/Dialogs/Dialog/Text";
 
 bool Has(const std::string& out, const std::string& part) {
     return out.find(part) != std::string::npos;
+}
+
+// The number of a generated name, "user" and digits quoted right after `prefix` in `out`; -1 when
+// there is none.
+int GeneratedName(const std::string& out, const std::string& prefix) {
+    const size_t at = out.find(prefix + "\"user");
+    if (at == std::string::npos) return -1;
+    size_t i = at + prefix.size() + 5, digits = 0;
+    while (i + digits < out.size() && std::isdigit(static_cast<unsigned char>(out[i + digits])))
+        ++digits;
+    if (digits == 0 || digits > 9 || out.compare(i + digits, 1, "\"") != 0) return -1;
+    return std::stoi(out.substr(i, digits));
 }
 
 // The value of `key` in a `prefs` listing ("kind value"), empty when it is not listed.
@@ -61,11 +73,8 @@ TEST_F(GarageStartTest, TheFirstRunGoesFromTheSplashToTheMainMenuAndGrantsMoneyA
 
     EXPECT_EQ(Pref(run.out, "money"), "int 33000");
     EXPECT_EQ(Pref(run.out, "number_of_runs"), "int 1");
-    std::smatch name;
-    const std::string username = Pref(run.out, "multiplayer_username");
-    ASSERT_TRUE(std::regex_match(username, name, std::regex("text \"user([0-9]+)\""))) << username;
-    const int number = std::stoi(name[1]);
-    EXPECT_GE(number, 99);
+    const int number = GeneratedName(run.out, "\nmultiplayer_username text ");
+    EXPECT_GE(number, 99) << run.out;
     EXPECT_LT(number, 99999);
 }
 
@@ -204,9 +213,7 @@ TEST_F(GarageStartTest, TheSettingsPageChangesAndStoresEachSetting) {
              "input  Canvas/Pages/Settings/Username  \"Rider\"\n",
          })
         EXPECT_TRUE(Has(next.out, line)) << line << next.out;
-    EXPECT_TRUE(std::regex_search(
-        next.out, std::regex("input  Canvas/Pages/Settings/Username  \"user[0-9]+\"\n")))
-        << next.out;
+    EXPECT_GE(GeneratedName(next.out, "input  Canvas/Pages/Settings/Username  "), 999) << next.out;
     EXPECT_EQ(Pref(next.out, "multiplayer_username"), "text \"Rider\"");
 }
 
