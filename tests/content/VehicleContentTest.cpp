@@ -124,7 +124,10 @@ TEST_F(VehicleContentTest, EverySceneOfTheBuildListLoadsAndRunsWithoutErrors) {
         testing_support::LogCapture log;
         engine::Scene* scene = nullptr;
         try {
-            scene = Load(name, 60);
+            // The active scene: by then the splash has handed over to the garage.
+            engine::SceneManager::LoadScene(name);
+            for (int frame = 0; frame <= 60; ++frame) Engine::Step();
+            scene = engine::SceneManager::GetActiveScene();
         } catch (const engine::ContentError& e) {
             ADD_FAILURE() << e.what();
         }
