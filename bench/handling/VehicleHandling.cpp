@@ -98,7 +98,8 @@ void FlatTerrain() {
     go->AddComponent<TerrainCollider>()->terrainData = data;
 }
 
-// Bumps of up to 0.2 m from crest to trough some 8 m apart on a terrain 2 km across, its surface near y = 0.
+// Bumps of up to 0.2 m from crest to trough some 8 m apart on a terrain 2 km across, its surface
+// near y = 0.
 void BumpyTerrain() {
     constexpr int kRes = 1025;
     constexpr float kExtent = 2048.0f, kScale = 4.0f;
