@@ -3,18 +3,19 @@
 #include <unistd.h>
 
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "core/AppSettings.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
-#include "platform/engine/Web.h"
 
 namespace {
 
@@ -30,7 +31,16 @@ options:
                    or ~/.local/share/offroad/prefs.sqlite); a file that is not a sound
                    store or is read-only is refused, untouched (exit code 2)
   --content DIR    the content folder (default: the repository's content/)
-  --server URL     the base address of the game's server
+  --settings FILE  the application's settings, a JSON file (default:
+                   $XDG_CONFIG_HOME/offroad/settings.json or ~/.config/offroad/settings.json,
+                   read when it exists); the options below override it
+  --server URL     the base address of the maker's server, http:// or https://
+                   (default: http://zelvo.com)
+  --support-mail ADDRESS
+                   the support mail address (default: support@zelvo.com)
+  --app-id ID      the application identifier (default: com.zelvo.tundrak)
+  --app-version VERSION
+                   the application version (default: 1)
   --language LANG  the device's language: a name (Portuguese) or a locale (pt_BR.UTF-8)
                    (default: the environment's locale, LC_ALL, LC_MESSAGES or LANG)
   --help           this text
@@ -53,7 +63,8 @@ Arguments with spaces go in double quotes; # starts a comment.
 )";
 
 struct Options {
-    std::string script, scene, prefs, content, server, language;
+    std::string script, scene, prefs, content, language;
+    std::string settings, server, supportMail, appId, appVersion;
     bool help = false;
 };
 
@@ -77,7 +88,11 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         if (name == "--scene") target = &o.scene;
         if (name == "--prefs") target = &o.prefs;
         if (name == "--content") target = &o.content;
+        if (name == "--settings") target = &o.settings;
         if (name == "--server") target = &o.server;
+        if (name == "--support-mail") target = &o.supportMail;
+        if (name == "--app-id") target = &o.appId;
+        if (name == "--app-version") target = &o.appVersion;
         if (name == "--language") target = &o.language;
         if (!target) {
             error = "unknown option '" + arg + "'";
@@ -96,6 +111,20 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         }
         *target = value;
     }
+    return true;
+}
+
+// The settings file (the named one, or the default one when it exists), then the options.
+bool ApplySettings(const Options& o, std::string& error) {
+    const std::string file = o.settings.empty() ? AppSettings::DefaultFilePath() : o.settings;
+    std::error_code ignored;
+    if ((!o.settings.empty() || std::filesystem::exists(file, ignored)) &&
+        !AppSettings::LoadFile(file, error))
+        return false;
+    if (!o.server.empty() && !AppSettings::SetServerAddress(o.server, error)) return false;
+    if (!o.supportMail.empty() && !AppSettings::SetSupportMail(o.supportMail, error)) return false;
+    if (!o.appId.empty() && !AppSettings::SetApplicationIdentifier(o.appId, error)) return false;
+    if (!o.appVersion.empty() && !AppSettings::SetVersion(o.appVersion, error)) return false;
     return true;
 }
 
@@ -123,7 +152,10 @@ int main(int argc, char** argv) {
         }
     }
     if (!options.content.empty()) Engine::SetContentRoot(options.content);
-    if (!options.server.empty()) WebRequest::SetServerAddress(options.server);
+    if (!ApplySettings(options, error)) {
+        std::cerr << "offroad: " << error << "\n";
+        return 2;
+    }
     if (!options.language.empty()) Application::SetSystemLanguage(options.language);
 
     std::string scene = options.scene;
