@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -126,6 +127,15 @@ TEST_F(ServicesAppTest, TheLinksFollowTheSettingsFileAndTheOptions) {
         << fromOptions.out;
 }
 
+TEST_F(ServicesAppTest, TheStoreLinkNamesTheApplicationIdentifier) {
+    ASSERT_EQ(Run(kToMainMenu).exitCode, 0);
+    // From the second run on, the rate dialog is offered.
+    const Outcome second =
+        Run(std::string(kToMainMenu) + "tap Rate\n", {"--app-id", "org.example.rally"});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_TRUE(Has(second.out, "open market://details?id=org.example.rally\n")) << second.out;
+}
+
 TEST_F(ServicesAppTest, UnusableSettingsStopTheGameNamingThem) {
     const fs::path named = dir_ / "named.json";
     struct Case {
@@ -179,8 +189,10 @@ TEST_F(ServicesAppTest, TheNewsButtonAndAGiftCodeWorkAgainstTheServer) {
     EXPECT_EQ(game.Close(), 0);
 
     EXPECT_TRUE(Has(game.Output(), "open " + server.base() + "/tundrak_news.php\n"));
-    const std::vector<std::string> targets = server.targets();
+    // The ping and the news flag go out together, in either order.
+    std::vector<std::string> targets = server.targets();
     ASSERT_EQ(targets.size(), 3u);
+    std::sort(targets.begin(), targets.begin() + 2);
     EXPECT_EQ(targets[0], "/ios/app.php?id=com.zelvo.tundrak&v=105&os=android");
     EXPECT_EQ(targets[1], "/ios/tundrak_settings.php");
     EXPECT_EQ(targets[2], "/ios/tundrak.php?code=a%26b%20%23%C3%A7");
