@@ -300,10 +300,10 @@ void Suspension::RefreshTempData() {
     SetSavedModifications();
     TempCustomize* preview = TempCustomize::instance.Get();
     if (preview && preview->modified) {
-        front.wheelRim = preview->frontRims;
-        rear.wheelRim = preview->rearRims;
-        front.wheelTire = preview->frontTires;
-        rear.wheelTire = preview->rearTires;
+        front.wheelRim = preview->look.frontRims;
+        rear.wheelRim = preview->look.rearRims;
+        front.wheelTire = preview->look.frontTires;
+        rear.wheelTire = preview->look.rearTires;
     }
 }
 

@@ -4,11 +4,11 @@
 // the store. Reached through `instance`.
 
 #include <string>
-#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Singleton.h"
 #include "platform/engine/UI.h"
+#include "vehicle/VehicleLook.h"
 
 class VehicleBuilder;
 
@@ -30,29 +30,11 @@ public:
     bool modified = false;
     bool fetchBodyMods = false;
     int totalPrice = 0;
-    // 0 clear to 1 darkest.
-    float windowTint = 0.0f;
-    // Per body-mod category, in the builder's category order: the chosen part (0 the stock
-    // one) and its colour text.
-    std::vector<int> bodyMods;
-    std::vector<std::string> bodyModColors;
-    // Colour texts are "#RRGGBB"; an empty one means none stored.
-    std::string bodyColor;
+    // The look shown while `modified` is set.
+    VehicleLook look;
     // 1 metallic, 0 normal.
     int bodyColorMetallic = 0;
     std::string lightsColor;
-    int frontRims = 0;
-    int rearRims = 0;
-    std::string frontRimsColor;
-    std::string rearRimsColor;
-    int frontTires = 0;
-    int rearTires = 0;
-    int wrap = 0;
-    std::string wrapColor;
-    float wrapTileX = 0.0f;
-    float wrapTileY = 0.0f;
-    float wrapOffsetX = 0.0f;
-    float wrapOffsetY = 0.0f;
     bool backToStock = false;
 
     // Drops the preview: the next build reads the store again.

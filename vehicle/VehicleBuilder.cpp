@@ -1,6 +1,5 @@
 #include "vehicle/VehicleBuilder.h"
 
-#include "core/CustomizationNames.h"
 #include "core/EventManager.h"
 #include "core/Events.h"
 #include "core/Helper.h"
@@ -22,7 +21,6 @@ using engine::Transform;
 using engine::Vector2;
 
 using namespace model_parts;
-namespace cn = customization;
 
 namespace {
 
@@ -122,59 +120,16 @@ void VehicleBuilder::SetPowerSettings() {
 
 void VehicleBuilder::SetSavedModifications() {
     remoteBuild_ = false;
-    SetBodyMods();
-    const std::string color = SaveSystem::OwnedVehicleGetBodyColor(index);
-    const float tint = SaveSystem::OwnedVehicleGetWindowsTint(index);
-    const auto stored = [this](const char* key) {
-        return SaveSystem::OwnedVehicleGetCustomization(index, key);
-    };
-    const auto storedText = [this](const char* key) {
-        return SaveSystem::OwnedVehicleGetCustomizationString(index, key);
-    };
-    const auto wrapSetting = [this](const char* key) {
-        return SaveSystem::OwnedVehicleGetWrapSettings(index, key);
-    };
-    const int frontRims = stored(cn::FrontRims), rearRims = stored(cn::RearRims);
-    const int frontTires = stored(cn::FrontTires), rearTires = stored(cn::RearTires);
-    const std::string frontRimsColor = storedText(cn::FrontRimsColor);
-    const std::string rearRimsColor = storedText(cn::RearRimsColor);
-    const int wrap = stored(cn::Wrap);
-    const std::string wrapColor = SaveSystem::OwnedVehicleGetWrapColor(index);
-    const float tileX = wrapSetting(cn::TileX), tileY = wrapSetting(cn::TileY);
-    const float offsetX = wrapSetting(cn::OffsetX), offsetY = wrapSetting(cn::OffsetY);
-
-    SetBodyColor(color, -1);
-    SetWindowsTint(tint);
-    SetFrontRims(frontRims);
-    SetRearRims(rearRims);
-    SetFrontRimsColor(frontRims, frontRimsColor);
-    SetRearRimsColor(rearRims, rearRimsColor);
-    SetFrontTires(frontTires);
-    SetRearTires(rearTires);
-    SetWrap(wrap, wrapColor, tileX, tileY, offsetX, offsetY);
-    SetSpareWheel(rearRims, rearTires, false);
-    currentTiresFront = frontTires;
-    currentTiresRear = rearTires;
+    const VehicleLook look = StoredLook();
+    PartPass(Pass::Saved, look);
+    ApplyLook(look, -1, false);
     if (SaveSystem::IsVehicleDirty(index)) MakeCarDirty();
     SetupTracks();
     LightsOff();
 
     ::MultiplayerDataVB& r = MultiplayerDataVB;
+    static_cast<VehicleLook&>(r) = look;
     r.tracksEnabled = tracksEnabled;
-    r.bodyColor = color;
-    r.windowsTint = tint;
-    r.frontRims = frontRims;
-    r.rearRims = rearRims;
-    r.frontRimsColor = frontRimsColor;
-    r.rearRimsColor = rearRimsColor;
-    r.frontTires = frontTires;
-    r.rearTires = rearTires;
-    r.wrap = wrap;
-    r.wrapColor = wrapColor;
-    r.wrapTileX = tileX;
-    r.wrapTileY = tileY;
-    r.wrapOffsetX = offsetX;
-    r.wrapOffsetY = offsetY;
     r.trailer = SaveSystem::GetCurrentTrailer(index);
     r.cargo = SaveSystem::GetCurrentCargo(index, r.trailer);
 }
@@ -187,22 +142,12 @@ void VehicleBuilder::RefreshTempData(bool tempAxle) {
         return;
     }
     remoteBuild_ = false;
+    const VehicleLook& look = t->look;
     SetBodyModsTemp();
     if (Suspension) Suspension->Refresh(tempAxle, 0, 0);
-    SetBodyColor(t->bodyColor, t->bodyColorMetallic);
-    SetWindowsTint(t->windowTint);
-    SetFrontRims(t->frontRims);
-    SetRearRims(t->rearRims);
-    SetFrontRimsColor(t->frontRims, t->frontRimsColor);
-    SetRearRimsColor(t->rearRims, t->rearRimsColor);
-    SetFrontTires(t->frontTires);
-    SetRearTires(t->rearTires);
-    SetWrap(t->wrap, t->wrapColor, t->wrapTileX, t->wrapTileY, t->wrapOffsetX, t->wrapOffsetY);
-    SetSpareWheel(t->rearRims, t->rearTires, true);
-    currentTiresFront = t->frontTires;
-    currentTiresRear = t->rearTires;
+    ApplyLook(look, t->bodyColorMetallic, true);
     if (Suspension)
-        Suspension->SetRimSizeTemp(t->frontTires, t->rearTires, t->frontRims, t->rearRims);
+        Suspension->SetRimSizeTemp(look.frontTires, look.rearTires, look.frontRims, look.rearRims);
     if (SaveSystem::IsVehicleDirty(index)) MakeCarDirty();
     SetupTracks();
     LightsOff();
@@ -212,28 +157,8 @@ void VehicleBuilder::RefreshTempData(bool tempAxle) {
 void VehicleBuilder::SetMultiplayerBuild(const ::MultiplayerDataVB& data) {
     remoteBuild_ = true;
     SetBodyModsMultiplayer(data);
-    // The record carries no finish, and this copy's own slot is no one's: normal finish, and
-    // an empty colour keeps the model's paint rather than reading the store.
-    if (data.bodyColor.empty()) {
-        for (const auto& m : MaterialsNamed(bodyColor.Get(), "bodycolor")) {
-            bodyColorMaterial = m;
-            SetNormalColor();
-        }
-    } else {
-        SetBodyColor(data.bodyColor, 0);
-    }
-    SetWindowsTint(data.windowsTint);
-    SetFrontRims(data.frontRims);
-    SetRearRims(data.rearRims);
-    SetFrontRimsColor(data.frontRims, data.frontRimsColor);
-    SetRearRimsColor(data.rearRims, data.rearRimsColor);
-    SetFrontTires(data.frontTires);
-    SetRearTires(data.rearTires);
-    SetWrap(data.wrap, data.wrapColor, data.wrapTileX, data.wrapTileY, data.wrapOffsetX,
-            data.wrapOffsetY);
-    SetSpareWheel(data.rearRims, data.rearTires, false);
-    currentTiresFront = data.frontTires;
-    currentTiresRear = data.rearTires;
+    // The record carries no finish: normal finish.
+    ApplyLook(data, 0, false);
     if (data.tracksEnabled) {
         tracksEnabled = true;
         SetupTracks();
@@ -242,48 +167,70 @@ void VehicleBuilder::SetMultiplayerBuild(const ::MultiplayerDataVB& data) {
     TrailerSetupMultiplayer(data.trailer, data.cargo);
 }
 
+VehicleLook VehicleBuilder::StoredLook() const {
+    std::vector<std::string> categories;
+    // A category gone since discovery reads as the name no one stores under.
+    for (const auto& category : bodyMods)
+        categories.push_back(category ? category->gameObject()->name : std::string());
+    return VehicleLook::Stored(index, categories);
+}
+
+void VehicleBuilder::ApplyLook(const VehicleLook& look, int metallic, bool previewSpare) {
+    if (remoteBuild_ && look.bodyColor.empty()) {
+        // This copy's own slot is no one's: an empty colour keeps the model's paint rather than
+        // reading the store.
+        for (const auto& m : MaterialsNamed(bodyColor.Get(), "bodycolor")) {
+            bodyColorMaterial = m;
+            SetNormalColor();
+        }
+    } else {
+        SetBodyColor(look.bodyColor, metallic);
+    }
+    SetWindowsTint(look.windowTint);
+    SetFrontRims(look.frontRims);
+    SetRearRims(look.rearRims);
+    SetFrontRimsColor(look.frontRims, look.frontRimsColor);
+    SetRearRimsColor(look.rearRims, look.rearRimsColor);
+    SetFrontTires(look.frontTires);
+    SetRearTires(look.rearTires);
+    SetWrap(look.wrap, look.wrapColor, look.wrapTileX, look.wrapTileY, look.wrapOffsetX,
+            look.wrapOffsetY);
+    SetSpareWheel(look.rearRims, look.rearTires, previewSpare);
+    currentTiresFront = look.frontTires;
+    currentTiresRear = look.rearTires;
+}
+
 // ---------------- body-mod passes ----------------
 
 void VehicleBuilder::SetBodyMods() {
-    // Every saved build fills the record's part lists afresh.
-    MultiplayerDataVB.bodyMods.clear();
-    MultiplayerDataVB.bodyModsColors.clear();
-    PartPass(Pass::Saved, nullptr);
+    const VehicleLook look = StoredLook();
+    PartPass(Pass::Saved, look);
+    MultiplayerDataVB.bodyMods = look.bodyMods;
+    MultiplayerDataVB.bodyModColors = look.bodyModColors;
 }
 
 void VehicleBuilder::SetBodyModsTemp() {
-    PartPass(Pass::Preview, nullptr);
+    const TempCustomize* preview = TempCustomize::instance.Get();
+    const VehicleLook none;
+    PartPass(Pass::Preview, preview ? preview->look : none);
 }
 
 void VehicleBuilder::SetBodyModsMultiplayer(const ::MultiplayerDataVB& data) {
-    PartPass(Pass::Remote, &data);
+    PartPass(Pass::Remote, data);
 }
 
-void VehicleBuilder::PartPass(Pass pass, const ::MultiplayerDataVB* data) {
+void VehicleBuilder::PartPass(Pass pass, const VehicleLook& look) {
     dirtyParts.clear();
     lights.clear();
     if (pass != Pass::Preview) smokes.clear();
-    const TempCustomize* preview = TempCustomize::instance.Get();
 
     for (size_t k = 0; k < bodyMods.size(); ++k) {
         Transform* category = bodyMods[k].Get();
         if (!category) continue;
         const std::string name = category->gameObject()->name;
         // A chosen number that names no part hides the whole category.
-        int chosen = 0;
-        if (pass == Pass::Saved)
-            chosen = SaveSystem::OwnedVehicleGetCustomization(index, name);
-        else if (pass == Pass::Preview)
-            chosen = preview ? At(preview->bodyMods, k, 0) : 0;
-        else
-            chosen = At(data->bodyMods, k, 0);
-        std::string color;
-        if (pass == Pass::Saved)
-            color = SaveSystem::OwnedVehicleGetModPartColor(index, name, chosen);
-        else if (pass == Pass::Preview)
-            color = preview ? At(preview->bodyModColors, k, std::string(kWhite)) : kWhite;
-        else
-            color = At(data->bodyModsColors, k, std::string(kWhite));
+        const int chosen = At(look.bodyMods, k, 0);
+        const std::string color = At(look.bodyModColors, k, std::string(kWhite));
 
         for (int n = 0; n < category->childCount(); ++n) {
             Transform* part = category->GetChild(n);
@@ -316,11 +263,6 @@ void VehicleBuilder::PartPass(Pass pass, const ::MultiplayerDataVB* data) {
                         policeLightsInstalled = true;
                     }
             }
-        }
-        // One entry per category, so a receiver's categories line up with ours.
-        if (pass == Pass::Saved) {
-            MultiplayerDataVB.bodyMods.push_back(chosen);
-            MultiplayerDataVB.bodyModsColors.push_back(color);
         }
     }
 }

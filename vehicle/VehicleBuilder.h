@@ -73,6 +73,7 @@ public:
     void SetPowerSettings();
 
     // ---- body-mod passes ----
+    // The stored choices; also refills the published record's part lists.
     void SetBodyMods();
     void SetBodyModsTemp();
     void SetBodyModsMultiplayer(const ::MultiplayerDataVB& data);
@@ -128,9 +129,15 @@ public:
 private:
     void FindTrailers();
     void TrailerDirt(bool dirty);
-    // Where a pass takes its choices from.
+    // Which build a pass serves: the saved and remote ones start the smoke list afresh and look
+    // for police lights, the preview keeps what the saved build found.
     enum class Pass { Saved, Preview, Remote };
-    void PartPass(Pass pass, const ::MultiplayerDataVB* data);
+    void PartPass(Pass pass, const VehicleLook& look);
+    // The stored look of `index`, one body-mod entry per category.
+    VehicleLook StoredLook() const;
+    // The paint, tint, wheels, wrap and spare wheel of every build, after its part pass.
+    // `metallic` as for SetBodyColor; `previewSpare` as for SetSpareWheel's `temp`.
+    void ApplyLook(const VehicleLook& look, int metallic, bool previewSpare);
     void Dirt(bool dirty);
     void ApplyDirt(engine::Material* m, bool dirty);
 

@@ -114,5 +114,6 @@ void VehicleBuilder::RefreshSpareWheel(Transform* wheel) {
     if (!wheel || wheel->gameObject()->name == "Empty") return;
     spareWheel = wheel;
     const TempCustomize* preview = TempCustomize::instance.Get();
-    SetSpareWheel(preview ? preview->rearRims : 0, preview ? preview->rearTires : 0, false);
+    SetSpareWheel(preview ? preview->look.rearRims : 0, preview ? preview->look.rearTires : 0,
+                  false);
 }

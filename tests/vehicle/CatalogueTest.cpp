@@ -152,13 +152,13 @@ TEST_F(CatalogueTest, DroppingThePreviewClearsOnlyItsFlag) {
     ASSERT_NE(preview, nullptr);
     preview->modified = true;
     preview->totalPrice = 2500;
-    preview->bodyMods = {0, 2, 1};
-    preview->wrap = 3;
+    preview->look.bodyMods = {0, 2, 1};
+    preview->look.wrap = 3;
     preview->RemoveCustomized();
     EXPECT_FALSE(preview->modified);
     EXPECT_EQ(preview->totalPrice, 2500);
-    EXPECT_EQ(preview->bodyMods, (std::vector<int>{0, 2, 1}));
-    EXPECT_EQ(preview->wrap, 3);
+    EXPECT_EQ(preview->look.bodyMods, (std::vector<int>{0, 2, 1}));
+    EXPECT_EQ(preview->look.wrap, 3);
 }
 
 }  // namespace

@@ -242,8 +242,8 @@ TEST_F(SuspensionConfigTest, ALookPreviewDressesTheWheelsWithItsTiresAndRims) {
     auto* preview = shop->AddComponent<TempCustomize>();
     engine::Engine::Step();
     ASSERT_EQ(TempCustomize::instance.Get(), preview);
-    preview->frontTires = 1;
-    preview->rearRims = 1;
+    preview->look.frontTires = 1;
+    preview->look.rearRims = 1;
 
     m.suspension->Refresh(true, 0, 0);
     EXPECT_EQ(m.suspension->front.wheelTire, 0) << "an unmodified preview is not used";

@@ -145,10 +145,10 @@ TEST_F(VehicleBuilderTest, ASpawnedOwnedVehicleIsBuiltFromItsSlotsKeys) {
 
     const MultiplayerDataVB& r = b.MultiplayerDataVB;
     EXPECT_EQ(r.bodyMods, (std::vector<int>{1, 2, 1, 1, 1}));
-    EXPECT_EQ(r.bodyModsColors,
+    EXPECT_EQ(r.bodyModColors,
               (std::vector<std::string>{"#FF0000", "#00FF00", "#FFFFFF", "#FFFFFF", "#FFFFFF"}));
     EXPECT_EQ(r.bodyColor, "#0000FF");
-    EXPECT_FLOAT_EQ(r.windowsTint, 0.6f);
+    EXPECT_FLOAT_EQ(r.windowTint, 0.6f);
     EXPECT_EQ(r.frontRims, 2);
     EXPECT_EQ(r.rearRims, 1);
     EXPECT_EQ(r.frontRimsColor, "#112233");
@@ -213,8 +213,8 @@ TEST_F(VehicleBuilderTest, RebuildsKeepOneRecordEntryPerCategory) {
     b.Refresh();
     b.SetSavedModifications();
     EXPECT_EQ(b.MultiplayerDataVB.bodyMods, (std::vector<int>{1, 2, 1, 1, 7}));
-    EXPECT_EQ(b.MultiplayerDataVB.bodyModsColors.size(), 5u);
-    EXPECT_EQ(b.MultiplayerDataVB.bodyModsColors[4], "#123456");
+    EXPECT_EQ(b.MultiplayerDataVB.bodyModColors.size(), 5u);
+    EXPECT_EQ(b.MultiplayerDataVB.bodyModColors[4], "#123456");
     EXPECT_EQ(ShownPart(m, "Fenders"), "");
     EXPECT_EQ(Names(b.dirtyParts), (std::vector<std::string>{"Bull"}));
     EXPECT_EQ(b.lights.size(), 2u);
@@ -227,20 +227,20 @@ TEST_F(VehicleBuilderTest, APreviewBuildShowsTheWorkshopPreview) {
     GameObject* workshop = GameObject::Create("TempCustomize");
     auto* t = workshop->AddComponent<TempCustomize>();
     t->modified = true;
-    t->bodyMods = {2, 1, 1};  // shorter than the categories: the rest take part 0
-    t->bodyModColors = {"#00FFFF", "#FF00FF"};
-    t->bodyColor = "#FF0000";
+    t->look.bodyMods = {2, 1, 1};  // shorter than the categories: the rest take part 0
+    t->look.bodyModColors = {"#00FFFF", "#FF00FF"};
+    t->look.bodyColor = "#FF0000";
     t->bodyColorMetallic = 0;  // the store says metallic
-    t->windowTint = 0.9f;
-    t->frontRims = 1;
-    t->rearRims = 2;
-    t->frontRimsColor = "#010203";
-    t->frontTires = 2;
-    t->rearTires = 1;
-    t->wrap = 0;
-    t->wrapColor = "#FFFF00";
-    t->wrapTileX = 1.0f;
-    t->wrapTileY = 1.0f;
+    t->look.windowTint = 0.9f;
+    t->look.frontRims = 1;
+    t->look.rearRims = 2;
+    t->look.frontRimsColor = "#010203";
+    t->look.frontTires = 2;
+    t->look.rearTires = 1;
+    t->look.wrap = 0;
+    t->look.wrapColor = "#FFFF00";
+    t->look.wrapTileX = 1.0f;
+    t->look.wrapTileY = 1.0f;
     Model m = Spawn("Builder", 0);
     VehicleBuilder& b = Builder(m);
 
@@ -329,7 +329,7 @@ struct RemoteCase {
 TEST_F(VehicleBuilderTest, ARemoteBuildShowsTheOtherPlayersRecordWithinOurLists) {
     MultiplayerDataVB good;
     good.bodyMods = {1, 2, 0, 0, 1};
-    good.bodyModsColors = {"#FF0000", "#00FF00", "#0000FF", "#FFFFFF", "#00FFFF"};
+    good.bodyModColors = {"#FF0000", "#00FF00", "#0000FF", "#FFFFFF", "#00FFFF"};
     good.bodyColor = "#FF0000";
     good.frontRims = 2;
     good.rearRims = 1;
@@ -341,7 +341,7 @@ TEST_F(VehicleBuilderTest, ARemoteBuildShowsTheOtherPlayersRecordWithinOurLists)
 
     MultiplayerDataVB hostile;
     hostile.bodyMods = {99, -5};
-    hostile.bodyModsColors = {"not a colour"};
+    hostile.bodyModColors = {"not a colour"};
     hostile.frontRims = 1000;
     hostile.rearRims = -3;
     hostile.frontTires = -1;
@@ -352,7 +352,7 @@ TEST_F(VehicleBuilderTest, ARemoteBuildShowsTheOtherPlayersRecordWithinOurLists)
     MultiplayerDataVB negativeWrap;
     negativeWrap.wrap = -2;
     negativeWrap.bodyMods.assign(40, 1);  // longer than the categories
-    negativeWrap.bodyModsColors.assign(40, "#FFFFFF");
+    negativeWrap.bodyModColors.assign(40, "#FFFFFF");
 
     const RemoteCase cases[] = {
         {"good",

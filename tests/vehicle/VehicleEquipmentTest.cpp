@@ -265,9 +265,9 @@ TEST_F(VehicleEquipmentTest, TheSpareWheelWearsTheRearRimAndTire) {
     // The preview's rim and tire also become the suspension's rear choice.
     auto* t = GameObject::Create("TempCustomize")->AddComponent<TempCustomize>();
     t->modified = true;
-    t->bodyMods = {0, 0, 0, 0, 0};
-    t->rearRims = 1;
-    t->rearTires = 2;
+    t->look.bodyMods = {0, 0, 0, 0, 0};
+    t->look.rearRims = 1;
+    t->look.rearTires = 2;
     b.RefreshTempData(false);
     EXPECT_EQ(shown("Tuba-"), "Tuba-1");
     EXPECT_EQ(shown("Tire-"), "Tire-2");
