@@ -27,9 +27,12 @@ options:
   --script FILE    run the commands in FILE and exit; stops at the first failing line
   --scene NAME     the scene to start in (default: the first of content/scenes/build.json)
   --prefs FILE     the preferences store (default: $XDG_DATA_HOME/offroad/prefs.sqlite,
-                   or ~/.local/share/offroad/prefs.sqlite)
+                   or ~/.local/share/offroad/prefs.sqlite); a file that is not a sound
+                   store or is read-only is refused, untouched (exit code 2)
   --content DIR    the content folder (default: the repository's content/)
   --server URL     the base address of the game's server
+  --language LANG  the device's language: a name (Portuguese) or a locale (pt_BR.UTF-8)
+                   (default: the environment's locale, LC_ALL, LC_MESSAGES or LANG)
   --help           this text
 
 commands:
@@ -42,7 +45,7 @@ commands:
   hold PATH SECONDS  press a control for that long
   key back           press the Back key
   wait SECONDS       let time pass (60 frames a second)
-  frames N           run N frames
+  frames N           run N frames (wait, hold and frames: at most 216000 frames, an hour)
   inspect PATH       an object and its children with every component's fields
   prefs              the stored preferences
   quit               leave
@@ -50,7 +53,7 @@ Arguments with spaces go in double quotes; # starts a comment.
 )";
 
 struct Options {
-    std::string script, scene, prefs, content, server;
+    std::string script, scene, prefs, content, server, language;
     bool help = false;
 };
 
@@ -75,6 +78,7 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         if (name == "--prefs") target = &o.prefs;
         if (name == "--content") target = &o.content;
         if (name == "--server") target = &o.server;
+        if (name == "--language") target = &o.language;
         if (!target) {
             error = "unknown option '" + arg + "'";
             return false;
@@ -120,6 +124,7 @@ int main(int argc, char** argv) {
     }
     if (!options.content.empty()) Engine::SetContentRoot(options.content);
     if (!options.server.empty()) WebRequest::SetServerAddress(options.server);
+    if (!options.language.empty()) Application::SetSystemLanguage(options.language);
 
     std::string scene = options.scene;
     if (scene.empty()) {
@@ -188,6 +193,13 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::cerr << "offroad: " << e.what() << "\n";
         status = 1;
+    }
+    // Writes kept through a full disk or a locked store get a last chance, with a short wait.
+    if (!store->Flush(1000)) {
+        std::cerr << "offroad: progress was not saved: " << store->UnsavedWrites()
+                  << " preferences could not be written to '" << store->Name()
+                  << "': " << store->SaveError() << "\n";
+        status = 3;
     }
     PlayerPrefs::Use(nullptr);
     return status;

@@ -24,6 +24,7 @@ public:
     BenchDir& operator=(const BenchDir&) = delete;
 
     std::string File(const std::string& name) const { return (path_ / name).string(); }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
 private:
     std::filesystem::path path_;

@@ -7,6 +7,7 @@
 
 #include "bench/BenchDir.h"
 #include "platform/engine.h"
+#include "platform/engine/Reflection.h"
 
 using namespace engine;
 

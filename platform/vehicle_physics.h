@@ -1,8 +1,8 @@
 #pragma once
 // The vehicle-physics package, on physics.h: the vehicle controller with its engine, gearbox,
 // differentials and trailer hitch; ray-cast wheel controllers with springs, dampers and
-// slip-based tire friction; ground detection by terrain texture; and the driving scene's helpers
-// (touch input, vehicle changer, cameras, gauges).
+// slip-based tire friction; and ground detection by terrain texture. The driving scene's helpers
+// (touch input, vehicle changer, cameras, gauges) are in vehicle_physics/DrivingScene.h.
 //
 // A vehicle is an object with a Rigidbody and a VehicleController; its wheels are child objects
 // with a WheelController each, placed at the top of their spring travel. Wheels are numbered
@@ -19,19 +19,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Audio.h"
-#include "platform/engine/Event.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
-#include "platform/engine/Render.h"
-#include "platform/engine/UI.h"
 #include "platform/physics.h"
 
 namespace engine {
 
 class VehicleController;
-class VehicleChanger;
-class CameraChanger;
+class AudioClip;
+class AudioSource;
+class Light;
+class Material;
+class ParticleSystem;
 
 // ---------------- ground ----------------
 
@@ -269,6 +268,9 @@ public:
     float maxSteerAngle = 35.0f;
     float brakeTorque = 2500.0f;      // newton metres a wheel at full brake
     float handbrakeTorque = 5000.0f;  // newton metres a wheel at full handbrake
+    // The air's drag, newtons per (m/s)² of speed: half the air's density times the drag
+    // coefficient times the frontal area.
+    float airDrag = 0.0f;
 
     VehicleEngine engine;
     Gearbox gearbox;
@@ -316,183 +318,6 @@ private:
     mutable Ref<Rigidbody> body_;
     float shiftTimer_ = 0.0f;
     float throttle_ = 0.0f;  // applied in the last step
-};
-
-// ---------------- driving scene ----------------
-
-// A press-and-hold control for the touch input: pressed between pointer down and up (or exit).
-class TouchButton : public Behaviour, public PointerHandler {
-public:
-    bool pressed = false;
-    void OnPointerDown(PointerEventData&) override { pressed = true; }
-    void OnPointerUp(PointerEventData&) override { pressed = false; }
-    void OnPointerExit(PointerEventData&) override { pressed = false; }
-    void OnDisable() override { pressed = false; }
-};
-
-// An on-screen steering wheel turned by dragging; it springs back when let go.
-class SteeringWheel : public Behaviour, public PointerHandler {
-public:
-    float maxAngle = 180.0f;  // degrees of turn for full steering
-    float degreesPerPixel = 0.5f;
-    float returnSpeed = 400.0f;  // degrees a second back to the centre
-    float angle = 0.0f;          // current, positive to the right
-    Ref<Transform> wheel;        // turned to show the angle
-
-    float value() const {
-        return maxAngle > 0.0f ? Mathf::Clamp(angle / maxAngle, -1.0f, 1.0f) : 0.0f;
-    }
-
-    void OnBeginDrag(PointerEventData&) override { held_ = true; }
-    void OnDrag(PointerEventData& e) override;
-    void OnEndDrag(PointerEventData&) override { held_ = false; }
-    void Update() override;
-
-private:
-    bool held_ = false;
-};
-
-enum class MobileInputType { Arrows, Accelerometer, SteeringWheel };
-
-// Turns the touch controls into the active vehicle's throttle and steering each frame: the
-// pedals give the throttle and brake, the steering comes from the arrow buttons, the device's
-// tilt or the on-screen wheel. Quads (ATV) steer fastest, side-by-sides (SxS) next, crawlers
-// slowest.
-class MobileInputManager : public Behaviour {
-public:
-    MobileInputType inputType = MobileInputType::Arrows;
-    bool isATV = false;
-    bool isSxS = false;
-    bool isCrawler = false;
-
-    Ref<VehicleController> vehicleController;  // or the vehicle changer's active vehicle
-    Ref<VehicleChanger> vehicleChanger;
-    Ref<TouchButton> gasPedal;
-    Ref<TouchButton> brakePedal;
-    Ref<TouchButton> leftButton;
-    Ref<TouchButton> rightButton;
-    Ref<SteeringWheel> steeringWheel;
-    float accelerometerSensitivity = 2.0f;  // steering per g of sideways tilt
-
-    // Steering units a second that the arrows move the steering by.
-    float steeringSpeed() const;
-
-    void Update() override;
-
-private:
-    bool pedalsHeld_ = false;
-    float steering_ = 0.0f;
-};
-
-// The vehicles a scene can drive, and which one is driven.
-class VehicleChanger : public Behaviour {
-public:
-    std::vector<Ref<VehicleController>> vehicles;
-    int activeVehicleIndex = 0;
-    Ref<CameraChanger> cameraChanger;
-
-    VehicleController* activeVehicle() const;
-    // Gives control to the active vehicle only and points the cameras at it.
-    void Setup();
-    void ChangeVehicle(int index);
-
-    void Start() override { Setup(); }
-};
-
-// Follows the target from behind, further back while it tows a trailer.
-class FollowCamera : public Behaviour {
-public:
-    Ref<VehicleController> target;
-    float distance = 6.0f;
-    float trailerDistance = 6.0f;  // added while a trailer is attached
-    float height = 2.5f;
-    float lookHeight = 1.0f;
-    float heightDamping = 2.0f;
-    float rotationDamping = 3.0f;
-    float distanceDamping = 2.0f;
-
-    // The distance the camera is settling to.
-    float targetDistance() const;
-    float currentDistance() const { return current_; }
-
-    void OnEnable() override;
-    void LateUpdate() override;
-
-private:
-    float current_ = -1.0f;
-};
-
-// Orbits the target while the player drags one finger, and only while `canDrag` is set (the
-// scene's drag area sets it).
-class FreeCamera : public Behaviour {
-public:
-    static inline bool canDrag = false;
-
-    Ref<VehicleController> target;
-    float distance = 8.0f;
-    float xSpeed = 0.2f;  // degrees per pixel
-    float ySpeed = 0.2f;
-    float yMinLimit = -10.0f;
-    float yMaxLimit = 80.0f;
-    float x = 0.0f;  // orbit angles, degrees
-    float y = 20.0f;
-
-    void LateUpdate() override;
-};
-
-// One camera of the changer; inside cameras sit in the cab.
-struct CameraEntry {
-    Ref<GameObject> camera;
-    bool inside = false;
-};
-
-// Switches between its cameras, keeping exactly one active. Every switch, and every re-apply
-// of the current camera, calls onInsideVehicle or onOutsideVehicle; a change made by the player
-// also sends the new camera's object name to onCameraChanged.
-class CameraChanger : public Behaviour {
-public:
-    std::vector<CameraEntry> cameras;
-    int activeCamera = 0;
-    Ref<VehicleController> target;
-    Event<> onInsideVehicle;
-    Event<> onOutsideVehicle;
-    Event<std::string> onCameraChanged;
-
-    // The next camera, after the last the first.
-    void ChangeCamera();
-    void SetCamera(int index);
-    // Activates the current camera again and calls the inside or outside callback.
-    void Apply();
-    // Aims the follow and free cameras at the vehicle.
-    void SetTarget(VehicleController* vehicle);
-
-    void Start() override { Apply(); }
-};
-
-// A needle gauge: the needle's z angle runs from minAngle at minValue to maxAngle at maxValue.
-class AnalogGauge : public Behaviour {
-public:
-    float value = 0.0f;
-    float minValue = 0.0f;
-    float maxValue = 100.0f;
-    float minAngle = 120.0f;
-    float maxAngle = -120.0f;
-    Ref<Transform> needle;
-
-    float needleAngle() const;
-    void LateUpdate() override;
-};
-
-// A number field and a text field, shown on the text widget when there is one.
-class DigitalGauge : public Behaviour {
-public:
-    float number = 0.0f;
-    std::string text;
-    int decimals = 0;
-    Ref<Text> numberText;
-    Ref<Text> textText;
-
-    void LateUpdate() override;
 };
 
 }  // namespace engine

@@ -14,4 +14,5 @@ run() {
     ctest --test-dir "$dir" -j"$jobs" --output-on-failure
 }
 run build -DOFFROAD_SANITIZE=OFF
-run build-asan -DOFFROAD_SANITIZE=ON
+# Without precompiled headers here, so a file that does not include what it uses fails.
+run build-asan -DOFFROAD_SANITIZE=ON -DOFFROAD_PCH=OFF

@@ -1,5 +1,6 @@
 #include "vehicle/TempCustomize.h"
 
+#include "core/CustomizePreview.h"
 #include "platform/engine/Reflection.h"
 
 ENGINE_REFLECT(TempCustomize, engine::Behaviour) {
@@ -33,3 +34,13 @@ ENGINE_REFLECT(TempCustomize, engine::Behaviour) {
     t.Field("wrapOffsetY", &TempCustomize::look, &VehicleLook::wrapOffsetY);
     t.Field("backToStock", &TempCustomize::backToStock);
 }
+
+namespace {
+// The garage's dialog host drops the preview through core when the player leaves without paying.
+[[maybe_unused]] const bool kDropper = [] {
+    CustomizePreview::SetDropper([] {
+        if (TempCustomize* preview = TempCustomize::instance.Get()) preview->RemoveCustomized();
+    });
+    return true;
+}();
+}  // namespace

@@ -14,6 +14,7 @@ hub height, bottom markers 0.1 m above the hubs, top markers on the body 0.4 m a
 """
 
 import json
+import math
 import os
 
 from scene_json import obj, write_json, write_objects
@@ -273,12 +274,11 @@ def sprite_manifests(paths):
 
 class Dims:
     """A model's size: half its track width, the z of its axles, its spring travel, wheel radius
-    and width, its spring force per wheel, the body's box (width, height, length)."""
+    and width, the body's box (width, height, length)."""
 
-    def __init__(self, half_track, front_z, rear_z, travel, radius, width, spring_force,
-                 body_size, rear2_z=None):
+    def __init__(self, half_track, front_z, rear_z, travel, radius, width, body_size,
+                 rear2_z=None):
         self.x = half_track
-        self.spring_force = spring_force
         self.front_z, self.rear_z, self.rear2_z = front_z, rear_z, rear2_z
         self.travel, self.radius, self.width = travel, radius, width
         self.hub_y = -travel
@@ -300,6 +300,56 @@ class Dims:
         x = -self.x if c[1] == "L" else self.x
         z = self.front_z if c[0] == "F" else self.rear_z
         return x, z
+
+
+# ---------------------------------------------------------------- handling
+
+GRAVITY = 9.81
+AIR_DENSITY = 1.2
+
+
+class AxleEnd:
+    """The spring and damper of one wheel of an axle: the spring force at full travel and the
+    damper's bump and rebound rates, from the mass the wheel carries."""
+
+    def __init__(self, corner_mass, travel, frequency, damping_ratio):
+        omega = 2 * math.pi * frequency
+        rate = corner_mass * omega * omega
+        critical = 2 * math.sqrt(rate * corner_mass)
+        self.sag = corner_mass * GRAVITY / rate
+        self.spring_force = round(rate * travel)
+        # Rebound twice as firm as bump, their mean the chosen damping ratio.
+        self.bump = round(critical * damping_ratio * 2 / 3)
+        self.rebound = round(critical * damping_ratio * 4 / 3)
+
+
+class Handling:
+    """A model's drivetrain and suspension from a designer's numbers (see HANDLING)."""
+
+    def __init__(self, g, d):
+        self.design = g
+        mass = g["mass"]
+        # The static load on each axle from the centre of mass's place between the axles (a
+        # second rear axle shares the rear's).
+        rear_z = d.rear_z if d.rear2_z is None else (d.rear_z + d.rear2_z) / 2
+        front_share = (g["com_z"] - rear_z) / (d.front_z - rear_z)
+        rear_wheels = 2 if d.rear2_z is None else 4
+        freq, zeta = g["frequency"], g["damping_ratio"]
+        self.front = AxleEnd(mass * front_share / 2, d.travel, freq[0], zeta)
+        self.rear = AxleEnd(mass * (1 - front_share) / rear_wheels, d.travel, freq[1], zeta)
+        # The root stands `travel - sag + radius` above the ground at rest.
+        sag = (self.front.sag + self.rear.sag) / 2
+        self.center_of_mass = (0, g["com_height"] - (d.travel - sag + d.radius), g["com_z"])
+        self.air_drag = round(0.5 * AIR_DENSITY * g["drag_area"], 3)
+        self.wheel_mass = g["wheel_mass"]
+        self.tire = g.get("tire", (1, 1))
+        idle, limit = g["rpm"]
+        final, low = g["final_drive"], g.get("low_range", 1.0)
+        self.gearbox = {
+            "gearRatios": [round(r * final, 3) for r in g["gears"]],
+            "reverseRatio": round(g["reverse"] * final, 3),
+            "gearMultiplier": low,
+            "shiftUpRpm": round(limit * 0.9), "shiftDownRpm": round(limit * 0.4)}
 
 
 # ---------------------------------------------------------------- suspension geometry
@@ -401,17 +451,22 @@ def axle_sets(d, types):
 
 # ---------------------------------------------------------------- wheels and root
 
-def wheels(d, root, six):
+def wheels(d, root, six, h):
     names = [(c, d.corner(c)) for c in CORNERS]
     if six:
         names += [("RL2", (-d.x, d.rear2_z)), ("RR2", (d.x, d.rear2_z))]
     controllers, visuals, paths = [], [], []
     for i, (c, (x, z)) in enumerate(names):
+        end = h.front if i < 2 else h.rear
         wc = {"type": "WheelController",
-              "spring": {"maxForce": d.spring_force, "maxLength": d.travel,
+              "spring": {"maxForce": end.spring_force, "maxLength": d.travel,
                          "length": d.travel},
-              "damper": {"bumpForce": 1300, "reboundForce": 1500},
-              "tire": {"width": d.width, "radius": d.radius, "mass": 25}}
+              "damper": {"bumpForce": end.bump, "reboundForce": end.rebound},
+              "tire": {"width": d.width, "radius": d.radius, "mass": h.wheel_mass}}
+        if h.tire != (1, 1):
+            grip, slip = h.tire
+            wc["forwardFriction"] = {"forceCoefficient": grip, "slipCoefficient": slip}
+            wc["sideFriction"] = {"forceCoefficient": grip, "slipCoefficient": slip}
         if i < 4:
             # The third axle's visuals are copied from the rear wheels when it is built.
             wc["visual"] = f"{root}/Wheels/Wheel{c}"
@@ -422,19 +477,28 @@ def wheels(d, root, six):
     return obj("Wheels", children=visuals), obj("WheelColliders", children=controllers), paths
 
 
-def root_components(m, d, paths):
+def root_components(m, d, paths, h):
     six = len(paths) == 6
-    axles = [{"leftWheel": paths[0], "rightWheel": paths[1], "steerCoefficient": 1,
-              "powerCoefficient": 1, "differentialType": "Open"},
-             {"leftWheel": paths[2], "rightWheel": paths[3], "powerCoefficient": 1,
-              "handbrakeCoefficient": 1, "differentialType": "LimitedSlip",
-              "differentialStrength": 0.5}]
-    if six:
-        axles.append({"leftWheel": paths[4], "rightWheel": paths[5], "powerCoefficient": 1,
-                      "handbrakeCoefficient": 1})
+    g = h.design
+    axles = []
+    for i, (left, right) in enumerate(zip(paths[0::2], paths[1::2])):
+        diff, strength = g["diffs"][min(i, len(g["diffs"]) - 1)]
+        axle = {"leftWheel": left, "rightWheel": right,
+                "powerCoefficient": 1 if i in g["driven"] else 0,
+                "differentialType": diff, "differentialStrength": strength}
+        if i == 0:
+            axle["steerCoefficient"] = 1
+        else:
+            axle["handbrakeCoefficient"] = 1
+        axles.append(axle)
+    centre, centre_strength = g.get("centre", ("Open", 1))
     susp = {"type": "Suspension", "VehicleController": m["name"],
-            "springForceFrontDefault": d.spring_force, "springForceFrontMax": d.spring_force * 2,
-            "springForceRearDefault": d.spring_force, "springForceRearMax": d.spring_force * 2,
+            "springForceFrontDefault": h.front.spring_force,
+            "springForceFrontMax": h.front.spring_force * 2,
+            "springForceRearDefault": h.rear.spring_force,
+            "springForceRearMax": h.rear.spring_force * 2,
+            "dampingBumpFrontDefault": h.front.bump, "dampingReboundFrontDefault": h.front.rebound,
+            "dampingBumpRearDefault": h.rear.bump, "dampingReboundRearDefault": h.rear.rebound,
             "travelFrontDefault": d.travel, "travelRearDefault": d.travel,
             "travelFrontMin": round(d.travel * 0.5, 3), "travelRearMin": round(d.travel * 0.5, 3),
             "travelFrontMax": round(d.travel * 2, 3), "travelRearMax": round(d.travel * 2, 3)}
@@ -451,13 +515,15 @@ def root_components(m, d, paths):
         susp,
         {"type": "VehicleBuilder"},
         dict({"type": "DefaultData"}, **m.get("defaults", {})),
-        {"type": "Rigidbody", "mass": m.get("defaults", {}).get("defaultWeight", 1400),
-         "drag": 0.05, "angularDrag": 0.5},
-        {"type": "CenterOfMass", "offset": [0, -0.2, 0]},
+        {"type": "Rigidbody", "mass": g["mass"], "angularDrag": 0.5},
+        {"type": "CenterOfMass", "offset": r4(h.center_of_mass)},
         {"type": "Rigging", "axleBones": [None] * (3 if six else 2), "wheelBones": [None] * 4},
         {"type": "VehicleController", "wheels": paths, "axles": axles,
-         "maxSteerAngle": m.get("steer", 35),
-         "engine": {"maxPower": m.get("defaults", {}).get("defaultPower", 100)},
+         "centerDifferentialType": centre, "centerDifferentialStrength": centre_strength,
+         "maxSteerAngle": m.get("steer", 35), "airDrag": h.air_drag,
+         "engine": {"maxPower": g["power"], "maxRpm": g["rpm"][1], "idleRpm": g["rpm"][0],
+                    "rpm": g["rpm"][0]},
+         "gearbox": h.gearbox,
          "trailerHandler": {"attachmentPoint": f"{m['name']}/body/TrailerAttachments/Point0"}
          if m.get("trailers") else {},
          # Head-light sources and exhaust particle systems are placed into these slots when
@@ -504,10 +570,11 @@ def axle_set_model(m, d):
         if key in m["suspension"]:
             types.append(m["suspension"][key])
     body_sets, axle_objects = axle_sets(d, types)
-    visuals, controllers, paths = wheels(d, root, six)
+    h = Handling(m["handling"], d)
+    visuals, controllers, paths = wheels(d, root, six, h)
     model = obj(root, children=[body(m, d, body_sets)] + axle_objects + [visuals, controllers] +
                 common_children(d))
-    model["components"] = root_components(m, d, paths)
+    model["components"] = root_components(m, d, paths, h)
     if m.get("trailers"):
         # Each trailer stands behind the vehicle with its hitch on the hitch point.
         hitch_z = d.body_rear - 0.35
@@ -522,14 +589,15 @@ def corner_model(m, d, bones, meshes):
     """ATV, crawler and SxS: bones anywhere below the root, the sixteen corner pieces found by
     name, the suspension meshes as direct children of the root."""
     root = m["name"]
-    visuals, controllers, paths = wheels(d, root, False)
+    h = Handling(m["handling"], d)
+    visuals, controllers, paths = wheels(d, root, False, h)
     springs = obj("Springs", children=pieces(d, CORNERS, 0.16, arm=0.08))
     model = obj(root, children=[obj(n, components=[skinned("SuspensionMesh", "frame")])
                                 for n in meshes] +
                 [body(m, d, [obj("Markers", children=tops(d, CORNERS))]),
                  obj("Frame", children=bones(d)), springs, visuals, controllers] +
                 common_children(d))
-    model["components"] = root_components(m, d, paths)
+    model["components"] = root_components(m, d, paths, h)
     return model
 
 
@@ -558,14 +626,68 @@ def sxs_bones(d):
 
 def dims(kind):
     return {
-        "truck": Dims(0.85, 1.55, -1.55, 0.35, 0.47, 0.35, 36000, (1.9, 1.3, 4.8)),
-        "suv": Dims(0.82, 1.4, -1.4, 0.35, 0.45, 0.33, 34000, (1.85, 1.5, 4.4)),
-        "muscle": Dims(0.8, 1.4, -1.35, 0.2, 0.36, 0.3, 30000, (1.85, 0.9, 4.6)),
-        "semi": Dims(0.95, 2.4, -1.2, 0.3, 0.5, 0.35, 60000, (2.4, 2.6, 6.4), rear2_z=-2.6),
-        "atv": Dims(0.5, 0.65, -0.6, 0.2, 0.3, 0.25, 12000, (1.1, 0.6, 1.9)),
-        "sxs": Dims(0.7, 1.2, -1.15, 0.3, 0.36, 0.28, 18000, (1.5, 1.4, 3.0)),
-        "crawler": Dims(0.75, 1.3, -1.3, 0.4, 0.5, 0.38, 26000, (1.6, 1.0, 3.6)),
+        "truck": Dims(0.85, 1.55, -1.55, 0.35, 0.47, 0.35, (1.9, 1.3, 4.8)),
+        "suv": Dims(0.82, 1.4, -1.4, 0.35, 0.45, 0.33, (1.85, 1.5, 4.4)),
+        "muscle": Dims(0.8, 1.4, -1.35, 0.2, 0.36, 0.3, (1.85, 0.9, 4.6)),
+        "semi": Dims(0.95, 2.4, -1.2, 0.3, 0.5, 0.35, (2.4, 2.6, 6.4), rear2_z=-2.6),
+        "atv": Dims(0.5, 0.65, -0.6, 0.2, 0.3, 0.25, (1.1, 0.6, 1.9)),
+        "sxs": Dims(0.7, 1.2, -1.15, 0.3, 0.36, 0.28, (1.5, 1.4, 3.0)),
+        "crawler": Dims(0.75, 1.3, -1.3, 0.4, 0.5, 0.38, (1.6, 1.0, 3.6)),
     }[kind]
+
+
+# What a designer chooses for each model: mass (kg), power (kW), idle and limit (rpm), gears
+# with a final drive and a low range the gearbox stays in, the driven axles (0 front) with each
+# axle's differential and the centre one's, the body's bounce frequency front and rear (Hz) and
+# damping ratio, the centre of mass's height above the ground and place along the vehicle (m),
+# the drag coefficient times the frontal area (m²), a wheel's mass (kg) and, where the tires
+# are not the common ones, their grip and the slip they hold it over. Springs and
+# dampers follow from the mass each wheel carries; rolling resistance is the ground's.
+HANDLING = {
+    "Pickup": {"mass": 2000, "power": 115, "rpm": (750, 5500),
+               "gears": [4.1, 2.4, 1.55, 1.1, 0.82], "final_drive": 3.7, "reverse": 3.6,
+               "driven": [0, 1], "diffs": [("Open", 0), ("LimitedSlip", 0.5)],
+               "centre": ("LimitedSlip", 0.5), "frequency": (1.3, 1.5), "damping_ratio": 0.35,
+               "com_height": 0.85, "com_z": 0.15, "drag_area": 1.45, "wheel_mass": 30},
+    "Suv": {"mass": 1900, "power": 110, "rpm": (750, 5800),
+            "gears": [4.0, 2.3, 1.5, 1.05, 0.8], "final_drive": 3.9, "reverse": 3.6,
+            "driven": [0, 1], "diffs": [("Open", 0), ("LimitedSlip", 0.5)],
+            "centre": ("LimitedSlip", 0.5), "frequency": (1.35, 1.5), "damping_ratio": 0.35,
+            "com_height": 0.8, "com_z": 0.1, "drag_area": 1.25, "wheel_mass": 28},
+    "Expedition": {"mass": 2300, "power": 135, "rpm": (800, 5500),
+                   "gears": [4.2, 2.5, 1.6, 1.1, 0.82], "final_drive": 4.1, "reverse": 3.8,
+                   "driven": [0, 1], "diffs": [("LimitedSlip", 0.4), ("LimitedSlip", 0.6)],
+                   "centre": ("Locking", 1), "frequency": (1.2, 1.3), "damping_ratio": 0.4,
+                   "com_height": 0.9, "com_z": 0.1, "drag_area": 1.6, "wheel_mass": 35},
+    "MuscleCar": {"mass": 1600, "power": 260, "rpm": (800, 6500),
+                  "gears": [2.4, 1.7, 1.3, 1.0, 0.8], "final_drive": 3.55, "reverse": 2.9,
+                  "driven": [1], "diffs": [("Open", 0), ("LimitedSlip", 0.8)],
+                  "frequency": (1.6, 1.7), "damping_ratio": 0.35,
+                  "com_height": 0.5, "com_z": -0.1, "drag_area": 0.85, "wheel_mass": 25},
+    "RockCrawler": {"mass": 1900, "power": 110, "rpm": (700, 5000),
+                    "gears": [4.0, 2.3, 1.45, 1.0, 0.8], "final_drive": 4.1, "reverse": 3.8,
+                    "low_range": 2.5, "driven": [0, 1],
+                    "diffs": [("Locking", 1), ("Locking", 1)], "centre": ("Locking", 1),
+                    "frequency": (1.2, 1.2), "damping_ratio": 0.4,
+                    "com_height": 0.85, "com_z": 0.0, "drag_area": 2.0, "wheel_mass": 40,
+                    "tire": (1.1, 2.0)},
+    "Quad": {"mass": 340, "power": 30, "rpm": (1200, 8000),
+             "gears": [2.4, 1.75, 1.4, 1.15, 0.95], "final_drive": 9.0, "reverse": 2.4,
+             "driven": [1], "diffs": [("Open", 0), ("Locking", 1)],
+             "frequency": (2.0, 2.2), "damping_ratio": 0.35,
+             "com_height": 0.5, "com_z": 0.1, "drag_area": 0.55, "wheel_mass": 10},
+    "SideBySide": {"mass": 750, "power": 60, "rpm": (1000, 7500),
+                   "gears": [2.9, 1.95, 1.45, 1.15, 0.95], "final_drive": 9.2, "reverse": 2.9,
+                   "driven": [0, 1], "diffs": [("LimitedSlip", 0.3), ("Locking", 1)],
+                   "centre": ("Locking", 1), "frequency": (1.9, 2.1), "damping_ratio": 0.45,
+                   "com_height": 0.85, "com_z": -0.05, "drag_area": 1.2, "wheel_mass": 15},
+    "Hauler": {"mass": 7500, "power": 320, "rpm": (600, 2500),
+               "gears": [3.8, 2.6, 1.8, 1.3, 1.0], "final_drive": 4.5, "reverse": 3.8,
+               "driven": [1, 2],
+               "diffs": [("Open", 0), ("LimitedSlip", 0.5), ("LimitedSlip", 0.5)],
+               "centre": ("LimitedSlip", 0.5), "frequency": (1.7, 1.9), "damping_ratio": 0.35,
+               "com_height": 1.1, "com_z": 0.6, "drag_area": 6.0, "wheel_mass": 80},
+}
 
 
 MODELS = [
@@ -613,7 +735,12 @@ LISTS = ["trucks", "atvs", "sxs", "crawlers", "muscle", "semitruck"]
 
 
 def build_model(name, kind, builder, data):
-    m = dict(data, name=name)
+    g = HANDLING[name]
+    # The stock weight and power are the designer's; upgrades take off weight and add power.
+    defaults = dict(data.get("defaults", {}), defaultWeight=g["mass"],
+                    maxWeight=round(g["mass"] * 0.85), defaultPower=g["power"],
+                    maxPower=round(g["power"] * 1.6))
+    m = dict(data, name=name, handling=g, defaults=defaults)
     d = dims(kind)
     if builder == "axles":
         return axle_set_model(m, d), d

@@ -38,8 +38,8 @@ def write_objects(path, roots):
         f.write('{"objects": [\n' + ",\n".join(dump(r, 2) for r in roots) + "\n]}\n")
 
 
-def write_json(path, value):
+def write_json(path, value, ascii_only=True):
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(value, f, indent=1)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(value, f, indent=1, ensure_ascii=ascii_only)
         f.write("\n")

@@ -4,11 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 #include <thread>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
 extern char** environ;
@@ -102,6 +105,72 @@ bool Application::SpawnDetached(const std::vector<std::string>& argv) {
         Debug::LogWarning("could not start a thread to reap " + argv[0]);
     }
     return true;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+namespace {
+
+struct DeviceState {
+    bool quitRequested = false;
+    std::string language;  // empty: from the environment
+};
+
+DeviceState& Device() {
+    static DeviceState state;
+    return state;
+}
+
+[[maybe_unused]] const bool kDeviceResetHook = [] {
+    Engine::AddResetHook([] { Device().quitRequested = false; });
+    return true;
+}();
+
+std::string EnvironmentLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = std::getenv(name); value && *value) return value;
+    return "C";
+}
+
+}  // namespace
+
+void Application::Quit() {
+    Debug::Log("The game asks to quit.");
+    Device().quitRequested = true;
+}
+
+bool Application::IsQuitRequested() {
+    return Device().quitRequested;
+}
+
+std::string Application::systemLanguage() {
+    const std::string& set = Device().language;
+    return LanguageFromLocale(set.empty() ? EnvironmentLocale() : set);
+}
+
+void Application::SetSystemLanguage(const std::string& languageOrLocale) {
+    Device().language = languageOrLocale;
+}
+
+std::string Application::LanguageFromLocale(const std::string& locale) {
+    static const std::pair<const char*, const char*> kLanguages[] = {
+        {"en", "English"}, {"pt", "Portuguese"}, {"es", "Spanish"},
+        {"fr", "French"},  {"de", "German"},     {"it", "Italian"},
+    };
+    // "pt_BR.UTF-8@euro": the language code ends at the first of "_.@-".
+    const std::string code = locale.substr(0, locale.find_first_of("_.@-"));
+    std::string lower;
+    for (char c : code) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "c" || lower == "posix") return "English";
+    for (const auto& [iso, name] : kLanguages) {
+        std::string lowerName;
+        for (const char* c = name; *c; ++c)
+            lowerName += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+        if (lower == iso || lower == lowerName) return name;
+    }
+    return "Unknown";
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
-// The application's link seam. Every link the game opens goes through OpenURL, which records it
-// and hands it to the current opener; tests and the console front end install a recorder.
+// The application seams: links, quitting and the device's language. Every link the game opens
+// goes through OpenURL, which records it and hands it to the current opener; tests and the
+// console front end install a recorder.
 
 #include <functional>
 #include <string>
@@ -28,6 +29,20 @@ public:
 
     // Spawns without a shell and reaps the child in the background, so no zombie is left.
     static bool SpawnDetached(const std::vector<std::string>& argv);
+
+    // The game asks to end; the front end stops running frames and leaves with success. An
+    // engine reset clears the request.
+    static void Quit();
+    static bool IsQuitRequested();
+
+    // The device's language by its English name ("English", "Portuguese", ...; "Unknown" for
+    // one the game has no name for). Unless set, it comes from the environment's locale
+    // (LC_ALL, then LC_MESSAGES, then LANG).
+    static std::string systemLanguage();
+    // A language name or a locale ("pt_BR.UTF-8", "pt"); empty goes back to the environment.
+    static void SetSystemLanguage(const std::string& languageOrLocale);
+    // The language name of a locale or of a name; "C" and "POSIX" are English.
+    static std::string LanguageFromLocale(const std::string& locale);
 };
 
 }  // namespace engine

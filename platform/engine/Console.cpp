@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
@@ -301,16 +302,35 @@ Result ConsoleFrontEnd::Step(int frames) {
         } catch (const std::exception& e) {
             return Fail(std::string("the frame failed: ") + e.what());
         }
+        ReportSaving();
+        // The game asked to end: no further frame runs and the session ends.
+        if (Application::IsQuitRequested()) return {true, {}, true};
     }
     return {};
+}
+
+void ConsoleFrontEnd::ReportSaving() {
+    PreferencesStore* store = PlayerPrefs::Current();
+    const std::string error = store ? store->SaveError() : std::string();
+    if (error == saveError_) return;
+    if (!error.empty() && saveError_.empty()) out_ << "progress cannot be saved: " << error << "\n";
+    if (error.empty()) out_ << "progress is saved again\n";
+    saveError_ = error;
 }
 
 int ConsoleFrontEnd::FramesFor(double seconds) const {
     double frames = std::ceil(seconds / frameDelta_ - 1e-6);
     if (frames < 0) return 0;
-    if (frames > INT_MAX) return -1;
+    if (!(frames <= kMaxFrames)) return -1;
     return static_cast<int>(frames);
 }
+
+namespace {
+Result PastTheLimit(const std::string& arg, const char* unit) {
+    return Fail("\"" + arg + "\" " + unit + " is past the limit of " +
+                std::to_string(ConsoleFrontEnd::kMaxFrames) + " frames (an hour)");
+}
+}  // namespace
 
 Result ConsoleFrontEnd::Execute(const std::string& line) {
     std::vector<std::string> words;
@@ -460,7 +480,7 @@ Result ConsoleFrontEnd::Hold(const std::vector<std::string>& args) {
     if (!ParseFloat(args[1], seconds) || seconds < 0)
         return Fail("\"" + args[1] + "\" is not a number of seconds");
     const int frames = FramesFor(seconds);
-    if (frames < 0) return Fail("\"" + args[1] + "\" seconds is too long");
+    if (frames < 0) return PastTheLimit(args[1], "seconds");
     Target t = Resolve(args[0]);
     if (!t.object) return Fail(t.error);
     if (!Visible(t.object)) return Fail(t.object->Path() + " is not visible");
@@ -486,16 +506,20 @@ Result ConsoleFrontEnd::Wait(const std::vector<std::string>& args) {
     if (!ParseFloat(args[0], seconds) || seconds < 0)
         return Fail("\"" + args[0] + "\" is not a number of seconds");
     const int frames = FramesFor(seconds);
-    if (frames < 0) return Fail("\"" + args[0] + "\" seconds is too long");
+    if (frames < 0) return PastTheLimit(args[0], "seconds");
     return Step(frames);
 }
 
 Result ConsoleFrontEnd::Frames(const std::vector<std::string>& args) {
     if (args.size() != 1) return Fail("usage: frames N");
-    int frames = 0;
-    if (!ParseInt(args[0], frames) || frames < 0)
+    long long frames = 0;
+    const char* end = args[0].data() + args[0].size();
+    auto [ptr, ec] = std::from_chars(args[0].data(), end, frames);
+    if (ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range) ||
+        args[0].starts_with('-'))
         return Fail("\"" + args[0] + "\" is not a number of frames");
-    return Step(frames);
+    if (ec != std::errc() || frames > kMaxFrames) return PastTheLimit(args[0], "frames");
+    return Step(static_cast<int>(frames));
 }
 
 Result ConsoleFrontEnd::Inspect(const std::vector<std::string>& args) {

@@ -13,6 +13,7 @@
 //   key back              the Back key, down for one frame
 //   wait SECONDS          runs frames for that much time
 //   frames N              runs N frames
+// `wait`, `hold` and `frames` run at most kMaxFrames frames (an hour at 60 frames a second).
 //   inspect PATH          the object's subtree with every component's fields
 //   prefs                 the preferences store, one "key kind value" line each
 //   quit
@@ -47,6 +48,8 @@ public:
         std::string Message(const std::string& source) const;
     };
 
+    static constexpr int kMaxFrames = 216000;
+
     // Output goes to `out`. `frameDelta` is the clock's frame length, for `wait` and `hold`.
     explicit ConsoleFrontEnd(std::ostream& out, double frameDelta = 1.0 / 60.0);
 
@@ -65,6 +68,8 @@ private:
     };
     Target Resolve(const std::string& pathOrLabel) const;
     Result Step(int frames);
+    // Says once when the preferences store stops saving and once when it saves again.
+    void ReportSaving();
     int FramesFor(double seconds) const;
 
     Result Tap(const std::vector<std::string>& args);
@@ -81,6 +86,7 @@ private:
 
     std::ostream& out_;
     double frameDelta_;
+    std::string saveError_;  // the store's, as last reported
 };
 
 }  // namespace engine

@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/Reflection.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/TypeRegistry.h"
 
 namespace engine {
 
@@ -23,10 +24,6 @@ struct PersistentCall {
 
 namespace detail {
 void InvokePersistent(const PersistentCall& call, const MethodArg& eventArg);
-void LoadPersistentCalls(const json& j, std::vector<PersistentCall>& calls, LoadContext& ctx);
-json SavePersistentCalls(const std::vector<PersistentCall>& calls);
-void CopyPersistentCalls(std::vector<PersistentCall>& dst, const std::vector<PersistentCall>& src,
-                         const CopyContext& ctx);
 
 template <class... Args>
 MethodArg ToMethodArg(const Args&... args) {
@@ -79,17 +76,6 @@ public:
 private:
     std::vector<std::pair<int, Listener>> runtime_;
     int nextId_ = 0;
-};
-
-template <class... Args>
-struct FieldTraits<Event<Args...>> {
-    static void Load(const json& j, Event<Args...>& v, LoadContext& ctx) {
-        detail::LoadPersistentCalls(j, v.persistent, ctx);
-    }
-    static json Save(const Event<Args...>& v) { return detail::SavePersistentCalls(v.persistent); }
-    static void Copy(Event<Args...>& dst, const Event<Args...>& src, const CopyContext& ctx) {
-        detail::CopyPersistentCalls(dst.persistent, src.persistent, ctx);
-    }
 };
 
 }  // namespace engine

@@ -366,5 +366,5 @@ T* GameObject::GetComponentInParent(bool includeInactive) const {
 
 }  // namespace engine
 
-// Field lists and type setup, which need the types above.
-#include "platform/engine/Reflection.h"  // IWYU pragma: export
+// Type setup, which needs the types above.
+#include "platform/engine/TypeRegistry.h"  // IWYU pragma: export

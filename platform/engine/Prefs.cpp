@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string_view>
 
@@ -17,6 +18,9 @@
 namespace engine {
 
 namespace {
+
+// The longest a frame waits for another program's lock on the store.
+constexpr int kLockWaitMs = 2;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, "
@@ -96,14 +100,70 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     throw StoreError("preferences file '" + path + "' " + why);
 }
 
-// Checks, by reading only, that the file is empty or holds exactly the prefs table. Returns
-// true when the file is new (holds nothing yet).
-bool ValidateExisting(sqlite3* db, const std::string& path) {
-    Stmt schema = Prepare(db, "SELECT type, name FROM sqlite_master");
-    if (!schema) {
-        if ((sqlite3_errcode(db) & 0xff) == SQLITE_NOTADB) Refuse(path, "is not a SQLite database");
-        Refuse(path, "cannot be read: " + ErrorText(db));
+[[noreturn]] void RefuseUnreadable(sqlite3* db, const std::string& path) {
+    switch (sqlite3_errcode(db) & 0xff) {
+        case SQLITE_NOTADB:
+            Refuse(path, "is not a SQLite database");
+        case SQLITE_CORRUPT:
+            Refuse(path, "is damaged: " + ErrorText(db));
+        default:
+            Refuse(path, "cannot be read: " + ErrorText(db));
     }
+}
+
+// The first column of a fixed statement's first row; empty on an error or no row.
+std::string RunForText(sqlite3* db, const char* sql) {
+    Stmt s = Prepare(db, sql);
+    if (!s || sqlite3_step(s.get()) != SQLITE_ROW) return {};
+    return ColumnText(s.get(), 0);
+}
+
+// The files SQLite keeps beside a store.
+constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
+
+// Undoes, unless kept, what opening a store added on disk: the folders it made, a file it created
+// and the files it placed beside the store.
+class LeaveAsFound {
+public:
+    explicit LeaveAsFound(const std::string& path) : path_(path) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        for (fs::path p = fs::path(path).parent_path(); !p.empty() && !fs::exists(p, ec);
+             p = p.parent_path())
+            newFolders_.push_back(p);
+        fileExisted_ = fs::exists(path, ec);
+        for (size_t i = 0; i < std::size(kSidecars); ++i)
+            sidecarExisted_[i] = fs::exists(path + kSidecars[i], ec);
+    }
+    LeaveAsFound(const LeaveAsFound&) = delete;
+    LeaveAsFound& operator=(const LeaveAsFound&) = delete;
+    ~LeaveAsFound() {
+        if (kept_) return;
+        std::error_code ec;
+        for (size_t i = 0; i < std::size(kSidecars); ++i)
+            if (!sidecarExisted_[i]) std::filesystem::remove(path_ + kSidecars[i], ec);
+        if (!fileExisted_) std::filesystem::remove(path_, ec);
+        for (const auto& folder : newFolders_)
+            std::filesystem::remove(folder, ec);  // deepest first
+    }
+    const std::vector<std::filesystem::path>& NewFolders() const { return newFolders_; }
+    bool FileExisted() const { return fileExisted_; }
+    bool WalExisted() const { return sidecarExisted_[0]; }
+    void Keep() { kept_ = true; }
+
+private:
+    std::string path_;
+    std::vector<std::filesystem::path> newFolders_;
+    bool fileExisted_ = false;
+    bool sidecarExisted_[std::size(kSidecars)] = {};
+    bool kept_ = false;
+};
+
+// Checks a store's tables: exactly the prefs table of the right columns, or nothing at all.
+// Returns true when the store holds nothing yet.
+bool CheckSchema(sqlite3* db, const std::string& path) {
+    Stmt schema = Prepare(db, "SELECT type, name FROM sqlite_master");
+    if (!schema) RefuseUnreadable(db, path);
     bool empty = true;
     bool hasPrefs = false;
     int rc;
@@ -117,10 +177,7 @@ bool ValidateExisting(sqlite3* db, const std::string& path) {
             Refuse(path, "is not a preferences store: it holds the " + type + " '" + name + "'");
         }
     }
-    if (rc != SQLITE_DONE) {
-        if ((sqlite3_errcode(db) & 0xff) == SQLITE_NOTADB) Refuse(path, "is not a SQLite database");
-        Refuse(path, "cannot be read: " + ErrorText(db));
-    }
+    if (rc != SQLITE_DONE) RefuseUnreadable(db, path);
     if (empty) return true;
     if (!hasPrefs) Refuse(path, "is not a preferences store: it has no prefs table");
 
@@ -132,7 +189,7 @@ bool ValidateExisting(sqlite3* db, const std::string& path) {
     static constexpr Column kColumns[] = {
         {"key", "TEXT", 1}, {"kind", "TEXT", 0}, {"value", "", 0}};
     Stmt info = Prepare(db, "SELECT name, type, pk FROM pragma_table_info('prefs') ORDER BY cid");
-    if (!info) Refuse(path, "cannot be read: " + ErrorText(db));
+    if (!info) RefuseUnreadable(db, path);
     size_t count = 0;
     while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
         const bool matches = count < std::size(kColumns) &&
@@ -142,12 +199,55 @@ bool ValidateExisting(sqlite3* db, const std::string& path) {
         if (!matches) break;
         ++count;
     }
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Refuse(path, "cannot be read: " + ErrorText(db));
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) RefuseUnreadable(db, path);
     if (rc == SQLITE_ROW || count != std::size(kColumns)) {
         Refuse(path,
                "is not a preferences store: its prefs table does not have the columns "
                "(key TEXT PRIMARY KEY, kind TEXT, value)");
     }
+    return false;
+}
+
+// Checks an existing file through a read-only connection, so that nothing is written to a file
+// that turns out to be refused: the header, SQLite's integrity check (the quick one misses
+// broken indexes) and the tables. Returns true
+// when the file is a new store (empty).
+bool CheckExisting(const std::string& path, bool walExists) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) Refuse(path, "cannot be read: " + ec.message());
+    if (size == 0 && !walExists) return true;
+    if (size > 0) {
+        static constexpr char kHeader[] = "SQLite format 3";  // with its NUL: 16 bytes
+        char header[sizeof kHeader] = {};
+        std::ifstream in(path, std::ios::binary);
+        if (!in) Refuse(path, "cannot be read");
+        in.read(header, sizeof header);
+        if (in.gcount() != sizeof header || std::memcmp(header, kHeader, sizeof header) != 0)
+            Refuse(path, "is not a SQLite database");
+    }
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    DbHandle db(raw);
+    if (rc != SQLITE_OK) Refuse(path, "cannot be read: " + ErrorText(raw));
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, 200);  // before the first frame, a short wait is harmless
+
+    Stmt check = Prepare(raw, "PRAGMA integrity_check");
+    if (!check) RefuseUnreadable(raw, path);
+    rc = sqlite3_step(check.get());
+    if (rc != SQLITE_ROW) RefuseUnreadable(raw, path);
+    std::string verdict = ColumnText(check.get(), 0);
+    if (verdict != "ok") Refuse(path, "is damaged: " + verdict);
+    check.reset();
+    if (CheckSchema(raw, path)) return true;
+    // A read-only connection's check leaves out the table's CHECK constraint.
+    Stmt kinds = Prepare(raw, "SELECT 1 FROM prefs WHERE NOT (kind IN ('int','float','text'))");
+    if (!kinds) RefuseUnreadable(raw, path);
+    rc = sqlite3_step(kinds.get());
+    if (rc == SQLITE_ROW)
+        Refuse(path, "is damaged: a row has a kind other than int, float or text");
+    if (rc != SQLITE_DONE) RefuseUnreadable(raw, path);
     return false;
 }
 
@@ -164,37 +264,46 @@ std::unique_ptr<PreferencesStore> PreferencesStore::OpenFile(const std::string& 
     namespace fs = std::filesystem;
     if (path.empty()) throw StoreError("preferences file path is empty");
     std::error_code ec;
-    fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty() && !fs::exists(parent, ec)) {
-        fs::create_directories(parent, ec);
-        if (ec)
-            Refuse(path, "cannot be created: folder '" + parent.string() + "': " + ec.message());
-    }
     if (fs::is_directory(path, ec)) Refuse(path, "is a folder");
+    LeaveAsFound guard(path);
+    if (!guard.NewFolders().empty()) {
+        fs::create_directories(guard.NewFolders().front(), ec);
+        if (ec) {
+            Refuse(path, "cannot be created: folder '" + guard.NewFolders().front().string() +
+                             "': " + ec.message());
+        }
+    }
+    // A store the game may not write would lose every frame's writes.
+    if (guard.FileExisted() && access(path.c_str(), W_OK) != 0)
+        Refuse(path, "is read-only: the game could not save to it");
+    const fs::path folder = fs::path(path).parent_path();
+    if (access(folder.empty() ? "." : folder.c_str(), W_OK) != 0)
+        Refuse(path, "cannot be saved to: its folder is read-only");
+    const bool isNew = !guard.FileExisted() || CheckExisting(path, guard.WalExisted());
 
+    const char* failing = guard.FileExisted() ? "cannot be set up: " : "cannot be created: ";
     sqlite3* raw = nullptr;
-    int rc =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &raw,
+                             SQLITE_OPEN_READWRITE | (guard.FileExisted() ? 0 : SQLITE_OPEN_CREATE),
+                             nullptr);
     DbHandle db(raw);
-    if (rc != SQLITE_OK) Refuse(path, "cannot be opened: " + ErrorText(raw));
+    if (rc != SQLITE_OK) Refuse(path, failing + ErrorText(raw));
     sqlite3_extended_result_codes(raw, 1);
-    // A file that turns out to be foreign must be closed without SQLite writing to it.
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    // Another process holding the file (a second copy of the game) is waited for briefly;
-    // past that, the frame's writes are dropped rather than the frame stalled.
-    sqlite3_busy_timeout(raw, 200);
+    if (sqlite3_db_readonly(raw, "main") == 1)
+        Refuse(path, "is read-only: the game could not save to it");
+    // The frame never waits for another program holding the store: its writes are kept for a
+    // later frame instead.
+    sqlite3_busy_timeout(raw, kLockWaitMs);
 
-    const bool isNew = ValidateExisting(raw, path);
-
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     // WAL with a full sync on every commit: a committed frame survives a crash of the process
     // or of the machine, and an interrupted one leaves no trace.
-    if (!Run(raw, "PRAGMA journal_mode=WAL") || !Run(raw, "PRAGMA synchronous=FULL") ||
-        (isNew && !Run(raw, kCreateTable))) {
-        Refuse(path, "cannot be set up: " + ErrorText(raw));
-    }
+    if (RunForText(raw, "PRAGMA journal_mode=WAL") != "wal")
+        Refuse(path, std::string(failing) + "its folder does not allow a write-ahead log");
+    if (!Run(raw, "PRAGMA synchronous=FULL") || (isNew && !Run(raw, kCreateTable)))
+        Refuse(path, failing + ErrorText(raw));
     std::unique_ptr<PreferencesStore> store(new PreferencesStore(db.release(), path));
     store->PrepareStatements();
+    guard.Keep();
     return store;
 }
 
@@ -238,6 +347,10 @@ void PreferencesStore::PrepareStatements() {
 PreferencesStore::~PreferencesStore() {
     if (PlayerPrefs::Current() == this) PlayerPrefs::Use(nullptr);
     if (stmts_) EndFrame();
+    if (!kept_.empty()) {
+        Debug::LogError("preferences store '" + name_ + "': " + std::to_string(kept_.size()) +
+                        " writes could not be saved and are lost (" + saveError_ + ")");
+    }
     stmts_.reset();
     if (db_) sqlite3_close(db_);
 }
@@ -246,33 +359,80 @@ void PreferencesStore::LogError(const char* what) {
     Debug::LogError("preferences store '" + name_ + "': " + what + " failed: " + ErrorText(db_));
 }
 
-void PreferencesStore::FailFrame(const char* what) {
-    Debug::LogError("preferences store '" + name_ + "': " + what + " failed: " + ErrorText(db_) +
-                    "; the writes of this frame are dropped");
+void PreferencesStore::SaveFailed(const std::string& why) {
+    if (!saveError_.empty()) return;
+    saveError_ = why;
+    Debug::LogError("preferences store '" + name_ + "': progress cannot be saved (" + why +
+                    "); the game keeps it and saves it as soon as the store can be written");
+}
+
+void PreferencesStore::KeepFrameInMemory(const char* what) {
+    failure_ = std::string(what) + " failed: " + ErrorText(db_);
     if (!sqlite3_get_autocommit(db_)) sqlite3_step(stmts_->rollback.get());
     sqlite3_reset(stmts_->rollback.get());
-    frameFailed_ = true;
+    inMemory_ = true;
 }
 
 bool PreferencesStore::BeginWrite() {
-    if (frameFailed_) return false;
     if (!sqlite3_get_autocommit(db_)) return true;
     int rc = sqlite3_step(stmts_->begin.get());
     sqlite3_reset(stmts_->begin.get());
     if (rc != SQLITE_DONE) {
-        FailFrame("starting a transaction");
+        KeepFrameInMemory("starting a transaction");
         return false;
     }
     return true;
 }
 
+bool PreferencesStore::CommitKept() {
+    if (!BeginWrite()) return false;
+    for (const auto& [key, value] : kept_) {
+        if (UpsertValue(key, value) != SQLITE_DONE) {
+            KeepFrameInMemory("writing a key");
+            return false;
+        }
+    }
+    int rc = sqlite3_step(stmts_->commit.get());
+    sqlite3_reset(stmts_->commit.get());
+    if (rc != SQLITE_DONE) {
+        KeepFrameInMemory("committing the kept writes");
+        return false;
+    }
+    kept_.clear();
+    return true;
+}
+
 void PreferencesStore::EndFrame() {
-    if (!sqlite3_get_autocommit(db_)) {
+    if (!inMemory_ && !sqlite3_get_autocommit(db_)) {
         int rc = sqlite3_step(stmts_->commit.get());
         sqlite3_reset(stmts_->commit.get());
-        if (rc != SQLITE_DONE) FailFrame("committing the frame's writes");
+        if (rc != SQLITE_DONE) KeepFrameInMemory("committing the frame's writes");
     }
-    frameFailed_ = false;
+    if (inMemory_)
+        for (auto& [key, value] : frame_) kept_.insert_or_assign(key, std::move(value));
+    frame_.clear();
+    if (!kept_.empty()) CommitKept();
+    if (!kept_.empty()) {
+        SaveFailed(failure_);
+    } else if (!saveError_.empty()) {
+        saveError_.clear();
+        Debug::Log("preferences store '" + name_ + "': progress is saved again");
+    }
+    inMemory_ = !kept_.empty();
+}
+
+bool PreferencesStore::Flush(int lockWaitMs) {
+    sqlite3_busy_timeout(db_, lockWaitMs);
+    EndFrame();
+    sqlite3_busy_timeout(db_, kLockWaitMs);
+    return kept_.empty();
+}
+
+const PreferencesStore::Value* PreferencesStore::Unsaved(const std::string& key) const {
+    if (!inMemory_) return nullptr;
+    if (auto it = frame_.find(key); it != frame_.end()) return &it->second;
+    if (auto it = kept_.find(key); it != kept_.end()) return &it->second;
+    return nullptr;
 }
 
 namespace {
@@ -301,6 +461,8 @@ T ReadValue(sqlite3_stmt* s, const std::string& key, std::string_view kind, T de
 }  // namespace
 
 int PreferencesStore::GetInt(const std::string& key, int def) {
+    if (const Value* v = Unsaved(key))
+        return std::holds_alternative<int>(*v) ? std::get<int>(*v) : def;
     return ReadValue(
         stmts_->select.get(), key, "int", def,
         [](sqlite3_stmt* s, int fallback) {
@@ -314,6 +476,8 @@ int PreferencesStore::GetInt(const std::string& key, int def) {
 }
 
 float PreferencesStore::GetFloat(const std::string& key, float def) {
+    if (const Value* v = Unsaved(key))
+        return std::holds_alternative<float>(*v) ? std::get<float>(*v) : def;
     return ReadValue(
         stmts_->select.get(), key, "float", def,
         [](sqlite3_stmt* s, float fallback) {
@@ -331,6 +495,8 @@ float PreferencesStore::GetFloat(const std::string& key, float def) {
 }
 
 std::string PreferencesStore::GetString(const std::string& key, const std::string& def) {
+    if (const Value* v = Unsaved(key))
+        return std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : def;
     return ReadValue(
         stmts_->select.get(), key, "text", def,
         [](sqlite3_stmt* s, const std::string& fallback) {
@@ -340,6 +506,7 @@ std::string PreferencesStore::GetString(const std::string& key, const std::strin
 }
 
 bool PreferencesStore::HasKey(const std::string& key) {
+    if (Unsaved(key)) return true;
     sqlite3_stmt* s = stmts_->has.get();
     ResetOnExit reset{s};
     if (!BindKey(s, key)) {
@@ -371,31 +538,43 @@ int Upsert(sqlite3* db, sqlite3_stmt* update, sqlite3_stmt* insert, const std::s
     if (rc != SQLITE_DONE || sqlite3_changes(db) > 0) return rc;
     return BindAndStep(insert, key, kind, bindValue);
 }
+
+struct ValueBinder {
+    sqlite3_stmt* s;
+    int operator()(int v) const { return sqlite3_bind_int(s, 3, v); }
+    int operator()(float v) const { return sqlite3_bind_double(s, 3, static_cast<double>(v)); }
+    int operator()(const std::string& v) const {
+        return sqlite3_bind_text64(s, 3, v.data(), v.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+};
+
+const char* KindOf(const std::variant<int, float, std::string>& value) {
+    static constexpr const char* kKinds[] = {"int", "float", "text"};
+    return kKinds[value.index()];
+}
 }  // namespace
 
+int PreferencesStore::UpsertValue(const std::string& key, const Value& value) {
+    return Upsert(db_, stmts_->update.get(), stmts_->insert.get(), key, KindOf(value),
+                  [&value](sqlite3_stmt* s) { return std::visit(ValueBinder{s}, value); });
+}
+
+void PreferencesStore::Write(const std::string& key, Value value) {
+    if (!inMemory_ && BeginWrite() && UpsertValue(key, value) != SQLITE_DONE)
+        KeepFrameInMemory("writing a key");
+    frame_.insert_or_assign(key, std::move(value));
+}
+
 void PreferencesStore::SetInt(const std::string& key, int value) {
-    if (!BeginWrite()) return;
-    int rc = Upsert(db_, stmts_->update.get(), stmts_->insert.get(), key, "int",
-                    [value](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, value); });
-    if (rc != SQLITE_DONE) FailFrame("writing a key");
+    Write(key, value);
 }
 
 void PreferencesStore::SetFloat(const std::string& key, float value) {
-    if (!BeginWrite()) return;
-    int rc = Upsert(
-        db_, stmts_->update.get(), stmts_->insert.get(), key, "float",
-        [value](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, static_cast<double>(value)); });
-    if (rc != SQLITE_DONE) FailFrame("writing a key");
+    Write(key, value);
 }
 
 void PreferencesStore::SetString(const std::string& key, const std::string& value) {
-    if (!BeginWrite()) return;
-    int rc = Upsert(db_, stmts_->update.get(), stmts_->insert.get(), key, "text",
-                    [&value](sqlite3_stmt* s) {
-                        return sqlite3_bind_text64(s, 3, value.data(), value.size(), SQLITE_STATIC,
-                                                   SQLITE_UTF8);
-                    });
-    if (rc != SQLITE_DONE) FailFrame("writing a key");
+    Write(key, value);
 }
 
 std::vector<PreferencesStore::Entry> PreferencesStore::Entries() {
@@ -423,6 +602,22 @@ std::vector<PreferencesStore::Entry> PreferencesStore::Entries() {
         entries.push_back(std::move(e));
     }
     if (rc != SQLITE_DONE) LogError("listing the keys");
+    if (!inMemory_) return entries;
+
+    std::map<std::string, Entry> merged;
+    for (auto& e : entries) merged.emplace(e.key, std::move(e));
+    for (const Writes* writes : {&kept_, &frame_}) {
+        for (const auto& [key, value] : *writes) {
+            Entry e{key, KindOf(value), {}};
+            if (auto* i = std::get_if<int>(&value)) e.value = FormatNumber(*i);
+            if (auto* f = std::get_if<float>(&value))
+                e.value = std::isnan(*f) ? "nan" : FormatNumber(*f);
+            if (auto* t = std::get_if<std::string>(&value)) e.value = *t;
+            merged.insert_or_assign(key, std::move(e));
+        }
+    }
+    entries.clear();
+    for (auto& [key, e] : merged) entries.push_back(std::move(e));
     return entries;
 }
 

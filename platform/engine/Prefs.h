@@ -2,10 +2,16 @@
 // The preferences store: typed key-value pairs in one SQLite file. Writes made during a frame
 // go into one transaction that EndFrame commits, so a frame's writes reach the disk together or
 // not at all, and a write is durable once the frame that made it has ended.
+//
+// When a frame cannot be committed (a full disk, another program holding the store), its writes
+// are kept in memory, read back from there, and committed with those of later frames at the
+// first frame end that can; the frame never waits for a lock.
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 struct sqlite3;
@@ -28,8 +34,9 @@ public:
         bool operator==(const Entry&) const = default;
     };
 
-    // Creates the folder, the file and the table when missing. Throws StoreError, leaving the
-    // file as it was, when the file is not a preferences store.
+    // Creates the folder, the file and the table when the file is missing or empty. Throws
+    // StoreError when the file is not a sound preferences store, is read-only or cannot be
+    // created; a refused file is left exactly as it was and a failed creation leaves nothing.
     static std::unique_ptr<PreferencesStore> OpenFile(const std::string& path);
     static std::unique_ptr<PreferencesStore> OpenInMemory();
 
@@ -51,23 +58,44 @@ public:
     // Every entry sorted by key; floats in their shortest round-trip form.
     std::vector<Entry> Entries();
 
-    // Commits the writes made since the last EndFrame.
+    // Commits the writes made since the last EndFrame, with any kept from earlier frames.
     void EndFrame();
+    // EndFrame, waiting up to `lockWaitMs` for another program's lock; for leaving the game.
+    // True when every write is saved.
+    bool Flush(int lockWaitMs);
+
+    // Writes of ended frames not yet on disk (counted by key).
+    size_t UnsavedWrites() const { return kept_.size(); }
+    // Why saving fails; empty while it works.
+    const std::string& SaveError() const { return saveError_; }
+    const std::string& Name() const { return name_; }
 
 private:
     struct Statements;
+    using Value = std::variant<int, float, std::string>;
+    using Writes = std::map<std::string, Value>;
 
     PreferencesStore(sqlite3* db, std::string name);
     void PrepareStatements();
-    // Opens the frame's transaction if needed; false when this frame's writes are being dropped.
+    void Write(const std::string& key, Value value);
+    // Opens the frame's transaction if needed; false when it cannot be opened.
     bool BeginWrite();
-    void FailFrame(const char* what);
+    // Leaves the open transaction; the frame's writes are kept in memory from here on.
+    void KeepFrameInMemory(const char* what);
+    int UpsertValue(const std::string& key, const Value& value);
+    bool CommitKept();
+    void SaveFailed(const std::string& why);
+    const Value* Unsaved(const std::string& key) const;
     void LogError(const char* what);
 
     sqlite3* db_ = nullptr;
     std::string name_;
     std::unique_ptr<Statements> stmts_;
-    bool frameFailed_ = false;
+    Writes frame_;           // this frame's writes, kept until its commit
+    Writes kept_;            // writes of ended frames that could not be committed
+    bool inMemory_ = false;  // this frame's writes live only in `frame_`
+    std::string failure_;    // the last failure to write, for the message
+    std::string saveError_;
 };
 
 // The store the game uses, reached statically. Without a store, reads give their defaults and

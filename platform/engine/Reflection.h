@@ -1,6 +1,8 @@
 #pragma once
-// Component and struct types registered by name with one list of fields and callable methods.
-// The one list serves loading from data, copying on Instantiate and printing.
+// Registering component and struct types by name with one list of fields and callable methods.
+// The one list serves loading from data, copying on Instantiate and printing. Include this
+// where a type is registered or a field is loaded or printed; the registry itself is in
+// TypeRegistry.h.
 //
 //   ENGINE_REFLECT(Speedometer, Behaviour) {
 //       t.Field("maxSpeed", &Speedometer::maxSpeed);
@@ -8,108 +10,22 @@
 //   }
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/TypeRegistry.h"
 
 namespace engine {
-
-using json = nlohmann::json;
-
-// Bad content: one message naming the file, the object path and the field.
-class ContentError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Where a value is being loaded from, for references and error messages.
-class LoadContext {
-public:
-    std::string file;
-    std::string objectPath;
-    std::string field;
-    // Finds an object of the scene or prefab being loaded by its path from the root.
-    std::function<GameObject*(const std::string& path)> findObject;
-
-    [[noreturn]] void Fail(const std::string& what) const;
-};
-
-// Maps objects of an original tree to their copies while instantiating.
-class CopyContext {
-public:
-    const std::unordered_map<const Object*, Object*>* remap = nullptr;
-    template <class T>
-    T* Map(T* original) const {
-        if (!original || !remap) return original;
-        auto it = remap->find(original);
-        return it == remap->end() ? original : static_cast<T*>(it->second);
-    }
-};
-
-class TypeInfo;
-
-// A value passed to a method called by name.
-using MethodArg = std::variant<std::monostate, int, float, bool, std::string>;
-
-struct FieldInfo {
-    std::string name;
-    const TypeInfo* owner = nullptr;  // the type that declares it: owner->fromObject adjusts
-                                      // an object pointer for load, save and copy
-    std::function<void(void* object, const json& value, LoadContext& ctx)> load;
-    std::function<json(const void* object)> save;
-    std::function<void(void* dst, const void* src, const CopyContext& ctx)> copy;
-};
-
-struct MethodInfo {
-    enum class ArgKind { None, Int, Float, Bool, String };
-    std::string name;
-    const TypeInfo* owner = nullptr;
-    ArgKind arg = ArgKind::None;
-    std::function<void(void* object, const MethodArg& arg)> call;
-};
-
-class TypeInfo {
-public:
-    std::string name;
-    std::type_index type = typeid(void);
-    std::type_index baseType = typeid(void);
-    std::function<std::unique_ptr<Component>()> createComponent;  // components only
-    std::function<std::shared_ptr<Asset>()> createAsset;          // assets only
-    std::function<void*(Object*)> fromObject;                     // Object* -> T* as void*
-    std::vector<FieldInfo> ownFields;
-    std::vector<MethodInfo> ownMethods;
-    bool hasUpdate = false, hasFixedUpdate = false, hasLateUpdate = false;
-
-    const TypeInfo* Base() const;
-    // Base fields first.
-    std::vector<const FieldInfo*> Fields() const;
-    const FieldInfo* FindField(const std::string& field) const;
-    const MethodInfo* FindMethod(const std::string& method) const;
-    bool IsA(std::type_index other) const;
-};
-
-class TypeRegistry {
-public:
-    static TypeInfo& GetOrAdd(std::type_index type);
-    static const TypeInfo* Find(const std::string& name);
-    static const TypeInfo* Find(std::type_index type);
-    static const TypeInfo& Of(const Object& object);
-    template <class T>
-    static const TypeInfo& Of() {
-        return GetOrAdd(typeid(T));
-    }
-    static void SetName(TypeInfo& info, const std::string& name);
-};
 
 // ---- field traits: how one kind of value loads, prints and copies ----
 
@@ -293,10 +209,6 @@ json FieldTraits<Ref<T>>::Save(const Ref<T>& v) {
     return detail::PathOf(v.Get());
 }
 
-namespace detail {
-std::shared_ptr<Asset> LoadAsset(const std::string& path, std::type_index type);
-}
-
 // An asset by its resource path; copies share the asset.
 template <class A>
 struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>>
@@ -318,30 +230,67 @@ struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset,
     }
 };
 
-// ---- registration ----
+// ---- engine values with traits of their own ----
 
-template <class T>
-void detail::SetupType(TypeInfo& info) {
-    info.fromObject = [](Object* o) -> void* {
-        if constexpr (std::is_base_of_v<Object, T>)
-            return dynamic_cast<T*>(o);
-        else
-            return nullptr;
-    };
-    if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T> &&
-                  !std::is_abstract_v<T>) {
-        info.createComponent = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+template <class V>
+struct PropertyBag;
+struct MaterialSlot;
+struct PersistentCall;
+template <class... Args>
+class Event;
+
+template <class V>
+struct FieldTraits<PropertyBag<V>> {
+    static void Load(const json& j, PropertyBag<V>& v, LoadContext& ctx) {
+        if (!j.is_object()) ctx.Fail("expected an object of properties");
+        v.values.clear();
+        std::string field = ctx.field;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            ctx.field = field + "." + it.key();
+            FieldTraits<V>::Load(it.value(), v.values[it.key()], ctx);
+        }
+        ctx.field = field;
     }
-    if constexpr (std::is_base_of_v<Asset, T> && std::is_default_constructible_v<T>) {
-        info.createAsset = [] { return std::shared_ptr<Asset>(std::make_shared<T>()); };
+    static json Save(const PropertyBag<V>& v) {
+        json out = json::object();
+        for (const auto& [name, value] : v.values) out[name] = FieldTraits<V>::Save(value);
+        return out;
     }
-    if constexpr (std::is_base_of_v<Behaviour, T>) {
-        // A hook counts when the type (or a base between it and Behaviour) declares it.
-        info.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
-        info.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>;
-        info.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
+    static void Copy(PropertyBag<V>& dst, const PropertyBag<V>& src, const CopyContext& ctx) {
+        dst.values.clear();
+        for (const auto& [name, value] : src.values)
+            FieldTraits<V>::Copy(dst.values[name], value, ctx);
     }
-}
+};
+
+// A slot loads from a material's resource path and prints as the material's name.
+template <>
+struct FieldTraits<MaterialSlot> {
+    static void Load(const json& j, MaterialSlot& v, LoadContext& ctx);
+    // A shared slot prints its asset's name; an own copy prints its values as well.
+    static json Save(const MaterialSlot& v);
+    static void Copy(MaterialSlot& dst, const MaterialSlot& src, const CopyContext& ctx);
+};
+
+namespace detail {
+void LoadPersistentCalls(const json& j, std::vector<PersistentCall>& calls, LoadContext& ctx);
+json SavePersistentCalls(const std::vector<PersistentCall>& calls);
+void CopyPersistentCalls(std::vector<PersistentCall>& dst, const std::vector<PersistentCall>& src,
+                         const CopyContext& ctx);
+}  // namespace detail
+
+template <class... Args>
+struct FieldTraits<Event<Args...>> {
+    static void Load(const json& j, Event<Args...>& v, LoadContext& ctx) {
+        detail::LoadPersistentCalls(j, v.persistent, ctx);
+    }
+    static json Save(const Event<Args...>& v) { return detail::SavePersistentCalls(v.persistent); }
+    static void Copy(Event<Args...>& dst, const Event<Args...>& src, const CopyContext& ctx) {
+        detail::CopyPersistentCalls(dst.persistent, src.persistent, ctx);
+    }
+};
+
+// ---- registration ----
 
 template <class T>
 class TypeBuilder {
@@ -465,10 +414,6 @@ private:
     }
     TypeInfo& info_;
 };
-
-// Calls a registered method on `target` (a component or a game object); false when the type
-// has no method of that name.
-bool CallMethod(Object* target, const std::string& method, const MethodArg& arg = {});
 
 }  // namespace engine
 

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Reflection.h"
 
 namespace engine {
 
@@ -92,6 +93,11 @@ std::shared_ptr<Material> Material::Clone() const {
 }
 
 // ---------------- Renderer ----------------
+
+void FieldTraits<MaterialSlot>::Load(const json& j, MaterialSlot& v, LoadContext& ctx) {
+    FieldTraits<std::shared_ptr<Material>>::Load(j, v.material, ctx);
+    v.own = false;
+}
 
 void FieldTraits<MaterialSlot>::Copy(MaterialSlot& dst, const MaterialSlot& src,
                                      const CopyContext&) {
@@ -209,6 +215,7 @@ namespace {
 struct RenderState {
     int screenWidth = 1920;
     int screenHeight = 1080;
+    int sleepTimeout = SleepTimeout::SystemSetting;
     Color ambientLight{0.2f, 0.2f, 0.2f, 1.0f};
     std::shared_ptr<Material> skybox;
     bool fog = false;
@@ -233,6 +240,12 @@ int Screen::height() {
 void Screen::SetResolution(int width, int height) {
     State().screenWidth = std::max(width, 1);
     State().screenHeight = std::max(height, 1);
+}
+int Screen::sleepTimeout() {
+    return State().sleepTimeout;
+}
+void Screen::SetSleepTimeout(int timeout) {
+    State().sleepTimeout = timeout;
 }
 
 float Camera::aspect() const {

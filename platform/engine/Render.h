@@ -24,7 +24,6 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Mesh.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/Reflection.h"
 
 namespace engine {
 
@@ -197,6 +196,13 @@ private:
     std::vector<Vector3> positions_;
 };
 
+struct SleepTimeout {
+    // The screen never dims or sleeps.
+    static constexpr int NeverSleep = -1;
+    // The device's own setting; the value after a reset.
+    static constexpr int SystemSetting = -2;
+};
+
 // The pixel size of the screen the cameras render to; 1920 x 1080 after a reset.
 class Screen {
 public:
@@ -204,6 +210,9 @@ public:
     static int height();
     // Sizes below one pixel are taken as one.
     static void SetResolution(int width, int height);
+    // Seconds without input before the screen dims, or one of SleepTimeout's values.
+    static int sleepTimeout();
+    static void SetSleepTimeout(int timeout);
 };
 
 // A perspective camera at its object's pose (left-handed, Y up, looking along +Z). Screen points
@@ -238,44 +247,6 @@ public:
     static void SetFog(bool on);
     static Color fogColor();
     static void SetFogColor(Color c);
-};
-
-// ---- how the render data loads, prints and copies ----
-
-template <class V>
-struct FieldTraits<PropertyBag<V>> {
-    static void Load(const json& j, PropertyBag<V>& v, LoadContext& ctx) {
-        if (!j.is_object()) ctx.Fail("expected an object of properties");
-        v.values.clear();
-        std::string field = ctx.field;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            ctx.field = field + "." + it.key();
-            FieldTraits<V>::Load(it.value(), v.values[it.key()], ctx);
-        }
-        ctx.field = field;
-    }
-    static json Save(const PropertyBag<V>& v) {
-        json out = json::object();
-        for (const auto& [name, value] : v.values) out[name] = FieldTraits<V>::Save(value);
-        return out;
-    }
-    static void Copy(PropertyBag<V>& dst, const PropertyBag<V>& src, const CopyContext& ctx) {
-        dst.values.clear();
-        for (const auto& [name, value] : src.values)
-            FieldTraits<V>::Copy(dst.values[name], value, ctx);
-    }
-};
-
-// A slot loads from a material's resource path and prints as the material's name.
-template <>
-struct FieldTraits<MaterialSlot> {
-    static void Load(const json& j, MaterialSlot& v, LoadContext& ctx) {
-        FieldTraits<std::shared_ptr<Material>>::Load(j, v.material, ctx);
-        v.own = false;
-    }
-    // A shared slot prints its asset's name; an own copy prints its values as well.
-    static json Save(const MaterialSlot& v);
-    static void Copy(MaterialSlot& dst, const MaterialSlot& src, const CopyContext& ctx);
 };
 
 }  // namespace engine

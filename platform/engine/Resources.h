@@ -6,11 +6,15 @@
 
 #include <memory>
 #include <string>
+#include <typeindex>
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Reflection.h"
 
 namespace engine {
+
+namespace detail {
+std::shared_ptr<Asset> LoadAsset(const std::string& path, std::type_index type);
+}
 
 class Resources {
 public:

@@ -27,6 +27,72 @@ std::string ReadFile(const std::string& file, bool& ok) {
     return ss.str();
 }
 
+// Follows the parser through a scene document so that a value it cannot hold is named by its
+// object path and field.
+class ParsePosition {
+public:
+    bool operator()(int, json::parse_event_t event, json& parsed) {
+        using Event = json::parse_event_t;
+        switch (event) {
+            case Event::object_start:
+            case Event::array_start:
+                levels_.push_back({event == Event::array_start, {}, 0, {}});
+                break;
+            case Event::key:
+                if (parsed.is_string()) levels_.back().key = parsed.get<std::string>();
+                break;
+            case Event::value:
+                if (!levels_.empty() && !levels_.back().array && levels_.back().key == "name" &&
+                    parsed.is_string())
+                    levels_.back().name = parsed.get<std::string>();
+                EndValue();
+                break;
+            case Event::object_end:
+            case Event::array_end:
+                if (!levels_.empty()) levels_.pop_back();
+                EndValue();
+                break;
+        }
+        return true;
+    }
+
+    // The object path and field of the value being read.
+    LoadContext Context(const std::string& file) const {
+        LoadContext ctx;
+        ctx.file = file;
+        size_t fieldFrom = 0;
+        for (size_t i = 2; i < levels_.size(); ++i) {
+            // An object inside "objects" or "children" is a game object.
+            const std::string& list = levels_[i - 2].key;
+            if (levels_[i].array || !levels_[i - 1].array ||
+                (list != "objects" && list != "children"))
+                continue;
+            ctx.objectPath += (ctx.objectPath.empty() ? "" : "/") +
+                              (levels_[i].name.empty() ? "?" : levels_[i].name);
+            fieldFrom = i;
+        }
+        for (size_t i = fieldFrom; i < levels_.size(); ++i) {
+            if (levels_[i].array)
+                ctx.field += "[" + std::to_string(levels_[i].index) + "]";
+            else if (i > fieldFrom || !ctx.objectPath.empty())
+                ctx.field += (ctx.field.empty() ? "" : ".") + levels_[i].key;
+        }
+        return ctx;
+    }
+
+private:
+    struct Level {
+        bool array;
+        std::string key;
+        size_t index;
+        std::string name;  // of an object, once read
+    };
+    void EndValue() {
+        if (!levels_.empty() && levels_.back().array) ++levels_.back().index;
+    }
+    std::vector<Level> levels_;
+};
+
 json ParseFile(const std::string& file) {
     bool ok = false;
     std::string text = ReadFile(file, ok);
@@ -35,6 +101,14 @@ json ParseFile(const std::string& file) {
         return json::parse(text);
     } catch (const json::parse_error& e) {
         throw ContentError(file + ": malformed JSON: " + e.what());
+    } catch (const json::exception& e) {
+        // Rare (a number too large to hold): parse again, following where the parser is.
+        ParsePosition position;
+        try {
+            [[maybe_unused]] json again = json::parse(text, std::ref(position));
+        } catch (const json::exception&) {
+        }
+        position.Context(file).Fail(std::string("cannot be read: ") + e.what());
     }
 }
 
@@ -131,7 +205,7 @@ public:
         else
             ctx.Fail("missing \"objects\"");
         if (!objects->is_array()) ctx.Fail("\"objects\" must be a list");
-        for (const json& o : *objects) roots.push_back(BuildObject(o, nullptr, ""));
+        for (const json& o : *objects) roots.push_back(BuildObject(o, nullptr, "", 1));
         roots_ = &roots;
         for (auto& p : pending_) {
             LoadContext fctx = Context(p.objectPath);
@@ -163,7 +237,11 @@ private:
             ctx.field = type.name + "." + it.key();
             const FieldInfo* f = type.FindField(it.key());
             if (!f) ctx.Fail("unknown field");
-            f->load(f->owner->fromObject(c), it.value(), ctx);
+            try {
+                f->load(f->owner->fromObject(c), it.value(), ctx);
+            } catch (const json::exception& e) {
+                ctx.Fail(e.what());
+            }
         }
         ctx.field.clear();
     }
@@ -188,9 +266,22 @@ private:
         ctx.field.clear();
     }
 
+    // The deepest nesting of objects in a scene or prefab, prefabs included: building, copying
+    // and destroying a tree go one call deeper per level.
+    static constexpr int kMaxDepth = 256;
+
+    static int Height(const GameObject* go) {
+        int below = 0;
+        for (auto& child : go->transform()->children())
+            below = std::max(below, Height(child.get()));
+        return below + 1;
+    }
+
     std::unique_ptr<GameObject> BuildObject(const json& o, Transform* parent,
-                                            const std::string& parentPath) {
+                                            const std::string& parentPath, int depth) {
         LoadContext ctx = Context(parentPath.empty() ? "(root)" : parentPath + "/?");
+        if (depth > kMaxDepth)
+            ctx.Fail("objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
         if (!o.is_object()) ctx.Fail("an object entry must be a JSON object");
         static const char* kKeys[] = {"name",     "active",   "tag",      "layer",
                                       "position", "rotation", "scale",    "components",
@@ -218,6 +309,9 @@ private:
                 ctx.Fail(std::string("prefab fails to load: ") + e.what());
             }
             if (!prefab) ctx.Fail("no prefab \"" + prefabPath + "\"");
+            if (depth - 1 + Height(prefab) > kMaxDepth)
+                ctx.Fail("objects nested deeper than " + std::to_string(kMaxDepth) +
+                         " levels with the prefab's");
             go = Instantiator::Copy(prefab);
             if (name.empty()) name = prefab->name;
             ctx.field.clear();
@@ -272,7 +366,8 @@ private:
                 ctx.Fail("expected a list");
             }
             for (const json& child : children)
-                go->transform()->children_.push_back(BuildObject(child, go->transform(), path));
+                go->transform()->children_.push_back(
+                    BuildObject(child, go->transform(), path, depth + 1));
         }
         if (o.contains("overrides")) {
             const json& overrides = o["overrides"];
@@ -355,6 +450,7 @@ struct ResourceCache {
     std::map<std::string, std::unique_ptr<GameObject>> prefabs;
     std::map<std::string, std::shared_ptr<Asset>> assets;
     std::map<std::string, json> manifests;  // by file; null when there is none
+    std::vector<std::string> loading;       // the prefab files being built, outermost first
 };
 ResourceCache& Cache() {
     static ResourceCache cache;
@@ -386,6 +482,18 @@ GameObject* Resources::LoadPrefab(const std::string& path) {
     if (auto it = cache.prefabs.find(path); it != cache.prefabs.end()) return it->second.get();
     std::string file = ResourceFile(path);
     if (!Exists(path)) return nullptr;
+    // A prefab is cached once built, so one that includes itself would be built without end.
+    auto& loading = cache.loading;
+    if (auto at = std::find(loading.begin(), loading.end(), file); at != loading.end()) {
+        std::string loop;
+        for (; at != loading.end(); ++at) loop += *at + " -> ";
+        throw ContentError(file + ": the prefab includes itself: " + loop + file);
+    }
+    loading.push_back(file);
+    struct PopOnExit {
+        std::vector<std::string>& loading;
+        ~PopOnExit() { loading.pop_back(); }
+    } pop{loading};
     json doc = ParseFile(file);
     std::vector<std::unique_ptr<GameObject>> roots;
     SceneLoader(file).Build(doc, roots);

@@ -12,6 +12,7 @@
 namespace engine {
 
 using detail::BodyState;
+using detail::ColliderKind;
 using detail::ColliderState;
 using detail::JointState;
 using detail::ObjectOwner;
@@ -141,7 +142,7 @@ void PhysicsWorld::Reset() {
 
 // ---------------- registration ----------------
 
-static int KindOf(const Collider* c);
+static ColliderKind KindOf(const Collider* c);
 
 void PhysicsWorld::Add(Rigidbody* rb) {
     if (rb->state_) return;
@@ -194,7 +195,6 @@ void PhysicsWorld::Add(Collider* c) {
     state->handle = c;
     state->objectOwner.collider = state.get();
     state->kind = KindOf(c);
-    state->key.kind = -1;  // built at the next sync
     c->state_ = state.get();
     colliders_.push_back(std::move(state));
     structureDirty_ = true;
@@ -243,7 +243,7 @@ btTransform PhysicsWorld::ColliderFrame(const ColliderState& c) const {
     Transform* t = c.collider->transform();
     Quaternion r = t->rotation();
     Vector3 offset = Vector3::Scale(c.key.center, t->lossyScale());
-    if (c.kind == 5) offset = c.heightOffset;
+    if (c.kind == ColliderKind::Terrain) offset = c.heightOffset;
     return btTransform(Bt(r), Bt(t->position() + r * offset));
 }
 
@@ -351,15 +351,19 @@ void PhysicsWorld::RebuildCompound(BodyState& b) {
     b.compound = std::move(compound);
     UpdateMass(b);
     if (b.compound->getNumChildShapes() > 0) {
-        // Continuous collision for fast bodies: a sphere well inside the shape is swept.
+        // Continuous collision, with Bullet's own settings per body: a body that moves further
+        // than most of its smallest half extent in a step is swept with a sphere about its
+        // centre of mass. The sphere stays inside the body's bounds as seen from the centre of
+        // mass: reaching out of its underside, it would start inside the ground it stands on.
         btVector3 lo, hi;
         b.compound->getAabb(btTransform::getIdentity(), lo, hi);
         btVector3 half = (hi - lo) * 0.5f;
-        float inner = std::max(0.01f, std::min({half.x(), half.y(), half.z()}));
-        b.sweepThreshold = inner * 0.9f;
-        b.sweepRadius = inner * 0.8f;
+        float smallest = std::max(0.01f, std::min({half.x(), half.y(), half.z()}));
+        float inside = std::min({-lo.x(), -lo.y(), -lo.z(), hi.x(), hi.y(), hi.z()});
+        b.body->setCcdMotionThreshold(smallest * 0.9f);
+        b.body->setCcdSweptSphereRadius(std::max(0.01f, inside * 0.8f));
     } else {
-        b.sweepThreshold = 0.0f;
+        b.body->setCcdMotionThreshold(0.0f);
     }
     if (readd) AddBodyToWorld(b);
     b.compoundDirty = false;
@@ -367,35 +371,36 @@ void PhysicsWorld::RebuildCompound(BodyState& b) {
 
 // ---------------- colliders ----------------
 
-static int KindOf(const Collider* c) {
-    if (dynamic_cast<const BoxCollider*>(c)) return 1;
-    if (dynamic_cast<const SphereCollider*>(c)) return 2;
-    if (dynamic_cast<const CapsuleCollider*>(c)) return 3;
-    if (dynamic_cast<const MeshCollider*>(c)) return 4;
-    if (dynamic_cast<const TerrainCollider*>(c)) return 5;
-    return 0;
+static ColliderKind KindOf(const Collider* c) {
+    if (dynamic_cast<const BoxCollider*>(c)) return ColliderKind::Box;
+    if (dynamic_cast<const SphereCollider*>(c)) return ColliderKind::Sphere;
+    if (dynamic_cast<const CapsuleCollider*>(c)) return ColliderKind::Capsule;
+    if (dynamic_cast<const MeshCollider*>(c)) return ColliderKind::Mesh;
+    if (dynamic_cast<const TerrainCollider*>(c)) return ColliderKind::Terrain;
+    return ColliderKind::None;
 }
 
 // `moved`: the collider's transforms changed since the last key, so its scale may have too.
 static ShapeKey MakeKey(const ColliderState& s, bool onBody, bool moved) {
     const Collider* c = s.collider;
     ShapeKey k;
+    k.built = true;
     k.kind = s.kind;
     k.scale = moved ? Abs(c->transform()->lossyScale()) : s.key.scale;
     switch (s.kind) {
-        case 1: {
+        case ColliderKind::Box: {
             auto* box = static_cast<const BoxCollider*>(c);
             k.center = box->center;
             k.size = box->size;
             break;
         }
-        case 2: {
+        case ColliderKind::Sphere: {
             auto* sphere = static_cast<const SphereCollider*>(c);
             k.center = sphere->center;
             k.radius = sphere->radius;
             break;
         }
-        case 3: {
+        case ColliderKind::Capsule: {
             auto* capsule = static_cast<const CapsuleCollider*>(c);
             k.center = capsule->center;
             k.radius = capsule->radius;
@@ -403,13 +408,13 @@ static ShapeKey MakeKey(const ColliderState& s, bool onBody, bool moved) {
             k.direction = capsule->direction;
             break;
         }
-        case 4: {
+        case ColliderKind::Mesh: {
             auto* mesh = static_cast<const MeshCollider*>(c);
             k.data = MeshOf(*mesh);
             k.convex = mesh->convex || onBody;
             break;
         }
-        case 5:
+        case ColliderKind::Terrain:
             k.data = static_cast<const TerrainCollider*>(c)->terrainData.get();
             k.scale = Vector3::one();  // a terrain takes its size from its data
             break;
@@ -492,7 +497,7 @@ void PhysicsWorld::RebuildShape(ColliderState& s) {
     const ShapeKey& k = s.key;
     std::unique_ptr<btCollisionShape> shape;
     switch (k.kind) {
-        case 1: {
+        case ColliderKind::Box: {
             Vector3 half = Vector3::Scale(Abs(k.size), k.scale) * 0.5f;
             half = Vector3::Max(half, {0.001f, 0.001f, 0.001f});
             auto box = std::make_unique<btBoxShape>(Bt(half));
@@ -500,12 +505,12 @@ void PhysicsWorld::RebuildShape(ColliderState& s) {
             shape = std::move(box);
             break;
         }
-        case 2: {
+        case ColliderKind::Sphere: {
             float r = std::fabs(k.radius) * std::max({k.scale.x, k.scale.y, k.scale.z});
             shape = std::make_unique<btSphereShape>(std::max(0.001f, r));
             break;
         }
-        case 3: {
+        case ColliderKind::Capsule: {
             int d = std::clamp(k.direction, 0, 2);
             float across = 0.0f;
             for (int i = 0; i < 3; ++i)
@@ -520,10 +525,10 @@ void PhysicsWorld::RebuildShape(ColliderState& s) {
                 shape = std::make_unique<btCapsuleShapeZ>(r, length);
             break;
         }
-        case 4:
+        case ColliderKind::Mesh:
             shape = BuildMesh(s, *static_cast<const MeshCollider*>(c));
             break;
-        case 5:
+        case ColliderKind::Terrain:
             shape = BuildTerrain(s, *static_cast<const TerrainCollider*>(c));
             break;
         default:
@@ -573,7 +578,7 @@ void PhysicsWorld::Sync() {
         // body it belongs to: the nearest one at or above it.
         const Transform* t = col->transform();
         uint64_t full = ChainStamp(t, nullptr);
-        bool moved = full != c.fullStamp || c.key.kind < 0;
+        bool moved = full != c.fullStamp || !c.key.built;
         c.fullStamp = full;
         BodyState* owner = c.owner;
         if (moved || structureDirty_) {
@@ -800,16 +805,19 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 
 }  // namespace
 
-// Bullet sweeps only convex bodies, and bodies here are compounds: a body that moved far in
-// the step is swept with a sphere inside it, and stopped where that sphere met a surface.
+// Bullet's own sweep (its motion threshold and swept sphere) takes only convex shapes, and
+// bodies here are compounds: a body that moved further than its threshold in the step is swept
+// here with its sphere the same way, and stopped where the sphere met a surface.
 void PhysicsWorld::SweepFastBodies() {
     for (auto& bp : bodies_) {
         BodyState& b = *bp;
-        if (b.kinematic || !b.awake || !b.inWorld || b.sweepThreshold <= 0.0f) continue;
-        btVector3 end = b.body->getCenterOfMassPosition();
+        const btRigidBody& body = *b.body;
+        if (b.kinematic || !b.awake || !b.inWorld || body.getCcdSquareMotionThreshold() <= 0.0f)
+            continue;
+        btVector3 end = body.getCenterOfMassPosition();
         btVector3 motion = end - b.stepStart;
-        if (motion.length2() <= b.sweepThreshold * b.sweepThreshold) continue;
-        btSphereShape sphere(b.sweepRadius);
+        if (motion.length2() <= body.getCcdSquareMotionThreshold()) continue;
+        btSphereShape sphere(body.getCcdSweptSphereRadius());
         btTransform from(btQuaternion::getIdentity(), b.stepStart);
         btTransform to(btQuaternion::getIdentity(), end);
         SweepCallback cb(b.body.get(), b.stepStart, end);
@@ -904,6 +912,62 @@ void PhysicsWorld::DispatchTriggers() {
 
 namespace {
 
+// Bullet's ray against a convex shape is iterative: off by up to a millimetre or so, and on a box
+// kilometres across off by centimetres or missing it. Boxes and spheres are cut exactly, boxes
+// in double precision. Returns false when the exact test misses.
+bool ExactHit(const ColliderState& c, const btTransform& frame, const btVector3& from,
+              const btVector3& dir, float length, float& distance, btVector3& normal) {
+    if (c.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        btVector3 half = static_cast<const btBoxShape*>(c.shape.get())->getHalfExtentsWithMargin();
+        btVector3 offset = from - frame.getOrigin();
+        const btMatrix3x3& basis = frame.getBasis();
+        double enter = -INFINITY, exit = INFINITY;
+        int axis = -1;
+        float sign = 0;
+        for (int i = 0; i < 3; ++i) {
+            btVector3 a = basis.getColumn(i);
+            double o = double(a.x()) * offset.x() + double(a.y()) * offset.y() +
+                       double(a.z()) * offset.z();
+            double d = double(a.x()) * dir.x() + double(a.y()) * dir.y() + double(a.z()) * dir.z();
+            if (std::fabs(d) < 1e-12) {
+                if (o < -half[i] || o > half[i]) return false;
+                continue;
+            }
+            double t0 = (-half[i] - o) / d, t1 = (half[i] - o) / d;
+            float s = -1.0f;
+            if (t0 > t1) {
+                std::swap(t0, t1);
+                s = 1.0f;
+            }
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+                sign = s;
+            }
+            exit = std::min(exit, t1);
+        }
+        if (axis < 0 || enter > exit || enter < 0.0f || enter > length) return false;
+        btVector3 n(0, 0, 0);
+        n[axis] = sign;
+        distance = static_cast<float>(enter);
+        normal = basis * n;
+        return true;
+    }
+    if (c.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        btVector3 oc = from - frame.getOrigin();
+        float r = static_cast<const btSphereShape*>(c.shape.get())->getRadius();
+        float b = oc.dot(dir), q = oc.length2() - r * r;
+        float disc = b * b - q;
+        if (disc < 0.0f) return false;
+        float t = -b - std::sqrt(disc);
+        if (t < 0.0f || t > length) return false;
+        distance = t;
+        normal = (oc + dir * t).normalized();
+        return true;
+    }
+    return false;
+}
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
     int layerMask = Physics::AllLayers;
     bool hitTriggers = true;
@@ -919,13 +983,31 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         return (layerMask & (1 << layer)) != 0;
     }
 
+    // A box standing alone is cut here exactly and kept aside; Bullet tests the rest.
+    btVector3 from, dir;
+    float length = 0;
+    mutable float boxDistance = INFINITY;
+    mutable ColliderState* box = nullptr;
+    mutable btVector3 boxNormal;
+
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         auto* owner = static_cast<const ObjectOwner*>(o->getUserPointer());
         if (!owner) return false;
         if (owner->body) return owner->body != ignore;
         if (ignore && owner->collider->owner == ignore) return false;
-        return Accepts(owner->collider);
+        if (!Accepts(owner->collider)) return false;
+        const ColliderState& c = *owner->collider;
+        if (c.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+        float distance = 0;
+        btVector3 normal;
+        if (ExactHit(c, o->getWorldTransform(), from, dir, length, distance, normal) &&
+            distance < boxDistance) {
+            boxDistance = distance;
+            box = owner->collider;
+            boxNormal = normal;
+        }
+        return false;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
@@ -948,57 +1030,6 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
-// Bullet's ray against a convex shape is iterative and off by up to a millimetre or so; boxes and
-// spheres are cut exactly. Returns false when the exact test misses (Bullet's answer stands).
-bool ExactHit(const ColliderState& c, const btTransform& frame, const btVector3& from,
-              const btVector3& dir, float length, float& distance, btVector3& normal) {
-    if (c.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-        btVector3 half = static_cast<const btBoxShape*>(c.shape.get())->getHalfExtentsWithMargin();
-        btVector3 o = frame.invXform(from);
-        btVector3 d = frame.getBasis().transpose() * dir;
-        float enter = -INFINITY, exit = INFINITY;
-        int axis = -1;
-        float sign = 0;
-        for (int i = 0; i < 3; ++i) {
-            if (std::fabs(d[i]) < 1e-9f) {
-                if (o[i] < -half[i] || o[i] > half[i]) return false;
-                continue;
-            }
-            float t0 = (-half[i] - o[i]) / d[i], t1 = (half[i] - o[i]) / d[i];
-            float s = -1.0f;
-            if (t0 > t1) {
-                std::swap(t0, t1);
-                s = 1.0f;
-            }
-            if (t0 > enter) {
-                enter = t0;
-                axis = i;
-                sign = s;
-            }
-            exit = std::min(exit, t1);
-        }
-        if (axis < 0 || enter > exit || enter < 0.0f || enter > length) return false;
-        btVector3 n(0, 0, 0);
-        n[axis] = sign;
-        distance = enter;
-        normal = frame.getBasis() * n;
-        return true;
-    }
-    if (c.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-        btVector3 oc = from - frame.getOrigin();
-        float r = static_cast<const btSphereShape*>(c.shape.get())->getRadius();
-        float b = oc.dot(dir), q = oc.length2() - r * r;
-        float disc = b * b - q;
-        if (disc < 0.0f) return false;
-        float t = -b - std::sqrt(disc);
-        if (t < 0.0f || t > length) return false;
-        distance = t;
-        normal = (oc + dir * t).normalized();
-        return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
@@ -1012,7 +1043,17 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     cb.layerMask = layerMask;
     cb.hitTriggers = hitTriggers;
     cb.ignore = ignore ? ignore->state_ : nullptr;
+    cb.from = from;
+    cb.dir = Bt(dir);
+    cb.length = length;
     world_->rayTest(from, to, cb);
+    if (cb.box && (!cb.hitCollider || cb.boxDistance <= cb.m_closestHitFraction * length)) {
+        hit.distance = cb.boxDistance;
+        hit.point = origin + dir * hit.distance;
+        hit.normal = En(cb.boxNormal).normalized();
+        hit.collider = cb.box->collider;
+        return true;
+    }
     if (!cb.hitCollider) return false;
     hit.distance = cb.m_closestHitFraction * length;
     btVector3 normal = cb.hitNormal;

@@ -22,8 +22,11 @@ struct ObjectOwner {
 };
 
 // The shape parameters a collider was built with; a change rebuilds the shape.
+enum class ColliderKind { None, Box, Sphere, Capsule, Mesh, Terrain };
+
 struct ShapeKey {
-    int kind = 0;
+    bool built = false;  // false until the first sync makes the key
+    ColliderKind kind = ColliderKind::None;
     Vector3 center, size, scale;
     float radius = 0, height = 0;
     int direction = 0;
@@ -34,7 +37,7 @@ struct ShapeKey {
 
 struct ColliderState {
     Collider* collider = nullptr;
-    int kind = 0;  // 1 box, 2 sphere, 3 capsule, 4 mesh, 5 terrain, 0 none
+    ColliderKind kind = ColliderKind::None;
     Ref<Collider> handle;
     ShapeKey key;
     bool builtTrigger = false;
@@ -61,8 +64,6 @@ struct BodyState {
     bool inWorld = false;
     bool awake = false;   // active when the step began
     btVector3 stepStart;  // centre of mass when the step began
-    // A body that moves further than this in a step is swept for what it passed through.
-    float sweepThreshold = 0, sweepRadius = 0;
     int depth = 0;
     uint64_t stamp = 0;
     // The settings last given to Bullet.

@@ -1,12 +1,13 @@
-// The driving scene's helpers: touch input, vehicle changer, cameras and gauges.
+#include "platform/vehicle_physics/DrivingScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Time.h"
-#include "platform/vehicle_physics.h"
 
 namespace engine {
 
@@ -193,6 +194,11 @@ void DigitalGauge::LateUpdate() {
     }
     if (Text* t = textText.Get()) t->text = text;
 }
+
+static const bool drivingSceneResetRegistered = [] {
+    Engine::AddResetHook([] { FreeCamera::canDrag = false; });
+    return true;
+}();
 
 // ---------------- registration ----------------
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Audio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/Render.h"
 #include "platform/vehicle_physics.h"
 #include "platform/vehicle_physics/VehicleSim.h"
 
@@ -288,7 +290,6 @@ static const bool vehicleResetRegistered = [] {
     Engine::AddResetHook([] {
         VehicleSim::Vehicles().clear();
         GroundTables().clear();
-        FreeCamera::canDrag = false;
     });
     return true;
 }();
@@ -433,6 +434,7 @@ ENGINE_REFLECT(VehicleController, Behaviour) {
     t.Field("maxSteerAngle", &VehicleController::maxSteerAngle);
     t.Field("brakeTorque", &VehicleController::brakeTorque);
     t.Field("handbrakeTorque", &VehicleController::handbrakeTorque);
+    t.Field("airDrag", &VehicleController::airDrag);
     t.Field("engine", &VehicleController::engine);
     t.Field("gearbox", &VehicleController::gearbox);
     t.Field("centerDifferentialType", &VehicleController::centerDifferentialType);

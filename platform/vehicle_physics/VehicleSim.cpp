@@ -11,8 +11,15 @@ namespace {
 
 constexpr int kIterations = 4;
 constexpr float kRadPerSecToRpm = 60.0f / (2.0f * Mathf::PI);
-constexpr float kBumpRecovery = 0.2f;     // share of a bottomed wheel's overlap pushed out a step
-constexpr float kMaxBumpRecovery = 1.0f;  // m/s at most, so a hard landing does not bounce
+// The bump stop: a stiff spring over the last tenth of the travel and beyond, where the tire
+// itself meets the ground, ten times the spring's rate but never so stiff that the step cannot
+// follow it. Like rubber it gives back only part of its push as the corner rises again, and it
+// pushes a corner out at no more than 1 m/s, so a hard landing does not bounce.
+constexpr float kStopZone = 0.1f;
+constexpr float kStopRate = 10.0f;
+constexpr float kStopStability = 0.25f;  // of the corner's mass over the step squared
+constexpr float kStopReturn = 0.3f;
+constexpr float kMaxBumpRecovery = 1.0f;
 constexpr float kLockTorque =
     10000.0f;  // what a locking differential holds at strength just below 1
 constexpr float kSlipPreload = 300.0f;  // a limited-slip differential's coupling with no torque
@@ -59,8 +66,7 @@ struct WheelWork {
     const Axle* axle = nullptr;
     bool pushes = false;  // simulated and not remote
     bool grounded = false;
-    bool bottomed = false;
-    float overlap = 0;  // how far a bottomed wheel's tire is into the ground
+    float overlap = 0;  // how far the tire is into the ground, past the end of the travel
     Vector3 point, normal, up, groundVelocity;
     Rigidbody* groundBody = nullptr;
     Vector3 forward, longDir, latDir;
@@ -221,7 +227,12 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
             if (roadRpm > gb.shiftUpRpm && gb.currentGear < topGear) {
                 ++gb.currentGear;
                 vc.shiftTimer_ = gb.shiftTime;
-            } else if (roadRpm < gb.shiftDownRpm && gb.currentGear > 1) {
+            } else if (roadRpm < gb.shiftDownRpm && gb.currentGear > 1 &&
+                       vc.engine.rpm * gb.gearRatios[gb.currentGear - 2] /
+                               gb.gearRatios[gb.currentGear - 1] <
+                           gb.shiftUpRpm) {
+                // Not while the wheels spin so fast that the lower gear would rev the engine
+                // past where it shifts up.
                 --gb.currentGear;
             }
         }
@@ -287,7 +298,6 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
             w->hit_ = bestHit;
             k.point = bestHit.point;
             k.normal = bestHit.normal;
-            k.bottomed = best < 0.0f;
             k.overlap = std::max(0.0f, -best);
             w->spring.length = Clamp(best, 0.0f, travel);
             const GroundDetection* gd = GroundDetection::current();
@@ -331,6 +341,32 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
         float share = aw.left && aw.right ? 0.5f : 1.0f;
         if (aw.left) aw.left->driveTorque = aw.torque * share;
         if (aw.right) aw.right->driveTorque = aw.torque * share;
+    }
+    // The limiter: no more drive than would spin the driven wheels, were they free, to the
+    // engine's limit, so wheels leaving the ground do not rev it past it within the step.
+    if (ratio != 0.0f && totalTorque != 0.0f) {
+        auto shaft = [&](float share) {
+            float sum = 0.0f, weight = 0.0f;
+            for (const AxleWork& aw : axles) {
+                if (!(aw.left || aw.right) || aw.axle->powerCoefficient <= 0.0f) continue;
+                float speed = 0.0f, count = 0.0f;
+                for (const WheelWork* k : {aw.left, aw.right})
+                    if (k) {
+                        speed += k->w->omega_ + share * k->driveTorque * dt * k->invInertia;
+                        ++count;
+                    }
+                sum += speed / count * aw.axle->powerCoefficient;
+                weight += aw.axle->powerCoefficient;
+            }
+            return weight > 0.0f ? std::copysign(1.0f, ratio) * sum / weight : 0.0f;
+        };
+        const float limit = vc.engine.maxRpm / kRadPerSecToRpm / std::fabs(ratio);
+        const float now = shaft(0.0f), free = shaft(1.0f);
+        if (free > limit && free > now) {
+            const float share = Clamp((limit - now) / (free - now), 0.0f, 1.0f);
+            for (WheelWork& k : work) k.driveTorque *= share;
+            for (AxleWork& aw : axles) aw.torque *= share;
+        }
     }
     // Through an equal differential, which the engine does not feel, a wheel that would spin the
     // engine past its limiter on its own gets no more drive.
@@ -380,6 +416,16 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
         float force = stiffness * (travel - w.spring.length) + damping * closing;
         k.springImpulse = std::max(0.0f, force) * dt;
         k.alongUp.Push(body, k.springImpulse);
+        const float depth = std::max(0.0f, kStopZone * travel - w.spring.length) + k.overlap;
+        if (depth > 0.0f) {
+            float rate =
+                std::min(kStopRate * stiffness, kStopStability * k.alongUp.mass / (dt * dt));
+            float push = rate * depth * dt * (closing > 0.0f ? 1.0f : kStopReturn);
+            float most =
+                std::max(0.0f, (kMaxBumpRecovery - k.alongUp.Speed(body)) * k.alongUp.mass);
+            k.bump = std::min(push, most);
+            k.alongUp.Push(body, k.bump);
+        }
 
         // The tire's frame on the ground.
         Vector3 n = k.normal.sqrMagnitude() > 0.5f ? k.normal : up;
@@ -411,14 +457,6 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
                 float stop = k.brake * k.invInertia;
                 k.omega = std::fabs(base) <= stop ? 0.0f : base - std::copysign(stop, base);
                 continue;
-            }
-            if (k.bottomed) {
-                // The spring is used up: the tire itself stops the body going further down.
-                float target = std::min(kMaxBumpRecovery, k.overlap * kBumpRecovery / dt);
-                float next =
-                    std::max(0.0f, k.bump + (target - k.alongUp.Speed(body)) * k.alongUp.mass);
-                k.alongUp.Push(body, next - k.bump);
-                k.bump = next;
             }
             float normal = k.springImpulse + k.bump;
             float limitLong = k.gripLong * normal, limitSide = k.gripSide * normal;
@@ -501,6 +539,37 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
         }
     }
 
+    // The engine holds wheels that spin free in the air to its limit: past it, they slow until
+    // the engine's speed is back at the limit (engines behind equal differentials excepted).
+    if (ratio != 0.0f && vc.centerDifferentialType != DifferentialType::Equal) {
+        float shaft = 0.0f, weight = 0.0f, pull = 0.0f;
+        bool equal = false;
+        for (const AxleWork& aw : axles) {
+            if (!(aw.left || aw.right) || aw.axle->powerCoefficient <= 0.0f) continue;
+            equal |= aw.axle->differentialType == DifferentialType::Equal;
+            const float count = aw.left && aw.right ? 2.0f : 1.0f;
+            for (const WheelWork* k : {aw.left, aw.right})
+                if (k) {
+                    shaft += k->omega / count * aw.axle->powerCoefficient;
+                    if (!k->grounded) pull += aw.axle->powerCoefficient / count;
+                }
+            weight += aw.axle->powerCoefficient;
+        }
+        const float sign = std::copysign(1.0f, ratio);
+        const float over = weight > 0.0f ? sign * shaft / weight -
+                                               vc.engine.maxRpm / kRadPerSecToRpm / std::fabs(ratio)
+                                         : 0.0f;
+        if (!equal && pull > 0.0f && over > 0.0f) {
+            const float slow = over * weight / pull;
+            for (const AxleWork& aw : axles) {
+                if (!(aw.left || aw.right) || aw.axle->powerCoefficient <= 0.0f) continue;
+                for (WheelWork* k : {aw.left, aw.right})
+                    if (k && !k->grounded)
+                        k->omega -= sign * std::min(slow, std::max(0.0f, sign * k->omega));
+            }
+        }
+    }
+
     // ---- results ----
     for (WheelWork& k : work) {
         WheelController& w = *k.w;
@@ -513,6 +582,10 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
         rb->AddForceAtPosition(impulse, k.point, ForceMode::Impulse);
         if (k.groundBody && !k.groundBody->isKinematic)
             k.groundBody->AddForceAtPosition(-impulse, k.point, ForceMode::Impulse);
+    }
+    if (vc.airDrag > 0.0f) {
+        const Vector3 v = rb->velocity();
+        rb->AddForce(v * (-vc.airDrag * v.magnitude() * dt), ForceMode::Impulse);
     }
     for (WheelWork& k : work)
         if (k.w->canRotate)

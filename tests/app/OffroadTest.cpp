@@ -1,84 +1,17 @@
 // Runs the built game the way a player or a script would.
 
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
-extern char** environ;
+#include "tests/app/OffroadFixture.h"
 
 namespace {
 
+using offroad_testing::OffroadTest;
+using offroad_testing::Outcome;
+using offroad_testing::ReadAll;
+using offroad_testing::Write;
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void Write(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
-
-class OffroadTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/offroad-app-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Starts the game with `args` (no shell), stdin from `input` when given.
-    Outcome Offroad(const std::vector<std::string>& args, const std::string* input = nullptr) {
-        const fs::path out = dir_ / "stdout", err = dir_ / "stderr", in = dir_ / "stdin";
-        if (input) Write(in, *input);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, input ? in.c_str() : "/dev/null", O_RDONLY,
-                                         0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        std::vector<std::string> all = {OFFROAD_BINARY};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        Outcome run;
-        int rc = posix_spawn(&pid, OFFROAD_BINARY, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << OFFROAD_BINARY;
-            return run;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        run.out = ReadAll(out);
-        run.err = ReadAll(err);
-        return run;
-    }
-
-    fs::path dir_;
-};
 
 TEST_F(OffroadTest, ScriptRunsTheStartSceneAgainstTheGivenStore) {
     const fs::path script = dir_ / "start.txt", prefs = dir_ / "prefs.sqlite";
@@ -89,7 +22,9 @@ TEST_F(OffroadTest, ScriptRunsTheStartSceneAgainstTheGivenStore) {
           "prefs\n");
     Outcome run = Offroad({"--script", script.string(), "--prefs", prefs.string()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "text  Canvas/Title  \"Off-road\"\n");
+    // The splash, and after its frames the launch counted in the given store.
+    EXPECT_TRUE(run.out.starts_with("text  Canvas/Title  \"Off-road\"\n")) << run.out;
+    EXPECT_NE(run.out.find("\nnumber_of_runs int 1\n"), std::string::npos) << run.out;
     EXPECT_TRUE(fs::exists(prefs));
 }
 

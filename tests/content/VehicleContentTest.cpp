@@ -126,7 +126,10 @@ TEST_F(VehicleContentTest, EverySceneOfTheBuildListLoadsAndRunsWithoutErrors) {
         testing_support::LogCapture log;
         engine::Scene* scene = nullptr;
         try {
-            scene = Load(name, 60);
+            // The active scene: by then the splash has handed over to the garage.
+            engine::SceneManager::LoadScene(name);
+            for (int frame = 0; frame <= 60; ++frame) Engine::Step();
+            scene = engine::SceneManager::GetActiveScene();
         } catch (const engine::ContentError& e) {
             ADD_FAILURE() << e.what();
         }
@@ -309,6 +312,47 @@ TEST_F(VehicleContentTest, EveryModelSettlesOnTheGroundOfItsSceneAndDrivesOff) {
         EXPECT_GT(root->transform()->position().z, z + 2.0f);
         EXPECT_GT(root->transform()->up().y, 0.95f);
     }
+}
+
+// Half a minute of full throttle on flat ground kilometres long: every model keeps covering
+// the distance its speed says, gets up to speed and never revs its engine past its limit.
+TEST_F(VehicleContentTest, EveryModelKeepsMovingAtSpeedAndWithinItsRevLimit) {
+    for (const Entry& e : Catalogue()) {
+        SCOPED_TRACE(e.scene);
+        Engine::Reset();
+        Engine::SetClock(std::make_unique<engine::VirtualClock>(0.02));
+        engine::Scene* scene = Load(e.scene, 0);
+        ASSERT_NE(scene, nullptr);
+        GameObject* root = scene->Find(e.scene);
+        ASSERT_NE(root, nullptr);
+        if (GameObject* ground = scene->Find("Ground")) engine::Destroy(ground);
+        auto data = std::make_shared<engine::TerrainData>();
+        data->heightmapResolution = 33;
+        data->size = {4000, 20, 4000};
+        data->heights.assign(33 * 33, 0.0f);
+        GameObject* flat = GameObject::Create("Flat");
+        flat->transform()->SetPosition({-2000, 0, -1900});
+        flat->AddComponent<engine::TerrainCollider>()->terrainData = data;
+        auto* vc = root->GetComponent<VehicleController>();
+        ASSERT_NE(vc, nullptr);
+        for (int i = 0; i < 100; ++i) Engine::Step();
+
+        vc->input.vertical = 1;
+        float highest = 0;
+        for (int second = 0; second < 30; ++second) {
+            const float z = root->transform()->position().z, speed = vc->forwardSpeed();
+            for (int i = 0; i < 50; ++i) {
+                Engine::Step();
+                highest = std::max(highest, vc->engine.rpm);
+            }
+            const float covered = root->transform()->position().z - z;
+            ASSERT_GT(covered, 0.8f * std::min(speed, vc->forwardSpeed())) << "second " << second;
+        }
+        EXPECT_GT(vc->forwardSpeed(), 20.0f);
+        EXPECT_LE(highest, 1.05f * vc->engine.maxRpm);
+        EXPECT_GT(root->transform()->up().y, 0.95f);
+    }
+    Engine::SetClock(std::make_unique<engine::VirtualClock>());
 }
 
 // Every part carrying a police-light bar: chosen, it is the builder's bar, and switched on its

@@ -5,6 +5,7 @@
 
 #include "core/VehicleType.h"
 #include "platform/engine.h"
+#include "platform/engine/Reflection.h"
 
 namespace {
 

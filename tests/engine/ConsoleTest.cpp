@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -179,6 +182,13 @@ TEST_F(ConsoleTest, BadCommandsFailWithAClearMessageAndRunNoFrame) {
         {"key home", "unknown key \"home\" (keys: back)"},
         {"wait soon", "\"soon\" is not a number of seconds"},
         {"frames -2", "\"-2\" is not a number of frames"},
+        // One limit, an hour of frames, for every command that runs frames.
+        {"frames 216001", "\"216001\" frames is past the limit of 216000 frames (an hour)"},
+        {"frames 99999999999",
+         "\"99999999999\" frames is past the limit of 216000 frames (an hour)"},
+        {"wait 3600.1", "\"3600.1\" seconds is past the limit of 216000 frames (an hour)"},
+        {"wait 1e9", "\"1e9\" seconds is past the limit of 216000 frames (an hour)"},
+        {"hold Play 3601", "\"3601\" seconds is past the limit of 216000 frames (an hour)"},
         {"inspect \"Play", "unterminated quote"},
     };
     for (const Case& c : cases) {
@@ -306,6 +316,39 @@ TEST_F(ConsoleTest, InspectPrintsTheSubtreeWithEveryField) {
     Get<Slider>("Canvas/Settings/Volume")->SetValue(0.1f);
     EXPECT_EQ(Run("inspect Canvas/Settings/Volume"), "");
     EXPECT_NE(out.str().find("    value: 0.1\n"), std::string::npos) << out.str();
+}
+
+// While another connection holds the store, the console says once that progress cannot be
+// saved, and once that it is saved again when the lock is gone.
+TEST_F(ConsoleTest, SaysOnceWhenProgressCannotBeSavedAndWhenItIsSavedAgain) {
+    std::string dir = (std::filesystem::temp_directory_path() / "offroad-console-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string path = dir + "/prefs.sqlite";
+    auto store = PreferencesStore::OpenFile(path);
+    PlayerPrefs::Use(store.get());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    PlayerPrefs::SetInt("gold", 5);
+    EXPECT_EQ(Run("frames 3"), "");
+    PlayerPrefs::SetInt("gold", 6);
+    EXPECT_EQ(Run("frames 2"), "");
+    const std::vector<std::string> locked = {
+        "progress cannot be saved: starting a transaction "
+        "failed: database is locked"};
+    EXPECT_EQ(Lines(out.str()), locked);
+    EXPECT_EQ(Run("prefs"), "");
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    out.str("");
+    EXPECT_EQ(Run("frames 3"), "");
+    EXPECT_EQ(Lines(out.str()), std::vector<std::string>{"progress is saved again"});
+    EXPECT_EQ(store->UnsavedWrites(), 0u);
+    PlayerPrefs::Use(nullptr);
+    store = nullptr;
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ConsoleTest, PrefsListsTheWholeStoreSortedByKey) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -131,6 +132,96 @@ TEST(PreferencesStoreKill, KilledWriterLeavesOnlyWholeEndedFrames) {
         stored = found;
     }
     EXPECT_GE(roundsWithFrames, kRounds / 2);
+}
+
+// Like RunWriter, but reports after every frame both the frame that ended and the last one
+// known to be committed, which lags while another process holds the store.
+[[noreturn]] void RunPendingWriter(const std::string& path, int out) {
+    try {
+        auto store = PreferencesStore::OpenFile(path);
+        int committed = store->GetInt("frame");
+        for (int frame = committed + 1; frame < 1000000; ++frame) {
+            WriteFrame(*store, frame);
+            store->EndFrame();
+            if (store->UnsavedWrites() == 0) committed = frame;
+            const int report[2] = {committed, frame};
+            if (write(out, report, sizeof report) != sizeof report) _exit(3);
+            usleep(100);  // a frame's length, in which another process can take the store
+        }
+    } catch (...) {
+        _exit(2);
+    }
+    _exit(0);
+}
+
+// The writer is killed while another process holds the store, so that its last frames are
+// kept in memory only: the file holds every frame known to be committed, and never half a frame.
+TEST(PreferencesStoreKill, KilledWhileWritesArePendingKeepsTheCommittedFrames) {
+    std::string pattern = (fs::temp_directory_path() / "offroad-prefs-pending-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    struct RemoveOnExit {
+        fs::path dir;
+        ~RemoveOnExit() {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    } cleanup{dir};
+    const std::string path = (dir / "prefs.sqlite").string();
+    PreferencesStore::OpenFile(path);
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> delayUs(0, 3000);
+    int stored = 0;
+    int roundsWithPending = 0;
+    constexpr int kRounds = 100;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            RunPendingWriter(path, fds[1]);
+        }
+        close(fds[1]);
+        int report[2] = {stored, stored};
+        ASSERT_EQ(read(fds[0], report, sizeof report), static_cast<ssize_t>(sizeof report));
+
+        sqlite3* holder = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+        sqlite3_busy_timeout(holder, 2000);
+        int rc = SQLITE_BUSY;
+        // The busy handler is not called in every case the writer's commit makes busy.
+        for (int tries = 0; rc == SQLITE_BUSY && tries < 1000; ++tries) {
+            rc = sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            if (rc == SQLITE_BUSY) usleep(500);
+        }
+        ASSERT_EQ(rc, SQLITE_OK);
+        usleep(static_cast<useconds_t>(8000 + delayUs(rng)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+        int next[2];
+        while (read(fds[0], next, sizeof next) == sizeof next) std::copy(next, next + 2, report);
+        close(fds[0]);
+        if (report[1] > report[0]) ++roundsWithPending;
+
+        ASSERT_EQ(IntegrityCheck(path), "ok");
+        auto store = PreferencesStore::OpenFile(path);
+        const int found = store->GetInt("frame");
+        ASSERT_GE(found, report[0]);
+        ASSERT_LE(found, report[1] + 1);
+        ASSERT_EQ(store->Entries(), EntriesOfFrame(found)) << "frame " << found;
+        stored = found;
+    }
+    EXPECT_GE(roundsWithPending, kRounds / 2);
 }
 
 }  // namespace

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -11,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <variant>
 
@@ -271,6 +279,26 @@ TEST(PreferencesStore, NewFileGetsFolderAndTable) {
               "('int','float','text')), value)");
 }
 
+// The files SQLite left beside `path`.
+std::string Sidecars(const std::string& path) {
+    std::string found;
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        if (fs::exists(path + suffix)) found += suffix;
+    return found;
+}
+
+// A closed store of `keys` entries, several pages long.
+std::string MakeStore(const std::string& path, int keys) {
+    {
+        auto store = PreferencesStore::OpenFile(path);
+        for (int i = 0; i < keys; ++i)
+            store->SetString("key" + std::to_string(i),
+                             std::string(40, static_cast<char>('a' + i % 26)));
+        store->EndFrame();
+    }
+    return ReadBytes(path);
+}
+
 struct BadFile {
     const char* what;
     std::function<void(const std::string& path)> make;
@@ -315,6 +343,14 @@ const std::vector<BadFile> kBadFiles = {
      }},
     {"prefs table without its key",
      [](const std::string& p) { MakeDb(p, "CREATE TABLE prefs(key TEXT, kind TEXT, value)"); }},
+    {"WAL header over garbage",
+     [](const std::string& p) {
+         std::string bytes = MakeStore(p, 1).substr(0, 100) + std::string(3996, '\x5a');
+         bytes[18] = bytes[19] = 2;
+         WriteBytes(p, bytes);
+     }},
+    {"prefs table with no schema page behind the header",
+     [](const std::string& p) { WriteBytes(p, MakeStore(p, 1).substr(0, 100)); }},
 };
 
 TEST(PreferencesStore, InvalidFileIsRefusedByNameAndLeftAsItWas) {
@@ -333,6 +369,7 @@ TEST(PreferencesStore, InvalidFileIsRefusedByNameAndLeftAsItWas) {
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
         }
         EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(Sidecars(path), "");
     }
 }
 
@@ -343,31 +380,230 @@ TEST(PreferencesStore, FolderInTheWayIsRefused) {
     EXPECT_THROW(PreferencesStore::OpenFile(path), StoreError);
 }
 
-// A frame whose write cannot be made (here another process holds the write lock) is dropped
-// as a whole, so it never lands half-applied; the next frame writes normally.
-TEST(PreferencesStore, FailedWriteDropsTheWholeFrame) {
+// Refused files stay byte for byte as they were, with nothing left beside them; accepted ones
+// are sound. The files are a real store cut short and a real store with bytes changed.
+TEST(PreferencesStore, DamagedStoresAreRefusedUntouchedAndNoUnsoundOneIsAccepted) {
+    TempDir dir;
+    const std::string original = MakeStore(dir.File("original.sqlite"), 300);
+    ASSERT_GT(original.size(), 16000u);
+    std::vector<std::pair<std::string, std::string>> files;
+    for (size_t cut = 1; cut < original.size(); cut += 61)
+        files.emplace_back("cut at " + std::to_string(cut), original.substr(0, cut));
+    std::mt19937 rng(12);
+    std::uniform_int_distribution<size_t> at(16, original.size() - 1);
+    std::uniform_int_distribution<int> byte(0, 255), count(1, 8);
+    for (int i = 0; i < 300; ++i) {
+        std::string bytes = original;
+        for (int n = count(rng); n > 0; --n) bytes[at(rng)] = static_cast<char>(byte(rng));
+        files.emplace_back("changed " + std::to_string(i), bytes);
+    }
+    int refused = 0;
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(what);
+        const std::string path = dir.File("store.sqlite");
+        fs::remove(path);
+        WriteBytes(path, bytes);
+        try {
+            PreferencesStore::OpenFile(path)->Entries();
+        } catch (const StoreError&) {
+            ++refused;
+            ASSERT_EQ(ReadBytes(path), bytes) << "a refused file was changed";
+            ASSERT_EQ(Sidecars(path), "");
+            continue;
+        }
+        ASSERT_EQ(RawDb(path).Run("PRAGMA integrity_check"), "ok")
+            << "an unsound file was accepted";
+    }
+    EXPECT_GT(refused, 0);
+}
+
+// Another process holds the store's write lock. The frames go on without waiting; their writes
+// are read back from memory and reach the file, each frame whole, once the lock is free.
+TEST(PreferencesStore, LockedStoreKeepsTheWritesUntilItCanCommitThem) {
     TempDir dir;
     const std::string path = dir.File("prefs.sqlite");
     auto store = PreferencesStore::OpenFile(path);
-    store->SetInt("kept", 1);
+    store->SetInt("coins", 1);
     store->EndFrame();
 
-    LogCapture log;
-    {
+    int locked[2], release[2];
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
         RawDb other(path);
         other.Run("BEGIN IMMEDIATE");
-        store->SetInt("kept", 2);
-        store->SetString("lost", "x");
+        char c = 1;
+        if (write(locked[1], &c, 1) != 1 || read(release[0], &c, 1) != 1) _exit(1);
         other.Run("COMMIT");
-        store->SetInt("also_lost", 3);  // the lock is free again, but this frame is spoilt
-        EXPECT_EQ(store->GetInt("kept"), 1);
+        _exit(0);
+    }
+    char c;
+    ASSERT_EQ(read(locked[0], &c, 1), 1);
+
+    LogCapture log;
+    for (int frame = 2; frame <= 20; ++frame) {
+        const auto start = std::chrono::steady_clock::now();
+        store->SetInt("coins", frame);
+        store->SetString("bought", "item " + std::to_string(frame));
+        store->EndFrame();
+        // A bound on blocking, far above the frame's own cost and below the old 200 ms wait.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+        EXPECT_EQ(store->GetInt("coins"), frame);
+    }
+    EXPECT_EQ(store->UnsavedWrites(), 2u);
+    EXPECT_NE(store->SaveError(), "");
+    const std::vector<Entry> during = {{"bought", "text", "item 20"}, {"coins", "int", "20"}};
+    EXPECT_EQ(store->Entries(), during);
+    EXPECT_EQ(RawDb(path).Run("SELECT value FROM prefs WHERE key = 'coins'"), "1");
+
+    ASSERT_EQ(write(release[1], &c, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    store->SetInt("after", 1);
+    store->EndFrame();
+    EXPECT_EQ(store->UnsavedWrites(), 0u);
+    EXPECT_EQ(store->SaveError(), "");
+    RawDb outside(path);
+    EXPECT_EQ(outside.Run("SELECT group_concat(key || '=' || value, ',') FROM "
+                          "(SELECT * FROM prefs ORDER BY key)"),
+              "after=1,bought=item 20,coins=20");
+    // Said once when saving stops and once when it works again.
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[0].first, engine::LogLevel::Error);
+    EXPECT_NE(log.lines[0].second.find("progress cannot be saved"), std::string::npos);
+    EXPECT_NE(log.lines[0].second.find("locked"), std::string::npos) << log.lines[0].second;
+    EXPECT_EQ(log.lines[1].first, engine::LogLevel::Info);
+    EXPECT_NE(log.lines[1].second.find("progress is saved again"), std::string::npos);
+}
+
+// A small file system of its own, mounted for a test; skips the test where that is not allowed.
+class SmallDisk {
+public:
+    explicit SmallDisk(const std::string& at) : at_(at) {
+        fs::create_directories(at_);
+        mounted_ = mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) umount2(at_.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted_; }
+    // Writes a file until the disk is full.
+    void Fill() {
+        std::string block(4096, 'x');
+        FILE* f = fopen((at_ + "/filler").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        while (fwrite(block.data(), 1, block.size(), f) == block.size() && fflush(f) == 0) {
+        }
+        fclose(f);
+        for (int i = 0; i < 64; ++i) {  // the last few bytes
+            f = fopen((at_ + "/filler" + std::to_string(i)).c_str(), "wb");
+            if (!f) break;
+            const bool full = fwrite("x", 1, 1, f) != 1 || fflush(f) != 0;
+            fclose(f);
+            if (full) break;
+        }
+    }
+    void Free() {
+        for (const auto& e : fs::directory_iterator(at_))
+            if (e.path().filename().string().starts_with("filler")) fs::remove(e.path());
+    }
+
+private:
+    std::string at_;
+    bool mounted_ = false;
+};
+
+TEST(PreferencesStore, FullDiskKeepsTheWritesUntilThereIsRoomAgain) {
+    TempDir dir;
+    SmallDisk disk(dir.File("disk"));
+    if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    const std::string path = dir.File("disk/prefs.sqlite");
+    auto store = PreferencesStore::OpenFile(path);
+    store->SetInt("frame", 1);
+    store->EndFrame();
+    disk.Fill();
+
+    LogCapture log;
+    for (int frame = 2; frame <= 30; ++frame) {
+        store->SetInt("frame", frame);
+        store->SetString("log" + std::to_string(frame), std::string(2000, 'y'));
         store->EndFrame();
     }
+    EXPECT_EQ(store->GetInt("frame"), 30);
+    EXPECT_EQ(store->GetString("log17").size(), 2000u);
+    EXPECT_EQ(store->UnsavedWrites(), 30u);
+    EXPECT_NE(store->SaveError().find("full"), std::string::npos) << store->SaveError();
+    EXPECT_FALSE(store->Flush(0));
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
-    store->SetInt("next", 4);
+
+    disk.Free();
     store->EndFrame();
-    const std::vector<Entry> expected = {{"kept", "int", "1"}, {"next", "int", "4"}};
-    EXPECT_EQ(store->Entries(), expected);
+    EXPECT_EQ(store->UnsavedWrites(), 0u);
+    store = nullptr;
+    store = PreferencesStore::OpenFile(path);
+    EXPECT_EQ(store->GetInt("frame"), 30);
+    EXPECT_EQ(store->Entries().size(), 30u);
+    EXPECT_EQ(log.Count(engine::LogLevel::Info), 1u);
+}
+
+TEST(PreferencesStore, FailedCreationLeavesNothing) {
+    TempDir dir;
+    SmallDisk disk(dir.File("disk"));
+    if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    disk.Fill();
+    for (const char* name : {"disk/prefs.sqlite", "disk/new/folder/prefs.sqlite"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.File(name);
+        try {
+            PreferencesStore::OpenFile(path);
+            ADD_FAILURE() << "created on a full disk";
+        } catch (const StoreError& e) {
+            EXPECT_NE(std::string(e.what()).find("cannot be created"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_EQ(Sidecars(path), "");
+    }
+    EXPECT_FALSE(fs::exists(dir.File("disk/new")));
+}
+
+// Runs `check` as a normal user (the nobody account when the tests run as root, since root may
+// write any file); its result is the child's exit code.
+int AsNormalUser(const std::function<int()>& check) {
+    pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        _exit(check());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(PreferencesStore, ReadOnlyStoreIsRefusedAtOpening) {
+    TempDir dir;
+    const std::string folder = dir.File("shared");
+    fs::create_directories(folder);
+    const std::string path = folder + "/prefs.sqlite";
+    const std::string bytes = MakeStore(path, 3);
+    chmod(dir.File("").c_str(), 0755);
+    chmod(folder.c_str(), 0777);
+    chmod(path.c_str(), 0444);
+    const int result = AsNormalUser([&path] {
+        try {
+            PreferencesStore::OpenFile(path);
+            return 1;  // accepted
+        } catch (const StoreError& e) {
+            return std::string(e.what()).find("read-only") != std::string::npos ? 0 : 2;
+        }
+    });
+    EXPECT_EQ(result, 0) << "1: accepted, 2: refused for another reason";
+    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_EQ(Sidecars(path), "");
 }
 
 // A write refused after others of the same frame (here by a trigger another program put on the

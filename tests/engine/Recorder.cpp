@@ -1,3 +1,4 @@
+#include "platform/engine/Reflection.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace testing_support {

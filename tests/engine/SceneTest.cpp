@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/engine/Reflection.h"
 #include "tests/engine/EngineFixture.h"
 
 using namespace engine;
@@ -199,6 +200,13 @@ TEST_F(SceneTest, BadDataFailsWithOneMessageNamingFileObjectAndField) {
         {"missingcomponent",
          R"({"objects":[{"name":"P","components":[{"type":"Sample","recorder":"P"}]}]})",
          {"Sample.recorder", "has no Recorder"}},
+        {"hugenumber",
+         R"({"objects":[{"name":"P","children":[{"name":"Q","components":[{"type":"Sample",)"
+         R"("whole":1e999}]}]}]})",
+         {"hugenumber", "P/Q", "components[0].whole", "1e999"}},
+        {"hugepose",
+         R"({"objects":[{"name":"P","position":[0,-1e400,0]}]})",
+         {"hugepose", "P", "position[1]", "1e400"}},
         {"badlistener",
          R"({"objects":[{"name":"P","components":[{"type":"Sample",)"
          R"("onFire":[{"target":"P","method":"Fly"}]}]}]})",
@@ -238,6 +246,74 @@ TEST_F(SceneTest, WhenOneOfTheScenesAskedForInAFrameFailsNoneIsLeftHalfLoaded) {
         EXPECT_TRUE(SceneManager::GetSceneAt(i)->isLoaded()) << SceneManager::GetSceneAt(i)->name();
     ASSERT_NE(SceneManager::GetSceneByName("lifecycle"), nullptr) << "loaded before it: kept";
     EXPECT_EQ(SceneManager::GetActiveScene(), SceneManager::GetSceneByName("lifecycle"));
+}
+
+// Objects nested past the limit are refused with a content error, never a crash.
+TEST_F(SceneTest, DeepNestingLoadsUpToTheLimitAndIsRefusedPastIt) {
+    auto nested = [](int depth) {
+        std::string text = R"({"objects":[)";
+        for (int i = 0; i < depth; ++i) text += R"({"name":"N","children":[)";
+        for (int i = 0; i < depth; ++i) text += "]}";
+        return text + "]}";
+    };
+    SceneManager::LoadSceneFile(WriteScene("deep", nested(256)));
+    Engine::Step();
+    ASSERT_NE(SceneManager::GetSceneByName("deep"), nullptr);
+    for (int depth : {257, 20000}) {
+        SCOPED_TRACE(depth);
+        Engine::Reset();
+        SceneManager::LoadSceneFile(WriteScene("deeper", nested(depth)));
+        try {
+            Engine::Step();
+            ADD_FAILURE() << "loaded";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find("nested deeper than 256"), std::string::npos)
+                << std::string(e.what()).substr(0, 200);
+        }
+    }
+}
+
+// A prefab that includes itself, directly or through another, is refused naming the loop.
+TEST_F(SceneTest, PrefabThatIncludesItselfIsRefusedNamingTheLoop) {
+    const auto root = std::filesystem::temp_directory_path() / "offroad-prefab-loop";
+    std::filesystem::create_directories(root / "Resources" / "Loop");
+    auto write = [&](const std::string& name, const std::string& includes) {
+        std::ofstream(root / "Resources" / "Loop" / (name + ".json"))
+            << R"({"objects":[{"name":")" << name << R"(","children":[{"prefab":"Loop/)" << includes
+            << R"("}]}]})";
+    };
+    write("Self", "Self");
+    write("A", "B");
+    write("B", "A");
+    Engine::SetContentRoot(root.string());
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"Loop/Self", {"Self.json -> ", "Self.json", "includes itself"}},
+        {"Loop/A", {"A.json -> ", "B.json -> ", "includes itself"}},
+    };
+    for (const auto& [prefab, mustContain] : cases) {
+        SCOPED_TRACE(prefab);
+        Resources::UnloadAll();
+        try {
+            Resources::LoadPrefab(prefab);
+            ADD_FAILURE() << "loaded";
+        } catch (const ContentError& e) {
+            const std::string msg = e.what();
+            for (const auto& part : mustContain)
+                EXPECT_NE(msg.find(part), std::string::npos) << msg;
+            EXPECT_EQ(msg.find('\n'), std::string::npos);
+        }
+    }
+    // The failed loads leave the prefabs loadable once the loop is gone.
+    write("B", "Missing");
+    Resources::UnloadAll();
+    try {
+        Resources::LoadPrefab("Loop/A");
+        ADD_FAILURE() << "loaded";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("no prefab \"Loop/Missing\""), std::string::npos)
+            << e.what();
+    }
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(SceneTest, InstantiateCopiesTheTreeAndRemapsInnerReferences) {

@@ -252,3 +252,19 @@ TEST_F(QueryTest, ABoxDroppedAt40MetresASecondDoesNotTunnelThroughTheTerrain) {
 }
 
 }  // namespace
+
+// A ground box kilometres across: a ray down meets its top where it is, near the box's centre
+// and kilometres away from it alike.
+TEST_F(QueryTest, ARayMeetsTheTopOfAGroundBoxKilometresAcrossWhereverItFalls) {
+    Box("Ground", {0, -0.5f, 0}, {8000, 1, 8000});
+    for (float x : {0.0f, 150.0f, 1200.0f, -2500.0f, 3900.0f})
+        for (float z : {0.0f, -700.0f, 3100.0f}) {
+            for (float tilt : {0.0f, 0.05f}) {
+                RaycastHit hit;
+                const Vector3 down = Vector3(tilt, -1, tilt * 0.5f).normalized();
+                ASSERT_TRUE(Physics::Raycast({x, 0.7f, z}, down, hit, 2)) << x << " " << z;
+                EXPECT_NEAR(hit.point.y, 0.0f, 0.002f) << x << " " << z << " tilt " << tilt;
+                EXPECT_NEAR(hit.normal.y, 1.0f, 0.001f);
+            }
+        }
+}

@@ -78,6 +78,93 @@ TEST_F(DynamicsTest, FullThrottleAcceleratesOnFlatGroundAndTheLimiterCapsTheSpee
     EXPECT_NEAR(free.root->transform()->position().x, -10.0f, 0.2f) << "it runs straight";
 }
 
+// With its centre of mass low, near the ground, a fast vehicle covers the distance its speed
+// says: the sweep against tunnelling does not take the ground under it for a hit.
+TEST_F(DynamicsTest, AFastVehicleWithALowCentreOfMassCoversTheDistanceItsSpeedSays) {
+    Terrain(FlatTerrain(2048, 65));
+    VehicleSetup setup;
+    TestVehicle v = Vehicle({0, RestHeight(setup), -900}, setup);
+    v.root->AddComponent<CenterOfMass>()->offset = {0, -0.4f, 0};
+    Engine::Steps(50);
+    v.vc->speedLimiter = 40.0f;
+    v.vc->input.vertical = 1;
+    for (int i = 0; i < 50; ++i) {
+        v.rb->SetVelocity(v.rb->velocity() + Vector3(0, 0, 1));
+        Engine::Step();
+    }
+    for (int second = 0; second < 3; ++second) {
+        const float z = v.root->transform()->position().z;
+        const float speed = v.vc->forwardSpeed();
+        Engine::Steps(50);
+        ASSERT_GT(speed, 30.0f);
+        EXPECT_GT(v.root->transform()->position().z - z, 0.9f * speed) << "second " << second;
+    }
+}
+
+// Full throttle in first gear with the wheels in the air: they spin up to the engine's limit
+// and no further, whichever of them the differentials let run.
+TEST_F(DynamicsTest, WheelsSpinningInTheAirKeepTheEngineWithinItsLimit) {
+    VehicleSetup setup;
+    TestVehicle v = Vehicle({0, 5, 0}, setup);
+    v.rb->useGravity = false;
+    v.vc->axles[0].powerCoefficient = 1;
+    v.vc->axles[1].differentialType = DifferentialType::LimitedSlip;
+    v.vc->axles[1].differentialStrength = 0.5f;
+    v.vc->input.vertical = 1;
+    float highest = 0;
+    for (int i = 0; i < 150; ++i) {
+        Engine::Step();
+        highest = std::max(highest, v.vc->engine.rpm);
+        ASSERT_EQ(v.vc->gearbox.currentGear, 1);
+    }
+    EXPECT_GT(highest, 0.9f * v.vc->engine.maxRpm) << "it reached the limiter";
+    EXPECT_LE(highest, 1.01f * v.vc->engine.maxRpm);
+}
+
+// Set down on the ground with its wheels spinning at the limit in third gear, the automatic
+// gearbox does not shift down into gears that would rev the engine past it.
+TEST_F(DynamicsTest, TheAutomaticDoesNotShiftDownWhileTheWheelsSpinTooFastForTheLowerGear) {
+    Terrain(FlatTerrain(256));
+    VehicleSetup setup;
+    TestVehicle v = Vehicle({0, 5, 0}, setup);
+    v.rb->useGravity = false;
+    v.vc->gearbox.type = GearboxType::Manual;
+    v.vc->gearbox.currentGear = 3;
+    v.vc->input.vertical = 1;
+    Engine::Steps(100);
+    ASSERT_GT(v.vc->engine.rpm, 0.95f * v.vc->engine.maxRpm) << "spinning at the limit";
+    v.vc->gearbox.type = GearboxType::Automatic;
+    v.root->transform()->SetPosition({0, RestHeight(setup), 0});
+    v.rb->useGravity = true;
+    float highest = 0;
+    for (int i = 0; i < 100; ++i) {
+        Engine::Step();
+        highest = std::max(highest, v.vc->engine.rpm);
+    }
+    EXPECT_LE(highest, 1.01f * v.vc->engine.maxRpm);
+    EXPECT_LT(v.vc->gearbox.currentGear, 3) << "it shifted down once the wheels gripped";
+}
+
+// A wheel slammed to the end of its travel meets the bump stop, a stiff spring: its load rises
+// over several steps instead of stopping the corner in one.
+TEST_F(DynamicsTest, AWheelAtTheEndOfItsTravelMeetsABumpStopNotAWall) {
+    Terrain(FlatTerrain(256));
+    VehicleSetup setup;
+    TestVehicle v = Vehicle({0, RestHeight(setup), 0}, setup);
+    Engine::Steps(100);
+    const float weight = setup.mass * 9.81f / 4.0f;
+    v.rb->SetVelocity({0, -10, 0});  // as landing from 5 m
+    float highest = 0;
+    for (int i = 0; i < 300; ++i) {
+        Engine::Step();
+        for (WheelController* w : v.wheels) highest = std::max(highest, w->load());
+        ASSERT_GT(v.root->transform()->position().y, 0.0f);
+    }
+    // The spring alone takes ten times the static load at the end of its travel.
+    EXPECT_LT(highest, 30.0f * weight);
+    EXPECT_NEAR(v.root->transform()->position().y, RestHeight(setup), 0.05f) << "back at rest";
+}
+
 TEST_F(DynamicsTest, BrakingThenHoldingBackSelectsReverse) {
     Terrain(FlatTerrain(512));
     VehicleSetup setup;

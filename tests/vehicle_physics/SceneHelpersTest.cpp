@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/vehicle_physics/DrivingScene.h"
 #include "tests/vehicle_physics/VehicleFixture.h"
 
 using namespace engine;

@@ -1,0 +1,339 @@
+#!/usr/bin/env python3
+"""Writes the start of the game: the splash scene, the garage scene with all of its pages,
+dialogs, loading layers, backdrops and music, the localisation tables, and puts "Splash" first
+and "Garage" second in scenes/build.json. The output is committed; run it again after changing
+this file:
+
+    python3 content/tools/make_garage.py
+
+A page is one entry of PAGES: its number is its position, its object is Canvas/Pages/<name>,
+and its content comes from the function named in the entry. Buttons call component methods
+through bindings in data (`call`); every page but the main menu has a Back button.
+"""
+
+import json
+import os
+
+from scene_json import obj, write_json, write_objects
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CONTENT = os.path.dirname(HERE)
+SCENES = os.path.join(CONTENT, "scenes")
+RES = os.path.join(CONTENT, "Resources")
+
+MANAGER = "GameManager"
+PAGES_PATH = "Canvas/Pages"
+DIALOGS_PATH = "Canvas/Dialogs"
+LOADING_PATH = "Canvas/Loading"
+VEHICLES_PATH = "GarageRow/Vehicles"
+# "type" names the component in data, so the balance label's kind goes by another name.
+MONEY_TYPE_FIELD = "moneyType"
+
+# Backdrops, by their index in ShowEnvironment.environments.
+HALL, SHOWROOM, WORKSHOP, MAP = range(4)
+BACKDROPS = ["GarageHall", "Showroom", "WorkshopBay", "WorldMap"]
+NO_BACKDROP = -1
+
+# The page list: (name, title, backdrop, garage row shown). The numbers 0 (main menu),
+# 8 (wraps) and 32 (career levels) are fixed; pages 16 to 31 are free for later pages.
+PAGES = [
+    ("MainMenu", None, HALL, True),
+    ("Garage", "Garage", HALL, True),
+    ("Dealership", "Dealership", SHOWROOM, False),
+    ("Workshop", "Workshop", WORKSHOP, False),
+    ("Worlds", "Worlds", MAP, False),
+    ("Settings", "Settings", HALL, True),
+    ("Online", "Online", MAP, False),
+    ("Customize", "Customize", WORKSHOP, False),
+    ("Wraps", "Wraps", WORKSHOP, False),
+    ("Performance", "Performance", WORKSHOP, False),
+    ("Wheels", "Wheels and tires", WORKSHOP, False),
+    ("Axles", "Axles", WORKSHOP, False),
+    ("AxleTuning", "Axle tuning", WORKSHOP, False),
+    ("Trailers", "Trailers", WORKSHOP, False),
+    ("TestRig", "Test rig", WORKSHOP, False),
+    ("Gold", "Gold", HALL, True),
+] + [("Page%d" % n, None, NO_BACKDROP, False) for n in range(16, 32)] + [
+    ("CareerLevels", "Career", MAP, False),
+]
+PAGE = {name: number for number, (name, *_) in enumerate(PAGES)}
+assert PAGE["MainMenu"] == 0 and PAGE["Wraps"] == 8 and PAGE["CareerLevels"] == 32
+
+# The message texts by content index; 8 to 10 are not used.
+DIALOG_CONTENT = [
+    "Not enough money or gold for this. Tap OK to get more.",
+    "This vehicle has no choice of axles.",
+    "Not available for this kind of vehicle.",
+    "Not available while snow tracks are fitted.",
+    "Leave the workshop without paying? Your changes will be lost.",
+    "No room with that name was found.",
+    "No vehicle selected. Buy one at the dealership.",
+    "Welcome to Off-road! Here are 33000 to buy your first vehicle at the dealership.",
+    "",
+    "",
+    "",
+    "Reward paid. Thanks for watching!",
+    "The video failed to play. Try again later.",
+    "The video was skipped, so there is no reward.",
+    "No video is ready. Try again later.",
+    "No trailer is fitted. Choose a trailer first.",
+]
+
+# Phrase names the dialog host translates, with their texts per language.
+PHRASES = {
+    "FIRST DIALOG": (DIALOG_CONTENT[7],
+                     "Bem-vindo ao Off-road! Aqui estão 33000 para comprar o seu primeiro "
+                     "veículo na concessionária."),
+    "NO VEHICLES": (DIALOG_CONTENT[6],
+                    "Nenhum veículo selecionado. Compre um na concessionária."),
+    "NO MONEY": (DIALOG_CONTENT[0],
+                 "Dinheiro ou ouro insuficiente. Toque em OK para obter mais."),
+}
+
+LOADING_TIPS = [
+    "Lock the differentials before deep mud.",
+    "Low gear climbs what high gear cannot.",
+    "The winch pulls you out when the wheels cannot.",
+    "Wash your vehicle in the garage after a muddy drive.",
+]
+
+SETTINGS = [
+    # (object and label, component, entries)
+    ("Sound", "SettingsSound", ["Off", "On"]),
+    ("Music", "SettingsMusic", ["Off", "On"]),
+    ("Steering", "SettingsSteering", ["Arrows", "Tilt", "Steering wheel"]),
+    ("Transmission", "SettingsTransmission", ["Automatic", "Manual"]),
+    ("Gas", "SettingsGas", ["Pedal", "Slider"]),
+]
+
+
+# ---------------------------------------------------------------- widgets
+
+def call(target, component, method, arg=None):
+    """A binding of an event to a component method, made in data."""
+    c = {"target": target, "component": component, "method": method}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+def text(name, value, active=None, extra=None):
+    return obj(name, active=active, components=[{"type": "Text", "text": value}] + (extra or []))
+
+
+def button(name, label, *calls, extra=None):
+    components = [{"type": "Image"}, {"type": "Button", "onClick": list(calls)}]
+    return obj(name, components=components + (extra or []), children=[text("Label", label)])
+
+
+def open_page(page):
+    """Opens a page and makes its Back button return to the page it leaves."""
+    return call(MANAGER, "SwitchGarageScene", "SwitchScene", PAGE[page])
+
+
+def back_button():
+    return button("Back", "Back", call(MANAGER, "SceneController", "ClickBack"))
+
+
+def dialogs_call(method):
+    return call(MANAGER, "Dialogs", method)
+
+
+# ---------------------------------------------------------------- pages
+
+def main_menu():
+    balance = obj("Balance", children=[
+        text(name, "0", extra=[{"type": "UI_Money", MONEY_TYPE_FIELD: name}])
+        for name in ("Money", "Gold", "XP")])
+    vehicle_guard = call(PAGES_PATH + "/MainMenu", "ConditionSceneClick",
+                         "SwitchSceneHaveVehicle", PAGE["Workshop"])
+    return [
+        text("Title", "Off-road"),
+        balance,
+        button("Garage", "Garage", open_page("Garage")),
+        button("Dealership", "Dealership", open_page("Dealership")),
+        button("Workshop", "Workshop", vehicle_guard),
+        button("Worlds", "Worlds", open_page("Worlds")),
+        button("Settings", "Settings", open_page("Settings")),
+        button("Online", "Online", open_page("Online")),
+    ]
+
+
+def main_menu_components():
+    return [
+        {"type": "MainMenuFirstDialog"},
+        {"type": "QuitOnEscapeOrBack"},
+        {"type": "ConditionSceneClick", "SceneController": MANAGER,
+         "vehicleParent": VEHICLES_PATH},
+    ]
+
+
+def settings():
+    here = PAGES_PATH + "/Settings/"
+    controls = []
+    for name, component, entries in SETTINGS:
+        controls.append(obj(name, components=[
+            {"type": "Dropdown", "options": entries, "value": 0},
+            {"type": component},
+        ], children=[text("Label", name)]))
+    controls.append(obj("Username", components=[
+        {"type": "InputField", "characterLimit": 20},
+        {"type": "SettingsUsername"},
+    ]))
+    # Seven taps on the title open the gift-code dialog.
+    title = button("Title", "Settings", call(here + "Title", "ClickToEnter", "Click"),
+                   extra=[{"type": "ClickToEnter"}])
+    return [title] + controls + [back_button()]
+
+
+def page(number, name, title):
+    # Authored as the switcher shows them at the start: only the main menu.
+    hidden = False if number != PAGE["MainMenu"] else None
+    if name == "MainMenu":
+        return obj(name, components=main_menu_components(), children=main_menu())
+    if name == "Settings":
+        return obj(name, children=settings(), active=hidden)
+    children = [text("Title", title)] if title else []
+    return obj(name, children=children + [back_button()], active=hidden)
+
+
+# ---------------------------------------------------------------- dialogs and loading
+
+def dialogs():
+    message = obj("Dialog", children=[
+        text("Text", ""),
+        button("OK", "OK", dialogs_call("ClickOK")),
+    ])
+    customize = obj("CustomizeDialog", children=[
+        text("Text", ""),
+        button("Exit", "Exit", dialogs_call("ClickExit")),
+        button("Stay", "Stay", dialogs_call("ClickStay")),
+    ])
+    rate = obj("RateDialog", children=[
+        text("Text", "Enjoying Off-road? Rate it in the store!"),
+        button("Rate", "Rate", dialogs_call("ClickRate")),
+        button("No", "No, thanks", dialogs_call("ClickRateNo")),
+    ])
+    rate_no = obj("RateNoDialog", children=[
+        text("Text", "Shall we ask you again another time?"),
+        button("Later", "Later", dialogs_call("ClickStay")),
+        button("DontAsk", "Don't ask again", dialogs_call("ClickDontask")),
+    ])
+    enter_code = obj("EnterCodeDialog", children=[
+        text("Text", "Enter a gift code"),
+        obj("Code", components=[{"type": "InputField", "characterLimit": 32}]),
+        button("Close", "Close", dialogs_call("CloseCodeDialog")),
+    ])
+    loading_game = obj("LoadingGame", children=[
+        text("Text", "Loading..."),
+        obj("Tip", components=[
+            {"type": "LoadingMessages", "image": DIALOGS_PATH + "/LoadingGame/Tip/Image",
+             "message": DIALOGS_PATH + "/LoadingGame/Tip/Message", "images": [],
+             "messages": LOADING_TIPS},
+        ], children=[
+            obj("Image", components=[{"type": "Image"}]),
+            text("Message", ""),
+        ]),
+        obj("Wheel", components=[{"type": "RectTransform"}, {"type": "Image"},
+                                 {"type": "LoadingWheel"}]),
+    ])
+    return obj("Dialogs", active=False, children=[message, customize, rate, rate_no, enter_code, loading_game])
+
+
+def dialogs_component():
+    d = DIALOGS_PATH + "/"
+    return {
+        "type": "Dialogs",
+        "SceneController": MANAGER,
+        "dialogCanvas": DIALOGS_PATH,
+        "dialog": d + "Dialog",
+        "text": d + "Dialog/Text",
+        "customizeDialog": d + "CustomizeDialog",
+        "customizeText": d + "CustomizeDialog/Text",
+        "rateDialog": d + "RateDialog",
+        "rateNoDialog": d + "RateNoDialog",
+        "enterCodeDialog": d + "EnterCodeDialog",
+        "loadingGame": d + "LoadingGame",
+        "content": DIALOG_CONTENT,
+    }
+
+
+def loading():
+    return obj("Loading", active=False, children=[obj("Image", components=[{"type": "Image",
+                                                              "color": "#101010"}])])
+
+
+# ---------------------------------------------------------------- scenes
+
+def garage_scene():
+    pages = [page(n, name, title) for n, (name, title, _, _) in enumerate(PAGES)]
+    # FirstStart starts before Dialogs: the rate dialog it shows must outlive the host's
+    # own start, which hides its dialogs.
+    manager = obj(MANAGER, components=[
+        {"type": "Data"},
+        {"type": "FirstStart"},
+        {"type": "SceneController",
+         "scenes": [PAGES_PATH + "/" + name for name, *_ in PAGES],
+         "startScene": PAGE["MainMenu"],
+         "loadingCanvas": LOADING_PATH,
+         "loadingImage": LOADING_PATH + "/Image"},
+        {"type": "SwitchGarageScene", "SceneController": MANAGER},
+        {"type": "ShowEnvironment", "SceneController": MANAGER,
+         "environments": ["Environment/" + b for b in BACKDROPS],
+         "scenesShow": [backdrop for _, _, backdrop, _ in PAGES]},
+        {"type": "ShowGarage", "SceneController": MANAGER, "garage": "GarageRow",
+         "hiddenScenes": [n for n, (*_, row) in enumerate(PAGES) if not row]},
+        {"type": "ShowGoldScene", "SceneController": MANAGER, "goldScene": PAGE["Gold"]},
+        dialogs_component(),
+    ])
+    music = obj("Music", components=[
+        {"type": "AudioSource", "clip": "Audio/GarageMusic", "loop": True, "playOnAwake": True},
+        {"type": "Music"},
+    ])
+    environment = obj("Environment", children=[obj(b, position=[0, 0, 0]) for b in BACKDROPS])
+    row = obj("GarageRow", children=[obj("Vehicles")])
+    canvas = obj("Canvas", components=[{"type": "Canvas"}, {"type": "RectTransform"}],
+                 children=[obj("Pages", children=pages), dialogs(), loading()])
+    return [obj("EventSystem", components=[{"type": "EventSystem"}]), manager, music,
+            environment, row, canvas]
+
+
+def splash_scene():
+    title = obj("Title", components=[
+        {"type": "RectTransform", "sizeDelta": [600, 120]},
+        {"type": "Text", "text": "Off-road", "fontSize": 64, "alignment": "MiddleCenter"},
+    ])
+    canvas = obj("Canvas", components=[{"type": "Canvas"}, {"type": "RectTransform"}],
+                 children=[title])
+    return [obj("SplashLoad", components=[{"type": "SplashLoad"}]), canvas]
+
+
+def write_localization():
+    # One table per language: phrase name to text.
+    for index, language in enumerate(("English", "Portuguese")):
+        table = {name: texts[index] for name, texts in PHRASES.items()}
+        write_json(os.path.join(CONTENT, "Localization", language + ".json"), table,
+                   ascii_only=False)
+
+
+def write_build_list():
+    # The vehicle generator appends its scenes; this one keeps them and leads the list.
+    build_file = os.path.join(SCENES, "build.json")
+    with open(build_file) as f:
+        build = json.load(f)
+    rest = [s for s in build.get("scenes", []) if s not in ("Splash", "Garage")]
+    build["scenes"] = ["Splash", "Garage"] + rest
+    write_json(build_file, build)
+
+
+def main():
+    write_objects(os.path.join(SCENES, "Splash.json"), splash_scene())
+    write_objects(os.path.join(SCENES, "Garage.json"), garage_scene())
+    write_json(os.path.join(RES, "Audio", "index.json"),
+               {"GarageMusic": {"type": "AudioClip", "length": 180}})
+    write_localization()
+    write_build_list()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,16 @@
+#include "core/SettingsGas.h"
+
+#include "core/SaveSystem.h"
+#include "platform/engine/Reflection.h"
+
+ENGINE_REFLECT(SettingsGas, engine::Behaviour) {
+    t.Field("dropdown", &SettingsGas::dropdown);
+}
+
+int SettingsGas::StoredEntry() {
+    return SaveSystem::GetGas();
+}
+
+void SettingsGas::StoreEntry(int entry) {
+    SaveSystem::SetGas(entry);
+}

@@ -1,0 +1,153 @@
+// The splash and garage scenes as the game ships them: the garage loads without an error and
+// holds every object its components look up, the fixed page numbers, a Back button on every
+// page, a bound action on every button, and the dialog texts.
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/content/ContentFixture.h"
+
+namespace content_testing {
+namespace {
+
+using engine::Button;
+using engine::Component;
+using engine::json;
+using engine::TypeRegistry;
+using testing_support::LogCapture;
+
+// Fields that are state rather than something looked up: none until the component needs them.
+const std::set<std::string> kStateFields = {
+    "ConditionSceneClick.vc",  // the vehicle under test; the garage row is still empty
+};
+
+// The engine's own components; the others are the game's.
+bool IsEngineType(const std::string& type) {
+    static const std::set<std::string> engineTypes = {
+        "Transform", "RectTransform", "Canvas",     "EventSystem", "Text",       "Image",
+        "Button",    "Dropdown",      "InputField", "AudioSource", "Selectable", "Graphic"};
+    return engineTypes.contains(type);
+}
+
+template <class Visit>
+void ForEachComponent(engine::Scene* scene, const Visit& visit) {
+    auto walk = [&](auto& self, Transform* t) -> void {
+        for (auto& c : t->gameObject()->components()) visit(*c, t->gameObject()->Path());
+        for (Transform* child : Children(t)) self(self, child);
+    };
+    for (GameObject* root : scene->GetRootGameObjects()) walk(walk, root->transform());
+}
+
+// A field of a component by its name, as it would be written in data.
+json FieldOf(const Component& c, const std::string& name) {
+    const engine::TypeInfo& type = TypeRegistry::Of(c);
+    const engine::FieldInfo* f = type.FindField(name);
+    if (!f) {
+        ADD_FAILURE() << type.name << " has no field " << name;
+        return nullptr;
+    }
+    return f->save(f->owner->fromObject(const_cast<Component*>(&c)));
+}
+
+const Component* Find(engine::Scene* scene, const std::string& type) {
+    const Component* found = nullptr;
+    ForEachComponent(scene, [&](const Component& c, const std::string&) {
+        if (!found && TypeRegistry::Of(c).name == type) found = &c;
+    });
+    EXPECT_NE(found, nullptr) << "no " << type;
+    return found;
+}
+
+class GarageContentTest : public ContentTest {};
+
+TEST_F(GarageContentTest, TheBuildListStartsOnTheSplashWhichLoadsTheGarage) {
+    const std::vector<std::string> build = BuildList();
+    ASSERT_GE(build.size(), 2u);
+    EXPECT_EQ(build[0], "Splash");
+    EXPECT_EQ(build[1], "Garage");
+    engine::Scene* splash = Load("Splash", 0);
+    ASSERT_NE(splash, nullptr);
+    Find(splash, "SplashLoad");
+}
+
+TEST_F(GarageContentTest, EveryComponentFindsWhatItLooksUp) {
+    LogCapture log;
+    engine::Scene* garage = Load("Garage", 3);
+    ASSERT_NE(garage, nullptr);
+    EXPECT_EQ(log.errors, std::vector<std::string>{});
+    int gameComponents = 0;
+    ForEachComponent(garage, [&](const Component& c, const std::string& path) {
+        const engine::TypeInfo& type = TypeRegistry::Of(c);
+        if (IsEngineType(type.name)) return;
+        ++gameComponents;
+        if (!c.gameObject()->activeInHierarchy()) return;  // looks up when its page opens
+        for (const engine::FieldInfo* f : type.Fields()) {
+            if (kStateFields.contains(type.name + "." + f->name)) continue;
+            if (f->owner->name != type.name) continue;  // the engine's own fields
+            EXPECT_FALSE(FieldOf(c, f->name).is_null())
+                << path << " " << type.name << "." << f->name << " is not set";
+        }
+    });
+    EXPECT_GT(gameComponents, 20);
+}
+
+TEST_F(GarageContentTest, PagesHaveTheirFixedNumbersABackButtonAndABackdropEntry) {
+    engine::Scene* garage = Load("Garage", 1);
+    ASSERT_NE(garage, nullptr);
+    const json pages = FieldOf(*Find(garage, "SceneController"), "scenes");
+    ASSERT_EQ(pages.size(), 33u);
+    EXPECT_EQ(pages[0], "Canvas/Pages/MainMenu");
+    EXPECT_EQ(pages[8], "Canvas/Pages/Wraps");
+    EXPECT_EQ(pages[32], "Canvas/Pages/CareerLevels");
+    EXPECT_EQ(FieldOf(*Find(garage, "SceneController"), "startScene"), 0);
+    EXPECT_EQ(FieldOf(*Find(garage, "ShowEnvironment"), "scenesShow").size(), pages.size());
+    const int gold = FieldOf(*Find(garage, "ShowGoldScene"), "goldScene").get<int>();
+    ASSERT_LT(gold, static_cast<int>(pages.size()));
+    EXPECT_EQ(pages[static_cast<size_t>(gold)], "Canvas/Pages/Gold");
+
+    for (size_t n = 1; n < pages.size(); ++n) {
+        GameObject* back = garage->Find(pages[n].get<std::string>() + "/Back");
+        ASSERT_NE(back, nullptr) << pages[n];
+        const auto& calls = back->GetComponent<Button>()->onClick.persistent;
+        ASSERT_EQ(calls.size(), 1u) << pages[n];
+        EXPECT_EQ(calls[0].method, "ClickBack") << pages[n];
+        EXPECT_EQ(TypeRegistry::Of(*calls[0].target.Get()).name, "SceneController") << pages[n];
+    }
+}
+
+TEST_F(GarageContentTest, EveryButtonDoesSomething) {
+    engine::Scene* garage = Load("Garage", 0);
+    ASSERT_NE(garage, nullptr);
+    int buttons = 0;
+    ForEachComponent(garage, [&](const Component& c, const std::string& path) {
+        if (const auto* button = dynamic_cast<const Button*>(&c)) {
+            ++buttons;
+            EXPECT_FALSE(button->onClick.persistent.empty()) << path;
+        }
+    });
+    EXPECT_GT(buttons, 40);
+}
+
+TEST_F(GarageContentTest, TheDialogHostHasATextForEveryContentIndexInUse) {
+    engine::Scene* garage = Load("Garage", 0);
+    ASSERT_NE(garage, nullptr);
+    const json content = FieldOf(*Find(garage, "Dialogs"), "content");
+    ASSERT_GE(content.size(), 16u);
+    for (int index : {0, 1, 2, 3, 4, 5, 6, 7, 11, 12, 13, 14, 15})
+        EXPECT_NE(content[static_cast<size_t>(index)], "") << index;
+}
+
+TEST_F(GarageContentTest, TheSettingsPageHoldsOneControlPerSetting) {
+    engine::Scene* garage = Load("Garage", 0);
+    ASSERT_NE(garage, nullptr);
+    for (const char* type : {"SettingsSound", "SettingsMusic", "SettingsSteering",
+                             "SettingsTransmission", "SettingsGas", "SettingsUsername"}) {
+        const Component* c = Find(garage, type);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->transform()->parent()->gameObject()->Path(), "Canvas/Pages/Settings") << type;
+    }
+}
+
+}  // namespace
+}  // namespace content_testing
