@@ -412,7 +412,7 @@ void World::Reset() {
         0;
     timeScale = 1.0f;
     frameCount = 0;
-    structureDirty = true;
+    MarkDirty();
     Input::Reset();
     for (auto& hook : resetHooks) hook();
 }
