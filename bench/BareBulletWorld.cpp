@@ -7,6 +7,12 @@
 
 using namespace bench_terrain;
 
+namespace {
+// Engine force of each driven wheel per kilogram of chassis: 4000 N for a 2000 kg pickup, and
+// a light vehicle is not flipped by it.
+constexpr float kPush = 2.0f;
+}  // namespace
+
 BareBulletWorld::BareBulletWorld() {
     world_.setGravity(btVector3(0, -9.81f, 0));
     const std::vector<float> h = Heights();
@@ -48,22 +54,26 @@ void BareBulletWorld::Add(const BareVehicle& v) {
     body->setActivationState(DISABLE_DEACTIVATION);
     world_.addRigidBody(body.get());
 
-    // Bullet's tuning is per kilogram of chassis.
-    btRaycastVehicle::btVehicleTuning tuning;
-    if (!v.wheels.empty()) {
-        const BareWheel& w = v.wheels.front();
-        tuning.m_suspensionStiffness = w.springForce / w.travel / v.mass;
-        tuning.m_suspensionCompression = w.bump / v.mass;
-        tuning.m_suspensionDamping = w.rebound / v.mass;
-        tuning.m_maxSuspensionTravelCm = w.travel * 100;
-        tuning.m_maxSuspensionForce = w.springForce * 2;
-        tuning.m_frictionSlip = 1.0f;
-    }
-    auto vehicle = std::make_unique<btRaycastVehicle>(tuning, body.get(), raycaster_.get());
+    // Bullet's tuning is per kilogram of chassis, and each wheel has its own.
+    const auto tuningOf = [&](const BareWheel& w) {
+        btRaycastVehicle::btVehicleTuning t;
+        t.m_suspensionStiffness = w.springForce / w.travel / v.mass;
+        t.m_suspensionCompression = w.bump / v.mass;
+        t.m_suspensionDamping = w.rebound / v.mass;
+        t.m_maxSuspensionTravelCm = w.travel * 100;
+        t.m_maxSuspensionForce = w.springForce * 2;
+        t.m_frictionSlip = 1.0f;
+        return t;
+    };
+    auto vehicle = std::make_unique<btRaycastVehicle>(
+        v.wheels.empty() ? btRaycastVehicle::btVehicleTuning() : tuningOf(v.wheels.front()),
+        body.get(), raycaster_.get());
     vehicle->setCoordinateSystem(0, 1, 2);
-    for (const BareWheel& w : v.wheels)
+    for (const BareWheel& w : v.wheels) {
+        const btRaycastVehicle::btVehicleTuning tuning = tuningOf(w);
         vehicle->addWheel(w.place, btVector3(0, -1, 0), btVector3(-1, 0, 0), w.travel, w.radius,
                           tuning, w.front);
+    }
     world_.addAction(vehicle.get());
     boxes_.push_back(std::move(box));
     shapes_.push_back(std::move(shape));
@@ -73,7 +83,8 @@ void BareBulletWorld::Add(const BareVehicle& v) {
 
 void BareBulletWorld::Step(float speed, float steer) {
     for (auto& v : vehicles_) {
-        const float force = v->getCurrentSpeedKmHour() / 3.6f < speed ? 4000.0f : 0.0f;
+        const float push = kPush / v->getRigidBody()->getInvMass();
+        const float force = v->getCurrentSpeedKmHour() / 3.6f < speed ? push : 0.0f;
         for (int i = 0; i < v->getNumWheels(); ++i) {
             if (v->getWheelInfo(i).m_bIsFrontWheel)
                 v->setSteeringValue(steer * 35.0f * SIMD_RADS_PER_DEG, i);
@@ -88,6 +99,12 @@ float BareBulletWorld::meanSpeed() const {
     float sum = 0;
     for (const auto& v : vehicles_) sum += v->getCurrentSpeedKmHour() / 3.6f;
     return vehicles_.empty() ? 0.0f : sum / static_cast<float>(vehicles_.size());
+}
+
+float BareBulletWorld::minSpeed() const {
+    float least = INFINITY;
+    for (const auto& v : vehicles_) least = std::min(least, v->getCurrentSpeedKmHour() / 3.6f);
+    return least;
 }
 
 float BareBulletWorld::groundedShare() const {

@@ -36,8 +36,10 @@ public:
     // degrees.
     void Step(float speed, float steer);
     size_t count() const { return vehicles_.size(); }
-    // The vehicles' mean forward speed, m/s, and the share of their wheels on the ground.
+    // The vehicles' mean and least forward speed, m/s, and the share of their wheels on the
+    // ground.
     float meanSpeed() const;
+    float minSpeed() const;
     float groundedShare() const;
 
 private:

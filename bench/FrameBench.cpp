@@ -101,9 +101,10 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
 
 namespace {
 
-constexpr float kSpeed = 10.0f;  // m/s both kinds hold
-constexpr float kSteer = 0.3f;   // of full steering
-constexpr int kBlock = 20;       // frames of one world before the other's
+constexpr float kSpeed = 10.0f;      // m/s
+constexpr float kKindsSpeed = 6.0f;  // m/s that every kind holds on this circle
+constexpr float kSteer = 0.3f;       // of full steering
+constexpr int kBlock = 20;           // frames of one world before the other's
 constexpr int kBlocks = 200;
 
 // 40 m apart: the circles they drive never meet.
@@ -155,9 +156,9 @@ struct GameWorld {
         PlayerPrefs::Use(nullptr);
     }
 
-    void Drive() {
+    void Drive(float speed) {
         for (VehicleController* vc : vehicles) {
-            vc->input.vertical = vc->forwardSpeed() < kSpeed ? 1.0f : 0.0f;
+            vc->input.vertical = vc->forwardSpeed() < speed ? 1.0f : 0.0f;
             vc->input.steering = kSteer;
         }
     }
@@ -197,7 +198,8 @@ double Percentile(std::vector<double> v, double q) {
     return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
-void GameFrameAgainstBullet(benchmark::State& state, const std::vector<std::string>& models) {
+void GameFrameAgainstBullet(benchmark::State& state, const std::vector<std::string>& models,
+                            float speed) {
     GameWorld game(models);
     BareBulletWorld bare;
     for (size_t i = 0; i < models.size(); ++i) {
@@ -205,9 +207,9 @@ void GameFrameAgainstBullet(benchmark::State& state, const std::vector<std::stri
         bare.Add(v);
     }
     for (int i = 0; i < 100; ++i) {  // both under way
-        game.Drive();
+        game.Drive(speed);
         Engine::Step();
-        bare.Step(kSpeed, kSteer);
+        bare.Step(speed, kSteer);
     }
 
     using Clock = std::chrono::steady_clock;
@@ -218,7 +220,7 @@ void GameFrameAgainstBullet(benchmark::State& state, const std::vector<std::stri
     bool gameFirst = true;
     const auto runGame = [&] {
         for (int f = 0; f < kBlock; ++f) {
-            game.Drive();
+            game.Drive(speed);
             gAllocations.store(0);
             gCounting.store(true);
             const auto t0 = Clock::now();
@@ -232,7 +234,7 @@ void GameFrameAgainstBullet(benchmark::State& state, const std::vector<std::stri
     const auto runBare = [&] {
         for (int f = 0; f < kBlock; ++f) {
             const auto t0 = Clock::now();
-            bare.Step(kSpeed, kSteer);
+            bare.Step(speed, kSteer);
             const auto t1 = Clock::now();
             bareUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         }
@@ -261,21 +263,35 @@ void GameFrameAgainstBullet(benchmark::State& state, const std::vector<std::stri
     state.counters["ratio_p99"] = gameP99 / bareP99;
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(gameUs.size());
-    float speed = 0;
-    for (VehicleController* vc : game.vehicles) speed += vc->forwardSpeed();
-    state.counters["game_speed"] = speed / static_cast<float>(game.vehicles.size());
+    // Like for like: every vehicle of both worlds at the speed, on its wheels.
+    float sum = 0, slowest = INFINITY;
+    int wheels = 0, grounded = 0;
+    for (VehicleController* vc : game.vehicles) {
+        sum += vc->forwardSpeed();
+        slowest = std::min(slowest, vc->forwardSpeed());
+        for (const auto& w : vc->wheels) {
+            ++wheels;
+            grounded += w && w->isGrounded();
+        }
+    }
+    state.counters["game_speed"] = sum / static_cast<float>(game.vehicles.size());
+    state.counters["game_speed_min"] = slowest;
+    state.counters["game_grounded"] = static_cast<double>(grounded) / wheels;
     state.counters["bullet_speed"] = bare.meanSpeed();
+    state.counters["bullet_speed_min"] = bare.minSpeed();
     state.counters["bullet_grounded"] = bare.groundedShare();
 }
 
 void BM_GameFrameOnePickup(benchmark::State& state) {
-    GameFrameAgainstBullet(state, {"Pickup"});
+    GameFrameAgainstBullet(state, {"Pickup"}, kSpeed);
 }
 void BM_GameFrameFivePickups(benchmark::State& state) {
-    GameFrameAgainstBullet(state, {"Pickup", "Pickup", "Pickup", "Pickup", "Pickup"});
+    GameFrameAgainstBullet(state, {"Pickup", "Pickup", "Pickup", "Pickup", "Pickup"}, kSpeed);
 }
+// At 10 m/s on this circle the side-by-side and the crawler roll over and the quad spins out.
 void BM_GameFrameFiveKinds(benchmark::State& state) {
-    GameFrameAgainstBullet(state, {"Pickup", "Quad", "SideBySide", "RockCrawler", "MuscleCar"});
+    GameFrameAgainstBullet(state, {"Pickup", "Quad", "SideBySide", "RockCrawler", "MuscleCar"},
+                           kKindsSpeed);
 }
 
 }  // namespace

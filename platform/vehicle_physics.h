@@ -251,6 +251,7 @@ public:
 
 private:
     void Apply();
+    Ref<Rigidbody> body_;  // found once: Apply runs every physics step
 };
 
 // The game's per-frame rig of axles and springs, called by the controller with itself every

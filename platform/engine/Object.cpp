@@ -3,11 +3,7 @@
 namespace engine {
 
 namespace {
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-    bool alive = false;
-};
+using Slot = detail::HandleSlot;
 
 struct HandleTable {
     std::vector<Slot> slots;
@@ -18,7 +14,11 @@ struct HandleTable {
 // Never destroyed: objects held by other statics (scenes, resource caches) may be freed after
 // every function-local static of this file is gone, at process exit.
 HandleTable& Table() {
-    static HandleTable* table = new HandleTable;
+    static HandleTable* table = [] {
+        auto* t = new HandleTable;
+        detail::handleSlots = &t->slots;
+        return t;
+    }();
     return *table;
 }
 }  // namespace
@@ -52,13 +52,6 @@ Object::~Object() {
 void Object::KillHandles() {
     alive_ = false;
     Table().slots[slot_].alive = false;
-}
-
-Object* detail::ResolveHandle(uint32_t slot, uint32_t generation) {
-    HandleTable& t = Table();
-    if (slot >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[slot];
-    return s.alive && s.generation == generation ? s.object : nullptr;
 }
 
 }  // namespace engine

@@ -45,8 +45,22 @@ public:
 };
 
 namespace detail {
+struct HandleSlot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+    bool alive = false;
+};
+// The handle table's slots, made with the first object and never freed (see Object.cpp). In the
+// header: handles are read many times a frame.
+inline std::vector<HandleSlot>* handleSlots = nullptr;
+
 // Returns the object in `slot` when its generation matches and it is alive, otherwise null.
-Object* ResolveHandle(uint32_t slot, uint32_t generation);
+inline Object* ResolveHandle(uint32_t slot, uint32_t generation) {
+    const std::vector<HandleSlot>* slots = handleSlots;
+    if (!slots || slot >= slots->size()) return nullptr;
+    const HandleSlot& s = (*slots)[slot];
+    return s.alive && s.generation == generation ? s.object : nullptr;
+}
 }  // namespace detail
 
 template <class T>

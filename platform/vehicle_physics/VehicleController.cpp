@@ -102,7 +102,9 @@ float WheelController::rpm() const {
 // ---------------- centre of mass ----------------
 
 void CenterOfMass::Apply() {
-    if (auto* rb = GetComponent<Rigidbody>()) rb->centerOfMass = offset;
+    Rigidbody* rb = body_.Get();
+    if (!rb) body_ = rb = GetComponent<Rigidbody>();
+    if (rb) rb->centerOfMass = offset;
 }
 
 // ---------------- gearbox ----------------
