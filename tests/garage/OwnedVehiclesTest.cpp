@@ -9,7 +9,7 @@
 #include "core/SaveSystem.h"
 #include "garage/OwnedVehicles.h"
 #include "platform/engine.h"
-#include "tests/vehicle/SuspensionFixture.h"
+#include "tests/garage/GarageFixture.h"
 #include "vehicle/VehicleObjects.h"
 
 using engine::Engine;
@@ -22,34 +22,7 @@ std::string StoredKey(int slot, const std::string& name) {
     return "owned_vehicle_" + name + "_" + std::to_string(slot);
 }
 
-// The suspension fixture's models with a catalogue: trucks are the builder model (five
-// body-mod categories) and the plain truck; one prebuilt template.
-class OwnedVehiclesTest : public suspension_testing::SuspensionTest {
-protected:
-    void SetUp() override {
-        SuspensionTest::SetUp();
-        GameObject* holder = GameObject::Create("VehicleObjects");
-        catalogue = holder->AddComponent<VehicleObjects>();
-        catalogue->trucks = {"Builder", "Truck"};
-        catalogue->atvs = {"ATV"};
-        prebuiltModel = GameObject::Create("PrebuiltModel", holder->transform());
-        catalogue->prebuilt = {prebuiltModel};
-        Engine::Step();
-        ASSERT_EQ(VehicleObjects::instance.Get(), catalogue);
-    }
-    // A purchase of catalogue entry `index` of `type`, from a copy of its model as the
-    // dealership shows it.
-    static void Buy(VehicleType type, int index) {
-        GameObject* model = OwnedVehicles::GetPrefabByType(type, index);
-        ASSERT_NE(model, nullptr);
-        GameObject* shown = engine::Instantiate(model);
-        OwnedVehicles::BuyVehicle(index, type, shown->name, shown->GetComponent<DefaultData>(),
-                                  shown->transform());
-        engine::Destroy(shown);
-    }
-    VehicleObjects* catalogue = nullptr;
-    GameObject* prebuiltModel = nullptr;
-};
+class OwnedVehiclesTest : public garage_testing::GarageTest {};
 
 TEST_F(OwnedVehiclesTest, TheFirstPurchaseWritesSlotZeroWholeAndSelectsTheNewest) {
     namespace cn = customization;
