@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "garage/LevelUIController.h"
 #include "tests/content/ContentFixture.h"
 
 namespace content_testing {
@@ -126,7 +125,9 @@ TEST_F(GarageContentTest, EveryButtonDoesSomething) {
             ++buttons;
             // The level page binds its buttons itself when it opens.
             const engine::Transform* parent = c.transform()->parent();
-            if (parent && parent->gameObject()->GetComponent<LevelUIController>()) return;
+            if (parent)
+                for (const auto& other : parent->gameObject()->components())
+                    if (other->Type().name == "LevelUIController") return;
             EXPECT_FALSE(button->onClick.persistent.empty()) << path;
         }
     });
