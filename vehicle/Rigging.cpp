@@ -27,6 +27,7 @@ void Rigging::Update(engine::VehicleController* vc) {
     }
     if (!enabled || !vc) return;
     Transform* frame = vc->transform();
+    const bool firstPass = !skipUnseenPass || FirstPassSeen(vc);
 
     // Bones beyond the controller's axles or wheels have nothing to follow.
     const size_t axleCount = std::min(axleBones.size(), vc->axles.size());
@@ -42,9 +43,9 @@ void Rigging::Update(engine::VehicleController* vc) {
         // Aimed at the left hub and turned a quarter, its right axis runs to the right wheel.
         bone->LookAt(l, frame->up());
         bone->Rotate({0.0f, 90.0f, 0.0f});
-        if (i == 0)
+        if (firstPass && i == 0)
             FrontRig();
-        else if (i == 1)
+        else if (firstPass && i == 1)
             RearRig();
         const Vector3 vehicleRight = frame->right();
         const Vector3 boneRight = bone->right();
@@ -64,6 +65,65 @@ void Rigging::Update(engine::VehicleController* vc) {
         WheelController* wheel = vc->wheels[i].Get();
         if (bone && wheel) bone->SetPosition(wheel->hubPoint());
     }
+}
+
+bool Rigging::FirstPassSeen(engine::VehicleController* vc) {
+    bool same = checkedVersion_ == Transform::hierarchyVersion() && checkedController_ == vc &&
+                checkedAxleBones_ == axleBones && checkedAxleWheels_.size() == 2 * vc->axles.size();
+    for (size_t i = 0; same && i < vc->axles.size(); ++i)
+        same = checkedAxleWheels_[2 * i] == vc->axles[i].leftWheel &&
+               checkedAxleWheels_[2 * i + 1] == vc->axles[i].rightWheel;
+    for (const auto corner : SpringCorners::kCorners) {
+        if (!same) break;
+        const SpringCorner &a = corners.*corner, &b = checkedCorners_.*corner;
+        same = a.spring == b.spring && a.springArm == b.springArm && a.hydro == b.hydro &&
+               a.springDistance == b.springDistance && a.hydroDistance == b.hydroDistance &&
+               a.springDistanceBottom == b.springDistanceBottom &&
+               a.hydroDistanceBottom == b.hydroDistanceBottom;
+    }
+    if (same) return firstPassSeen_;
+    firstPassSeen_ = PieceCarriesWhatIsRead(vc);
+    checkedVersion_ = Transform::hierarchyVersion();
+    checkedController_ = vc;
+    checkedCorners_ = corners;
+    checkedAxleBones_ = axleBones;
+    checkedAxleWheels_.clear();
+    for (const engine::Axle& a : vc->axles) {
+        checkedAxleWheels_.push_back(a.leftWheel);
+        checkedAxleWheels_.push_back(a.rightWheel);
+    }
+    return firstPassSeen_;
+}
+
+bool Rigging::PieceCarriesWhatIsRead(engine::VehicleController* vc) const {
+    Transform* pieces[12];
+    size_t count = 0;
+    for (const auto corner : SpringCorners::kCorners) {
+        const SpringCorner& c = corners.*corner;
+        for (const engine::Ref<Transform>* piece : {&c.spring, &c.springArm, &c.hydro})
+            if (Transform* t = piece->Get()) pieces[count++] = t;
+    }
+    const auto carried = [&](const Transform* t) {
+        for (const Transform* p = t ? t->parent() : nullptr; p; p = p->parent())
+            if (std::find(pieces, pieces + count, p) != pieces + count) return true;
+        return false;
+    };
+    if (count == 0) return false;
+    if (carried(vc->transform())) return true;
+    for (const auto corner : SpringCorners::kCorners) {
+        const SpringCorner& c = corners.*corner;
+        for (const engine::Ref<Transform>* t :
+             {&c.spring, &c.springArm, &c.hydro, &c.springDistance, &c.hydroDistance,
+              &c.springDistanceBottom, &c.hydroDistanceBottom})
+            if (carried(t->Get())) return true;
+    }
+    const size_t axleCount = std::min(axleBones.size(), vc->axles.size());
+    for (size_t i = 0; i < axleCount; ++i) {
+        if (carried(axleBones[i].Get())) return true;
+        for (const auto& wheel : {vc->axles[i].leftWheel, vc->axles[i].rightWheel})
+            if (WheelController* w = wheel.Get(); w && carried(w->transform())) return true;
+    }
+    return false;
 }
 
 Rigging::Corner Rigging::At(SpringCorner& c, float& size) {

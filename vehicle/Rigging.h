@@ -27,6 +27,9 @@ public:
     float sizeRL = 0.0f;
     float sizeRR = 0.0f;
     bool started = false;
+    // Off: the side rig runs inside the axle loop too where nothing sees it, as a reference for
+    // tests that the skipped pass changes nothing.
+    static inline bool skipUnseenPass = true;
 
     void Update(engine::VehicleController* vc) override;
     // Hides the sixteen markers' meshes; they stay usable as points.
@@ -44,7 +47,19 @@ private:
         float& size;
     };
     static Corner At(SpringCorner& c, float& size);
+    // Whether the side rig run inside the axle loop changes what follows it: only where a rig
+    // piece carries a transform the update reads or moves. Kept while the hierarchy and the
+    // references stay the same.
+    bool FirstPassSeen(engine::VehicleController* vc);
+    bool PieceCarriesWhatIsRead(engine::VehicleController* vc) const;
     void SideRig(Corner left, Corner right);
     void FrontRig();
     void RearRig();
+
+    uint64_t checkedVersion_ = 0;
+    const engine::VehicleController* checkedController_ = nullptr;
+    SpringCorners checkedCorners_;
+    std::vector<engine::Ref<engine::Transform>> checkedAxleBones_;
+    std::vector<engine::Ref<engine::WheelController>> checkedAxleWheels_;
+    bool firstPassSeen_ = true;
 };

@@ -193,8 +193,133 @@ def page(number, name, title):
         return obj(name, components=main_menu_components(), children=main_menu())
     if name == "Settings":
         return obj(name, children=settings(), active=hidden)
+    if name in HUB_PAGES:
+        components, children = HUB_PAGES[name]()
+        return obj(name, components=components, children=[text("Title", title)] + children +
+                   [back_button()], active=hidden)
     children = [text("Title", title)] if title else []
     return obj(name, children=children + [back_button()], active=hidden)
+
+
+# ---------------------------------------------------------------- garage row, worlds, levels
+
+CAMERA_PATH = "MainCamera"
+ROW_PAGE = PAGES_PATH + "/Garage"
+WORLDS_PAGE = PAGES_PATH + "/Worlds"
+# Level button images, entries of Resources/UI/index.json.
+LEVEL_IMAGES = {"LevelLocked": "#5A5A5A", "LevelUnlocked": "#3C8C3C"}
+LEVELS_PER_PAGE = 10
+
+# The world tiles: (object, title, world number, XP that opens it, gold price, career tile).
+WORLDS = [
+    ("Forest", "Forest", 0, 0, 0, False),
+    ("Canyon", "Canyon", 1, 1000, 50, False),
+    ("Swamp", "Swamp", 2, 3000, 100, False),
+    ("Career", "Career: Forest", 0, 0, 0, True),
+]
+
+
+def garage_row_page():
+    """Page 1: the owned vehicles in a row, the arrows that list them, wash and lights."""
+    here = ROW_PAGE + "/"
+    row = lambda method: call(ROW_PAGE, "OwnedVehiclesController", method)
+    controller = {
+        "type": "OwnedVehiclesController",
+        "Swivelview": CAMERA_PATH,
+        "MoveGarageCamera": CAMERA_PATH,
+        "vehiclesParent": VEHICLES_PATH,
+        "spawningPosition": "GarageRow/SpawningPosition",
+        "environment": "Environment/" + BACKDROPS[HALL],
+        "previousButton": here + "Previous",
+        "nextButton": here + "Next",
+        "washButton": here + "Wash",
+        "toggleLightsButton": here + "Lights",
+    }
+    return [controller], [
+        button("Previous", ">", row("PreviousVehicle")),
+        button("Next", "<", row("NextVehicle")),
+        button("Wash", "WASH: $250", row("ClickWashCar")),
+        button("Lights", "Lights", row("ClickToggleLights")),
+    ]
+
+
+def world_tile(name, title, terrain, xp, gold, career):
+    here = WORLDS_PAGE + "/" + name + "/"
+    toggles = [obj(choice, components=[{"type": "Toggle", "isOn": choice == "Day",
+                                        "group": here + "DayNight"}],
+                   children=[text("Label", choice)])
+               for choice in ("Day", "Night")]
+    play = button("Play", "Play", call(WORLDS_PAGE + "/" + name, "ShowLocked", "ClickPlay"))
+    day_night = obj("DayNight", components=[{"type": "ToggleGroup"}], children=toggles + [play])
+    locked = obj("Locked", children=[
+        text("XPPrice", ""),
+        text("GoldPrice", ""),
+        button("UnlockGold", "Open for gold",
+               call(WORLDS_PAGE + "/" + name, "ShowLocked", "UnlockWorld")),
+    ])
+    tile = {"type": "ShowLocked", "SceneController": MANAGER, "terrainNumber": terrain,
+            "xpToUnlock": xp, "goldPrice": gold, "showLocked": here + "Locked",
+            "dayNight": here + "DayNight", "xpPrice": here + "Locked/XPPrice",
+            "goldPriceText": here + "Locked/GoldPrice", "isCareer": career}
+    return obj(name, components=[tile], children=[text("Name", title), locked, day_night])
+
+
+def worlds_page():
+    """Page 4: one tile per world; the first tile's toggles also write the day or night choice."""
+    first = WORLDS_PAGE + "/" + WORLDS[0][0] + "/DayNight/"
+    selector = {"type": "TerrainSelector", "terrain1Toggle": [first + "Day", first + "Night"]}
+    return [selector], [world_tile(*w) for w in WORLDS]
+
+
+def career_levels_page():
+    """Page 32: the level buttons of the chosen world's first block of ten levels."""
+    here = PAGES_PATH + "/CareerLevels/Levels"
+    buttons = [obj("Level%d" % n, components=[{"type": "Image"}, {"type": "Button"}],
+                   children=[text("Label", str(n))])
+               for n in range(1, LEVELS_PER_PAGE + 1)]
+    levels = obj("Levels", components=[{"type": "LevelUIController", "levelPage": 0,
+                                        "levelsPerPage": LEVELS_PER_PAGE,
+                                        "bgLocked": "UI/LevelLocked",
+                                        "bgUnlocked": "UI/LevelUnlocked"}], children=buttons)
+    return [], [levels]
+
+
+HUB_PAGES = {"Garage": garage_row_page, "Worlds": worlds_page, "CareerLevels": career_levels_page}
+
+
+def garage_camera():
+    """The orbit camera around the shown vehicle, and the glide between the row's vehicles."""
+    camera = obj(CAMERA_PATH, position=[0, 3, -8], components=[
+        {"type": "Camera"},
+        {"type": "Swivelview", "target": "GarageRow/SpawningPosition", "distance": 8,
+         "targetDistance": 8, "initialAngleX": 30,
+         "initialAngleY": 15},
+        {"type": "MoveGarageCamera", "mainCamera": CAMERA_PATH,
+         "OwnedVehiclesController": ROW_PAGE},
+    ])
+    camera["tag"] = "MainCamera"
+    return camera
+
+
+def garage_row():
+    """The row's vehicles, the pose of slot 0, the floor they stand on and the catalogue."""
+    marker = {"type": "MeshRenderer"}
+    floor = obj("Floor", position=[45, -0.5, 0],
+                components=[{"type": "BoxCollider", "size": [120, 1, 40]}])
+    return obj("GarageRow", children=[
+        obj("Vehicles"), obj("SpawningPosition", position=[0, 1, 0], components=[marker]),
+        floor, {"prefab": "Vehicles/VehicleScene"}])
+
+
+def game_scene():
+    """Stands in for the driving scene, which is not built yet: Play has a scene to load."""
+    return [obj("Game")]
+
+
+def write_hub_resources():
+    write_json(os.path.join(RES, "UI", "index.json"),
+               {name: {"type": "Sprite", "texture": "UI/" + name, "rect": [96, 96]}
+                for name in LEVEL_IMAGES})
 
 
 # ---------------------------------------------------------------- dialogs and loading
@@ -294,11 +419,11 @@ def garage_scene():
         {"type": "Music"},
     ])
     environment = obj("Environment", children=[obj(b, position=[0, 0, 0]) for b in BACKDROPS])
-    row = obj("GarageRow", children=[obj("Vehicles")])
+    row = garage_row()
     canvas = obj("Canvas", components=[{"type": "Canvas"}, {"type": "RectTransform"}],
                  children=[obj("Pages", children=pages), dialogs(), loading()])
     return [obj("EventSystem", components=[{"type": "EventSystem"}]), manager, music,
-            environment, row, canvas]
+            environment, row, garage_camera(), canvas]
 
 
 def splash_scene():
@@ -324,14 +449,16 @@ def write_build_list():
     build_file = os.path.join(SCENES, "build.json")
     with open(build_file) as f:
         build = json.load(f)
-    rest = [s for s in build.get("scenes", []) if s not in ("Splash", "Garage")]
-    build["scenes"] = ["Splash", "Garage"] + rest
+    rest = [s for s in build.get("scenes", []) if s not in ("Splash", "Garage", "Game")]
+    build["scenes"] = ["Splash", "Garage", "Game"] + rest
     write_json(build_file, build)
 
 
 def main():
     write_objects(os.path.join(SCENES, "Splash.json"), splash_scene())
     write_objects(os.path.join(SCENES, "Garage.json"), garage_scene())
+    write_objects(os.path.join(SCENES, "Game.json"), game_scene())
+    write_hub_resources()
     write_json(os.path.join(RES, "Audio", "index.json"),
                {"GarageMusic": {"type": "AudioClip", "length": 180}})
     write_localization()

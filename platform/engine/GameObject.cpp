@@ -241,6 +241,10 @@ void Transform::LookAt(Vector3 target, Vector3 worldUp) {
     SetRotation(Quaternion::LookRotation(d, worldUp));
 }
 
+uint64_t Transform::hierarchyVersion() {
+    return World::Get().structureVersion;
+}
+
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     if (newParent && newParent->IsChildOf(this)) {

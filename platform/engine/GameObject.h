@@ -162,6 +162,9 @@ public:
 
     // Counts pose changes; the physics layer uses it to notice teleports.
     uint64_t poseVersion() const { return poseVersion_; }
+    // Changes whenever an object is made, moved to another parent or destroyed: what is read
+    // from the hierarchy can be kept while it stays the same.
+    static uint64_t hierarchyVersion();
 
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
 

@@ -1,4 +1,6 @@
-// Scene and prefab data, instancing, resources and the scene manager.
+// Scene and prefab data: reading it, building object trees from it, and instancing them.
+
+#include "platform/engine/SceneLoader.h"
 
 #include <algorithm>
 #include <fstream>
@@ -93,7 +95,21 @@ private:
     std::vector<Level> levels_;
 };
 
-json ParseFile(const std::string& file) {
+}  // namespace
+
+GameObject* detail::FindByPath(const std::vector<std::unique_ptr<GameObject>>& roots,
+                               const std::string& path) {
+    size_t slash = path.find('/');
+    std::string first = path.substr(0, slash);
+    for (auto& root : roots) {
+        if (root->name != first) continue;
+        if (slash == std::string::npos) return root.get();
+        if (Transform* t = root->transform()->Find(path.substr(slash + 1))) return t->gameObject();
+    }
+    return nullptr;
+}
+
+json detail::ParseFile(const std::string& file) {
     bool ok = false;
     std::string text = ReadFile(file, ok);
     if (!ok) throw ContentError(file + ": cannot be read");
@@ -112,19 +128,7 @@ json ParseFile(const std::string& file) {
     }
 }
 
-GameObject* FindByPath(const std::vector<std::unique_ptr<GameObject>>& roots,
-                       const std::string& path) {
-    size_t slash = path.find('/');
-    std::string first = path.substr(0, slash);
-    for (auto& root : roots) {
-        if (root->name != first) continue;
-        if (slash == std::string::npos) return root.get();
-        if (Transform* t = root->transform()->Find(path.substr(slash + 1))) return t->gameObject();
-    }
-    return nullptr;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // Deep copies of object trees through the registered field lists.
 class Instantiator {
@@ -223,7 +227,7 @@ private:
             if (!roots_) return nullptr;
             // Many references name the same few objects.
             auto [it, inserted] = pathCache_.try_emplace(path, nullptr);
-            if (inserted) it->second = FindByPath(*roots_, path);
+            if (inserted) it->second = detail::FindByPath(*roots_, path);
             return it->second;
         };
         return ctx;
@@ -443,267 +447,11 @@ GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotat
     return go;
 }
 
-// ---------------- Resources ----------------
-
-namespace {
-struct ResourceCache {
-    std::map<std::string, std::unique_ptr<GameObject>> prefabs;
-    std::map<std::string, std::shared_ptr<Asset>> assets;
-    std::map<std::string, json> manifests;  // by file; null when there is none
-    std::vector<std::string> loading;       // the prefab files being built, outermost first
-};
-ResourceCache& Cache() {
-    static ResourceCache cache;
-    return cache;
-}
-std::string ResourceFile(const std::string& path) {
-    return Engine::ContentRoot() + "/Resources/" + path + ".json";
-}
-// The entries of a folder's index.json, parsed once; null when the folder has none.
-const json& Manifest(const std::string& file) {
-    auto& manifests = Cache().manifests;
-    if (auto it = manifests.find(file); it != manifests.end()) return it->second;
-    json doc;
-    if (std::ifstream(file)) {
-        doc = ParseFile(file);
-        if (!doc.is_object()) throw ContentError(file + ": a manifest is an object of entries");
-    }
-    return manifests[file] = std::move(doc);
-}
-}  // namespace
-
-bool Resources::Exists(const std::string& path) {
-    std::ifstream in(ResourceFile(path));
-    return static_cast<bool>(in);
-}
-
-GameObject* Resources::LoadPrefab(const std::string& path) {
-    auto& cache = Cache();
-    if (auto it = cache.prefabs.find(path); it != cache.prefabs.end()) return it->second.get();
-    std::string file = ResourceFile(path);
-    if (!Exists(path)) return nullptr;
-    // A prefab is cached once built, so one that includes itself would be built without end.
-    auto& loading = cache.loading;
-    if (auto at = std::find(loading.begin(), loading.end(), file); at != loading.end()) {
-        std::string loop;
-        for (; at != loading.end(); ++at) loop += *at + " -> ";
-        throw ContentError(file + ": the prefab includes itself: " + loop + file);
-    }
-    loading.push_back(file);
-    struct PopOnExit {
-        std::vector<std::string>& loading;
-        ~PopOnExit() { loading.pop_back(); }
-    } pop{loading};
+std::vector<std::unique_ptr<GameObject>> detail::LoadObjects(const std::string& file) {
     json doc = ParseFile(file);
     std::vector<std::unique_ptr<GameObject>> roots;
     SceneLoader(file).Build(doc, roots);
-    if (roots.size() != 1) throw ContentError(file + ": a prefab has exactly one root object");
-    roots[0]->asset_ = true;
-    GameObject* raw = roots[0].get();
-    cache.prefabs[path] = std::move(roots[0]);
-    return raw;
-}
-
-void Resources::UnloadAll() {
-    Cache().prefabs.clear();
-    Cache().assets.clear();
-    Cache().manifests.clear();
-}
-
-std::shared_ptr<Asset> detail::LoadAsset(const std::string& path, std::type_index type) {
-    auto& cache = Cache();
-    const TypeInfo* wanted = TypeRegistry::Find(type);
-    if (auto it = cache.assets.find(path); it != cache.assets.end()) {
-        if (wanted && !TypeRegistry::Of(*it->second).IsA(type)) return nullptr;
-        return it->second;
-    }
-    std::string file = ResourceFile(path);
-    json doc;
-    if (Resources::Exists(path)) {
-        doc = ParseFile(file);
-    } else {
-        // Without a file of its own, an asset may be an entry of its folder's index.json.
-        const size_t slash = path.rfind('/');
-        const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-        file = Engine::ContentRoot() + "/Resources/" + folder + "index.json";
-        const json& entries = Manifest(file);
-        const std::string key = path.substr(slash + 1);
-        if (!entries.is_object() || !entries.contains(key)) return nullptr;
-        doc = entries[key];
-    }
-    LoadContext ctx;
-    ctx.file = file;
-    ctx.objectPath = path;
-    if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string())
-        ctx.Fail("an asset needs a \"type\"");
-    const TypeInfo* info = TypeRegistry::Find(doc["type"].get<std::string>());
-    if (!info || !info->createAsset)
-        ctx.Fail("unknown asset type \"" + doc["type"].get<std::string>() + "\"");
-    if (!info->IsA(type)) return nullptr;
-    std::shared_ptr<Asset> asset = info->createAsset();
-    asset->name = path;
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (it.key() == "type") continue;
-        ctx.field = info->name + "." + it.key();
-        const FieldInfo* f = info->FindField(it.key());
-        if (!f) ctx.Fail("unknown field");
-        f->load(f->owner->fromObject(asset.get()), it.value(), ctx);
-    }
-    cache.assets[path] = asset;
-    return asset;
-}
-
-// ---------------- Scenes ----------------
-
-std::vector<GameObject*> Scene::GetRootGameObjects() const {
-    std::vector<GameObject*> out;
-    if (!loaded_) return out;
-    for (auto& r : roots_)
-        if (!r->isDestroyPending()) out.push_back(r.get());
-    return out;
-}
-
-GameObject* Scene::Find(const std::string& path) const {
-    if (!loaded_) return nullptr;
-    return FindByPath(roots_, path);
-}
-
-const std::vector<std::string>& SceneManager::BuildList() {
-    static std::string loadedFrom;
-    static std::vector<std::string> list;
-    std::string file = Engine::ContentRoot() + "/scenes/build.json";
-    if (loadedFrom != file) {
-        list.clear();
-        loadedFrom = file;
-        try {
-            json doc = ParseFile(file);
-            if (doc.contains("scenes") && doc["scenes"].is_array())
-                for (auto& s : doc["scenes"])
-                    if (s.is_string()) list.push_back(s.get<std::string>());
-        } catch (const ContentError& e) {
-            Debug::LogError(e.what());
-        }
-    }
-    return list;
-}
-
-std::shared_ptr<AsyncOperation> World::QueueLoad(PendingLoad load) {
-    load.op = std::make_shared<AsyncOperation>();
-    // The scene is present (by name) at once, loaded at the start of the next frame.
-    auto scene = std::make_unique<Scene>();
-    scene->name_ = load.name;
-    scene->path_ = load.file;
-    scene->buildIndex_ = load.buildIndex;
-    load.scene = scene.get();
-    scenes.push_back(std::move(scene));
-    pendingLoads.push_back(load);
-    return load.op;
-}
-
-std::shared_ptr<AsyncOperation> SceneManager::LoadScene(const std::string& name,
-                                                        LoadSceneMode mode) {
-    const auto& build = BuildList();
-    int index = -1;
-    for (size_t i = 0; i < build.size(); ++i)
-        if (build[i] == name) index = static_cast<int>(i);
-    return World::Get().QueueLoad(
-        {name, Engine::ContentRoot() + "/scenes/" + name + ".json", index, mode, nullptr, nullptr});
-}
-
-std::shared_ptr<AsyncOperation> SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
-    const auto& build = BuildList();
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(build.size())) {
-        Debug::LogError("LoadScene: no scene at build index " + std::to_string(buildIndex));
-        auto op = std::make_shared<AsyncOperation>();
-        return op;
-    }
-    return LoadScene(build[static_cast<size_t>(buildIndex)], mode);
-}
-
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneFile(const std::string& file,
-                                                            LoadSceneMode mode) {
-    std::string name = file.substr(file.find_last_of('/') + 1);
-    if (name.size() > 5 && name.ends_with(".json")) name.resize(name.size() - 5);
-    return World::Get().QueueLoad({name, file, -1, mode, nullptr, nullptr});
-}
-
-void SceneManager::UnloadScene(const std::string& name) {
-    World::Get().pendingUnloads.push_back(name);
-}
-
-Scene* SceneManager::GetSceneByName(const std::string& name) {
-    for (auto& s : World::Get().scenes)
-        if (s->name() == name && !World::IsUnloading(*s)) return s.get();
-    return nullptr;
-}
-
-Scene* SceneManager::GetActiveScene() {
-    return World::Get().activeScene;
-}
-
-bool SceneManager::SetActiveScene(Scene* scene) {
-    if (!scene || !scene->isLoaded()) return false;
-    World::Get().activeScene = scene;
-    return true;
-}
-
-int SceneManager::sceneCount() {
-    return static_cast<int>(World::Get().scenes.size());
-}
-
-Scene* SceneManager::GetSceneAt(int index) {
-    auto& scenes = World::Get().scenes;
-    if (index < 0 || index >= static_cast<int>(scenes.size())) return nullptr;
-    return scenes[static_cast<size_t>(index)].get();
-}
-
-void World::CompleteLoads() {
-    for (auto& name : pendingUnloads)
-        if (Scene* s = SceneManager::GetSceneByName(name); s && s->name_ != "DontDestroyOnLoad")
-            DestroyScene(s);
-    pendingUnloads.clear();
-
-    std::vector<PendingLoad> loads;
-    loads.swap(pendingLoads);
-    for (auto& load : loads) {
-        if (load.mode == LoadSceneMode::Single) {
-            std::vector<Scene*> old;
-            for (auto& s : scenes)
-                if (s.get() != load.scene && s->name_ != "DontDestroyOnLoad")
-                    old.push_back(s.get());
-            for (Scene* s : old) {
-                // A scene queued in the same frame but not yet loaded is dropped as well.
-                auto pending =
-                    std::find_if(loads.begin(), loads.end(), [s](auto& l) { return l.scene == s; });
-                if (pending != loads.end() && pending->scene != load.scene)
-                    pending->scene = nullptr;
-                DestroyScene(s);
-            }
-        }
-        if (!load.scene) continue;
-        Scene* scene = load.scene;
-        try {
-            json doc = ParseFile(load.file);
-            std::vector<std::unique_ptr<GameObject>> roots;
-            SceneLoader(load.file).Build(doc, roots);
-            scene->roots_ = std::move(roots);
-        } catch (...) {
-            std::erase_if(scenes, [scene](auto& s) { return s.get() == scene; });
-            // Scenes still queued go too; the ones already loaded this frame stay, whole.
-            for (auto& rest : loads)
-                if (rest.scene && rest.scene != scene && !rest.scene->loaded_)
-                    std::erase_if(scenes, [&rest](auto& s) { return s.get() == rest.scene; });
-            throw;
-        }
-        for (auto& root : scene->roots_) root->scene_ = scene;
-        scene->loaded_ = true;
-        if (!activeScene || load.mode == LoadSceneMode::Single) activeScene = scene;
-        MarkDirty();
-        for (auto& root : scene->roots_) root->RefreshActiveInHierarchy(true);
-        for (size_t i = 0; i < scene->roots_.size(); ++i)
-            Lifecycle::Activate(scene->roots_[i].get());
-        load.op->done_ = true;
-    }
+    return roots;
 }
 
 }  // namespace engine

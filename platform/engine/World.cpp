@@ -1,7 +1,6 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
@@ -413,97 +412,9 @@ void World::Reset() {
         0;
     timeScale = 1.0f;
     frameCount = 0;
-    structureDirty = true;
+    MarkDirty();
     Input::Reset();
     for (auto& hook : resetHooks) hook();
-}
-
-// ---------------- Time ----------------
-
-RealClock::RealClock()
-    : last_(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-                .count()) {}
-
-double RealClock::NextFrameDelta() {
-    double now =
-        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    double dt = now - last_;
-    last_ = now;
-    return dt;
-}
-
-float Time::deltaTime() {
-    World& w = World::Get();
-    return w.inFixedStep ? kFixedDeltaTime : static_cast<float>(w.deltaTime);
-}
-float Time::unscaledDeltaTime() {
-    return static_cast<float>(World::Get().unscaledDeltaTime);
-}
-float Time::time() {
-    World& w = World::Get();
-    return static_cast<float>(w.inFixedStep ? w.fixedTime : w.time);
-}
-float Time::unscaledTime() {
-    return static_cast<float>(World::Get().unscaledTime);
-}
-float Time::realtimeSinceStartup() {
-    return static_cast<float>(World::Get().realtime);
-}
-float Time::fixedTime() {
-    return static_cast<float>(World::Get().fixedTime);
-}
-int Time::frameCount() {
-    return World::Get().frameCount;
-}
-float Time::timeScale() {
-    return World::Get().timeScale;
-}
-void Time::SetTimeScale(float scale) {
-    World::Get().timeScale = scale >= 0.0f ? scale : 0.0f;
-}
-bool Time::inFixedTimeStep() {
-    return World::Get().inFixedStep;
-}
-
-// ---------------- Engine ----------------
-
-namespace {
-std::string& ContentRootStorage() {
-#ifdef OFFROAD_CONTENT_DIR
-    static std::string root = OFFROAD_CONTENT_DIR;
-#else
-    static std::string root = "content";
-#endif
-    return root;
-}
-}  // namespace
-
-void Engine::SetContentRoot(const std::string& dir) {
-    ContentRootStorage() = dir;
-}
-const std::string& Engine::ContentRoot() {
-    return ContentRootStorage();
-}
-void Engine::SetClock(std::unique_ptr<Clock> clock) {
-    World::Get().clock = std::move(clock);
-}
-void Engine::Step() {
-    World::Get().Step();
-}
-void Engine::Reset() {
-    World::Get().Reset();
-}
-void Engine::AddFrameStartHook(Hook hook) {
-    World::Get().frameStartHooks.push_back(std::move(hook));
-}
-void Engine::AddFixedStepHook(Hook hook) {
-    World::Get().fixedStepHooks.push_back(std::move(hook));
-}
-void Engine::AddEndOfFrameHook(Hook hook) {
-    World::Get().endOfFrameHooks.push_back(std::move(hook));
-}
-void Engine::AddResetHook(Hook hook) {
-    World::Get().resetHooks.push_back(std::move(hook));
 }
 
 }  // namespace engine

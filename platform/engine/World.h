@@ -57,8 +57,13 @@ public:
 
     // Dispatch lists, rebuilt in tree order when the structure changes.
     bool structureDirty = true;
+    // Counts the changes of structure; never reset, so a cache outliving a reset still sees one.
+    uint64_t structureVersion = 1;
     std::vector<Behaviour*> updateList, fixedUpdateList, lateUpdateList;
-    void MarkDirty() { structureDirty = true; }
+    void MarkDirty() {
+        structureDirty = true;
+        ++structureVersion;
+    }
     void RebuildLists();
     void Dispatch(const std::vector<Behaviour*>& list, void (Behaviour::*hook)());
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "vehicle/ExhaustParticles.h"
 #include "vehicle/PoliceLights.h"
 #include "vehicle/Price.h"
+#include "vehicle/Rigging.h"
 #include "vehicle/SuspensionAdditionalAxle.h"
 #include "vehicle/TrailerBuilder.h"
 #include "vehicle/VehicleObjects.h"
@@ -653,6 +655,59 @@ TEST_F(VehicleContentTest, TheSemiTruckBuildsItsSecondRearAxle) {
     // Behind the first rear axle, by the distance between the two.
     const Suspension& s = *root->GetComponent<Suspension>();
     EXPECT_LT(extra->axleRear->position().z, s.solidAxleRear->position().z - 0.5f);
+}
+
+// The rig runs its side rig once a frame where the run inside the axle loop would be overwritten
+// unseen: over a drive, every transform and camber of every model is the same to the bit as with
+// both runs. A spring carrying its own top marker makes the inner run count, so both stay.
+TEST_F(VehicleContentTest, TheRigSkipsOnlyTheSideRigRunThatNothingSees) {
+    // Every transform below the root each frame of a drive: position, rotation, scale, camber.
+    const auto drive = [](const std::string& scene, bool skip, bool markerOnSpring) {
+        Rigging::skipUnseenPass = skip;
+        std::vector<float> out;
+        Engine::Reset();
+        GameObject* root = Vehicle(scene, 3);
+        if (!root) return out;
+        auto* vc = root->GetComponent<VehicleController>();
+        auto* rig = vc ? dynamic_cast<Rigging*>(vc->rig.Get()) : nullptr;
+        EXPECT_NE(rig, nullptr) << scene;
+        if (!rig) return out;
+        if (markerOnSpring) {
+            SpringCorner& fl = rig->corners.FL;
+            EXPECT_TRUE(fl.spring && fl.springDistance) << scene;
+            if (fl.spring && fl.springDistance) fl.springDistance->SetParent(fl.spring.Get());
+        }
+        vc->input.vertical = 1.0f;
+        vc->input.steering = 0.5f;
+        const auto record = [&out](const auto& self, Transform* t) -> void {
+            const engine::Vector3 p = t->position(), s = t->localScale();
+            const engine::Quaternion q = t->rotation();
+            out.insert(out.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z});
+            for (Transform* c : Children(t)) self(self, c);
+        };
+        for (int frame = 0; frame < 90; ++frame) {
+            Engine::Step();
+            record(record, root->transform());
+            for (const auto& w : vc->wheels)
+                if (w) out.push_back(w->camber);
+        }
+        return out;
+    };
+    for (const Entry& e : Catalogue()) {
+        for (const bool markerOnSpring : {false, true}) {
+            SCOPED_TRACE(e.scene + (markerOnSpring ? ", top marker on its spring" : ""));
+            if (markerOnSpring && e.kind != VehicleType::Truck) continue;
+            const std::vector<float> both = drive(e.scene, false, markerOnSpring);
+            const std::vector<float> skipped = drive(e.scene, true, markerOnSpring);
+            ASSERT_FALSE(both.empty());
+            ASSERT_EQ(both.size(), skipped.size());
+            size_t differ = 0;
+            for (size_t i = 0; i < both.size(); ++i)
+                if (std::memcmp(&both[i], &skipped[i], sizeof(float)) != 0) ++differ;
+            EXPECT_EQ(differ, 0u) << "of " << both.size() << " values";
+        }
+    }
+    Rigging::skipUnseenPass = true;
 }
 
 }  // namespace
