@@ -218,8 +218,8 @@ TEST_F(GarageRowTest, TheLightsButtonSwitchesTheShownVehiclesLights) {
 TEST_F(GarageRowTest, WithNoVehicleNothingIsShown) {
     Open();
     EXPECT_EQ(vehicles->childCount(), 0);
-    for (auto* button : {&row->previousButton, &row->nextButton, &row->washButton,
-                         &row->toggleLightsButton})
+    for (auto* button :
+         {&row->previousButton, &row->nextButton, &row->washButton, &row->toggleLightsButton})
         EXPECT_FALSE(Shown(*button));
     row->ClickToggleLights();
     row->PreviousVehicle();

@@ -17,7 +17,8 @@ protected:
         GarageTest::SetUp();
         engine::GameObject* host = engine::GameObject::Create("DialogHost");
         dialogCanvas = engine::GameObject::Create("Canvas", host->transform());
-        engine::GameObject* dialog = engine::GameObject::Create("Dialog", dialogCanvas->transform());
+        engine::GameObject* dialog =
+            engine::GameObject::Create("Dialog", dialogCanvas->transform());
         loadingGame = engine::GameObject::Create("LoadingGame", dialogCanvas->transform());
         Dialogs* dialogs = host->AddComponent<Dialogs>();
         dialogs->dialogCanvas = dialogCanvas;
