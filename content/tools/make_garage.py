@@ -384,8 +384,11 @@ def dialogs_component():
 
 
 def loading():
-    return obj("Loading", active=False, children=[obj("Image", components=[{"type": "Image",
-                                                              "color": "#101010"}])])
+    # Stretched over the screen, so that while it shows no tap reaches the page beneath.
+    image = obj("Image", components=[
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "Image", "color": "#101010"}])
+    return obj("Loading", active=False, children=[image])
 
 
 # ---------------------------------------------------------------- scenes
