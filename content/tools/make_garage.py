@@ -289,6 +289,54 @@ def career_levels_page():
 HUB_PAGES = {"Garage": garage_row_page, "Worlds": worlds_page, "CareerLevels": career_levels_page}
 
 
+# ---------------------------------------------------------------- dealership
+
+DEALERSHIP_PAGE = PAGES_PATH + "/Dealership"
+# The stage stands in the showroom backdrop, so the shown model is there only on the page.
+DEALERSHIP_STAGE = "Environment/" + BACKDROPS[SHOWROOM] + "/Stage"
+# Money price of each truck of the catalogue, by catalogue index (Pickup, Suv); the first start's
+# 33000 buys the cheaper one.
+TRUCK_PRICES = [30000, 48000]
+
+
+def dealership_page():
+    """Page 2: the trucks one at a time, with the price in money and in gold."""
+    dealer = lambda method: call(DEALERSHIP_PAGE, "GarageController", method)
+    controller = {
+        "type": "GarageController",
+        "Swivelview": CAMERA_PATH,
+        "SceneController": MANAGER,
+        "vehiclesParent": DEALERSHIP_STAGE,
+        "vehicleType": "Truck",
+        "price": TRUCK_PRICES,
+        "priceCoins": DEALERSHIP_PAGE + "/PriceMoney",
+        "priceGold": DEALERSHIP_PAGE + "/PriceGold",
+    }
+    return [controller], [
+        text("PriceMoney", ""),
+        text("PriceGold", ""),
+        button("Previous", "Previous", dealer("PreviousVehicle")),
+        button("Next", "Next", dealer("NextVehicle")),
+        button("BuyMoney", "Buy for money", dealer("BuyVehicleMoney")),
+        button("BuyGold", "Buy for gold", dealer("BuyVehicleGold")),
+    ]
+
+
+HUB_PAGES["Dealership"] = dealership_page
+
+
+def showroom_backdrop():
+    """The dealership's backdrop: the stage of the shown model and a floor for it to stand on."""
+    floor = obj("Floor", position=[0, -0.5, 0],
+                components=[{"type": "BoxCollider", "size": [20, 1, 20]}])
+    return obj(BACKDROPS[SHOWROOM], position=[0, 0, 0], children=[obj("Stage"), floor])
+
+
+def owned_vehicles():
+    """The owned-vehicle list, read from the store when the garage loads."""
+    return obj("OwnedVehicles", components=[{"type": "OwnedVehicles"}])
+
+
 def garage_camera():
     """The orbit camera around the shown vehicle, and the glide between the row's vehicles."""
     camera = obj(CAMERA_PATH, position=[0, 3, -8], components=[
@@ -441,12 +489,14 @@ def garage_scene():
         {"type": "AudioSource", "clip": "Audio/GarageMusic", "loop": True, "playOnAwake": True},
         {"type": "Music"},
     ])
-    environment = obj("Environment", children=[obj(b, position=[0, 0, 0]) for b in BACKDROPS])
+    environment = obj("Environment", children=[
+        showroom_backdrop() if b == BACKDROPS[SHOWROOM] else obj(b, position=[0, 0, 0])
+        for b in BACKDROPS])
     row = garage_row()
     canvas = obj("Canvas", components=[{"type": "Canvas"}, {"type": "RectTransform"}],
                  children=[obj("Pages", children=pages), dialogs(), loading()])
     return [obj("EventSystem", components=[{"type": "EventSystem"}]), manager, music,
-            environment, row, garage_camera(), canvas, ads()]
+            environment, row, garage_camera(), owned_vehicles(), canvas, ads()]
 
 
 def splash_scene():
