@@ -1,7 +1,10 @@
 #include "garage/PlayLoad.h"
 
+#include <string>
+
 #include "core/Data.h"
 #include "core/Dialogs.h"
+#include "core/GamePlayData.h"
 #include "core/SaveSystem.h"
 #include "garage/OwnedVehicles.h"
 #include "platform/engine/Log.h"
@@ -38,6 +41,10 @@ void PlayLoad::LoadGame() {
     AdsManager::ShowInterstitial();
     if (Dialogs* dialogs = Dialogs::instance.Get())
         if (dialogs->loadingGame) dialogs->loadingGame->SetActive(true);
-    engine::Debug::Log(std::string("Loading scene ") + kGameScene);
+    engine::Debug::Log(
+        std::string("Loading ") + kGameScene + ": mode " + std::to_string(GamePlayData::mode) +
+        ", terrain " + std::to_string(GamePlayData::terrain) + ", day/night " +
+        std::to_string(GamePlayData::dayNight) + ", vehicle " +
+        std::to_string(GamePlayData::vehicle) + ", level " + std::to_string(GamePlayData::level));
     engine::SceneManager::LoadScene(kGameScene);
 }
