@@ -340,6 +340,8 @@ void VehicleBuilder::SetRearTires(int tire) {
 
 namespace {
 void ColorRim(const TransformList& rims, int rim, const std::string& color) {
+    // No stored colour (a copy without a slot): the model's own rim colour stays.
+    if (color.empty()) return;
     Transform* variant = Get(rims, InList(rim, rims.size()));
     if (!variant) return;
     if (auto m = FirstMaterial(Helper::GetChild(variant, "Rim")))

@@ -196,8 +196,181 @@ def page(number, name, title):
                    children=main_menu() + news_children())
     if name == "Settings":
         return obj(name, children=settings() + link_buttons(), active=hidden)
+    if name in HUB_PAGES:
+        components, children = HUB_PAGES[name]()
+        return obj(name, components=components, children=[text("Title", title)] + children +
+                   [back_button()], active=hidden)
     children = [text("Title", title)] if title else []
     return obj(name, children=children + [back_button()], active=hidden)
+
+
+# ---------------------------------------------------------------- garage row, worlds, levels
+
+CAMERA_PATH = "MainCamera"
+ROW_PAGE = PAGES_PATH + "/Garage"
+WORLDS_PAGE = PAGES_PATH + "/Worlds"
+# Level button images, entries of Resources/UI/index.json.
+LEVEL_IMAGES = {"LevelLocked": "#5A5A5A", "LevelUnlocked": "#3C8C3C"}
+LEVELS_PER_PAGE = 10
+
+# The world tiles: (object, title, world number, XP that opens it, gold price, career tile).
+WORLDS = [
+    ("Forest", "Forest", 0, 0, 0, False),
+    ("Canyon", "Canyon", 1, 1000, 50, False),
+    ("Swamp", "Swamp", 2, 3000, 100, False),
+    ("Career", "Career: Forest", 0, 0, 0, True),
+]
+
+
+def garage_row_page():
+    """Page 1: the owned vehicles in a row, the arrows that list them, wash and lights."""
+    here = ROW_PAGE + "/"
+    row = lambda method: call(ROW_PAGE, "OwnedVehiclesController", method)
+    controller = {
+        "type": "OwnedVehiclesController",
+        "Swivelview": CAMERA_PATH,
+        "MoveGarageCamera": CAMERA_PATH,
+        "vehiclesParent": VEHICLES_PATH,
+        "spawningPosition": "GarageRow/SpawningPosition",
+        "environment": "Environment/" + BACKDROPS[HALL],
+        "previousButton": here + "Previous",
+        "nextButton": here + "Next",
+        "washButton": here + "Wash",
+        "toggleLightsButton": here + "Lights",
+    }
+    return [controller], [
+        button("Previous", ">", row("PreviousVehicle")),
+        button("Next", "<", row("NextVehicle")),
+        button("Wash", "WASH: $250", row("ClickWashCar")),
+        button("Lights", "Lights", row("ClickToggleLights")),
+    ]
+
+
+def world_tile(name, title, terrain, xp, gold, career):
+    here = WORLDS_PAGE + "/" + name + "/"
+    toggles = [obj(choice, components=[{"type": "Toggle", "isOn": choice == "Day",
+                                        "group": here + "DayNight"}],
+                   children=[text("Label", choice)])
+               for choice in ("Day", "Night")]
+    play = button("Play", "Play", call(WORLDS_PAGE + "/" + name, "ShowLocked", "ClickPlay"))
+    day_night = obj("DayNight", components=[{"type": "ToggleGroup"}], children=toggles + [play])
+    locked = obj("Locked", children=[
+        text("XPPrice", ""),
+        text("GoldPrice", ""),
+        button("UnlockGold", "Open for gold",
+               call(WORLDS_PAGE + "/" + name, "ShowLocked", "UnlockWorld")),
+    ])
+    tile = {"type": "ShowLocked", "SceneController": MANAGER, "terrainNumber": terrain,
+            "xpToUnlock": xp, "goldPrice": gold, "showLocked": here + "Locked",
+            "dayNight": here + "DayNight", "xpPrice": here + "Locked/XPPrice",
+            "goldPriceText": here + "Locked/GoldPrice", "isCareer": career}
+    return obj(name, components=[tile], children=[text("Name", title), locked, day_night])
+
+
+def worlds_page():
+    """Page 4: one tile per world; the first tile's toggles also write the day or night choice."""
+    first = WORLDS_PAGE + "/" + WORLDS[0][0] + "/DayNight/"
+    selector = {"type": "TerrainSelector", "terrain1Toggle": [first + "Day", first + "Night"]}
+    return [selector], [world_tile(*w) for w in WORLDS]
+
+
+def career_levels_page():
+    """Page 32: the level buttons of the chosen world's first block of ten levels."""
+    here = PAGES_PATH + "/CareerLevels/Levels"
+    buttons = [obj("Level%d" % n, components=[{"type": "Image"}, {"type": "Button"}],
+                   children=[text("Label", str(n))])
+               for n in range(1, LEVELS_PER_PAGE + 1)]
+    levels = obj("Levels", components=[{"type": "LevelUIController", "levelPage": 0,
+                                        "levelsPerPage": LEVELS_PER_PAGE,
+                                        "bgLocked": "UI/LevelLocked",
+                                        "bgUnlocked": "UI/LevelUnlocked"}], children=buttons)
+    return [], [levels]
+
+
+HUB_PAGES = {"Garage": garage_row_page, "Worlds": worlds_page, "CareerLevels": career_levels_page}
+
+
+# ---------------------------------------------------------------- dealership
+
+DEALERSHIP_PAGE = PAGES_PATH + "/Dealership"
+# The stage stands in the showroom backdrop, so the shown model is there only on the page.
+DEALERSHIP_STAGE = "Environment/" + BACKDROPS[SHOWROOM] + "/Stage"
+# Money price of each truck of the catalogue, by catalogue index (Pickup, Suv); the first start's
+# 33000 buys the cheaper one.
+TRUCK_PRICES = [30000, 48000]
+
+
+def dealership_page():
+    """Page 2: the trucks one at a time, with the price in money and in gold."""
+    dealer = lambda method: call(DEALERSHIP_PAGE, "GarageController", method)
+    controller = {
+        "type": "GarageController",
+        "Swivelview": CAMERA_PATH,
+        "SceneController": MANAGER,
+        "vehiclesParent": DEALERSHIP_STAGE,
+        "vehicleType": "Truck",
+        "price": TRUCK_PRICES,
+        "priceCoins": DEALERSHIP_PAGE + "/PriceMoney",
+        "priceGold": DEALERSHIP_PAGE + "/PriceGold",
+    }
+    return [controller], [
+        text("PriceMoney", ""),
+        text("PriceGold", ""),
+        button("Previous", "Previous", dealer("PreviousVehicle")),
+        button("Next", "Next", dealer("NextVehicle")),
+        button("BuyMoney", "Buy for money", dealer("BuyVehicleMoney")),
+        button("BuyGold", "Buy for gold", dealer("BuyVehicleGold")),
+    ]
+
+
+HUB_PAGES["Dealership"] = dealership_page
+
+
+def showroom_backdrop():
+    """The dealership's backdrop: the stage of the shown model and a floor for it to stand on."""
+    floor = obj("Floor", position=[0, -0.5, 0],
+                components=[{"type": "BoxCollider", "size": [20, 1, 20]}])
+    return obj(BACKDROPS[SHOWROOM], position=[0, 0, 0], children=[obj("Stage"), floor])
+
+
+def owned_vehicles():
+    """The owned-vehicle list, read from the store when the garage loads."""
+    return obj("OwnedVehicles", components=[{"type": "OwnedVehicles"}])
+
+
+def garage_camera():
+    """The orbit camera around the shown vehicle, and the glide between the row's vehicles."""
+    camera = obj(CAMERA_PATH, position=[0, 3, -8], components=[
+        {"type": "Camera"},
+        {"type": "Swivelview", "target": "GarageRow/SpawningPosition", "distance": 8,
+         "targetDistance": 8, "initialAngleX": 30,
+         "initialAngleY": 15},
+        {"type": "MoveGarageCamera", "mainCamera": CAMERA_PATH,
+         "OwnedVehiclesController": ROW_PAGE},
+    ])
+    camera["tag"] = "MainCamera"
+    return camera
+
+
+def garage_row():
+    """The row's vehicles, the pose of slot 0, the floor they stand on and the catalogue."""
+    marker = {"type": "MeshRenderer"}
+    floor = obj("Floor", position=[45, -0.5, 0],
+                components=[{"type": "BoxCollider", "size": [120, 1, 40]}])
+    return obj("GarageRow", children=[
+        obj("Vehicles"), obj("SpawningPosition", position=[0, 1, 0], components=[marker]),
+        floor, {"prefab": "Vehicles/VehicleScene"}])
+
+
+def game_scene():
+    """Stands in for the driving scene, which is not built yet: Play has a scene to load."""
+    return [obj("Game")]
+
+
+def write_hub_resources():
+    write_json(os.path.join(RES, "UI", "index.json"),
+               {name: {"type": "Sprite", "texture": "UI/" + name, "rect": [96, 96]}
+                for name in LEVEL_IMAGES})
 
 
 # ---------------------------------------------------------------- dialogs and loading
@@ -258,8 +431,11 @@ def dialogs_component():
 
 
 def loading():
-    return obj("Loading", active=False, children=[obj("Image", components=[{"type": "Image",
-                                                              "color": "#101010"}])])
+    # Stretched over the screen, so that while it shows no tap reaches the page beneath.
+    image = obj("Image", components=[
+        {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "Image", "color": "#101010"}])
+    return obj("Loading", active=False, children=[image])
 
 
 # ---------------------------------------------------------------- online services
@@ -363,12 +539,14 @@ def garage_scene():
         {"type": "AudioSource", "clip": "Audio/GarageMusic", "loop": True, "playOnAwake": True},
         {"type": "Music"},
     ])
-    environment = obj("Environment", children=[obj(b, position=[0, 0, 0]) for b in BACKDROPS])
-    row = obj("GarageRow", children=[obj("Vehicles")])
+    environment = obj("Environment", children=[
+        showroom_backdrop() if b == BACKDROPS[SHOWROOM] else obj(b, position=[0, 0, 0])
+        for b in BACKDROPS])
+    row = garage_row()
     canvas = obj("Canvas", components=[{"type": "Canvas"}, {"type": "RectTransform"}],
                  children=[obj("Pages", children=pages), dialogs(), loading()])
     return [obj("EventSystem", components=[{"type": "EventSystem"}]), manager, music,
-            environment, row, canvas, services(), ads()]
+            environment, row, garage_camera(), owned_vehicles(), canvas, services(), ads()]
 
 
 def splash_scene():
@@ -394,14 +572,16 @@ def write_build_list():
     build_file = os.path.join(SCENES, "build.json")
     with open(build_file) as f:
         build = json.load(f)
-    rest = [s for s in build.get("scenes", []) if s not in ("Splash", "Garage")]
-    build["scenes"] = ["Splash", "Garage"] + rest
+    rest = [s for s in build.get("scenes", []) if s not in ("Splash", "Garage", "Game")]
+    build["scenes"] = ["Splash", "Garage", "Game"] + rest
     write_json(build_file, build)
 
 
 def main():
     write_objects(os.path.join(SCENES, "Splash.json"), splash_scene())
     write_objects(os.path.join(SCENES, "Garage.json"), garage_scene())
+    write_objects(os.path.join(SCENES, "Game.json"), game_scene())
+    write_hub_resources()
     write_json(os.path.join(RES, "Audio", "index.json"),
                {"GarageMusic": {"type": "AudioClip", "length": 180}})
     write_localization()

@@ -21,7 +21,8 @@ enum class KeyCode {
     W,
     A,
     S,
-    D
+    D,
+    LeftControl
 };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Reflection.h"
+#include "platform/engine/Scene.h"
 
 namespace engine {
 
@@ -257,8 +258,22 @@ std::vector<Ref<EventSystem>>& EnabledSystems() {
 }
 
 // Hands the event to the pointer handlers of the target, or of its nearest ancestor with any.
+// Shown, catching pointer events and stretched over its parent, under an enabled canvas.
+bool IsScreenLayer(const GameObject* go) {
+    if (!go->activeInHierarchy()) return false;
+    const auto* rect = go->GetComponent<RectTransform>();
+    if (!rect || rect->anchorMin != Vector2(0, 0) || rect->anchorMax != Vector2(1, 1)) return false;
+    bool catches = false;
+    for (const Graphic* g : go->GetComponents<Graphic>())
+        catches = catches || (g->isActiveAndEnabled() && g->raycastTarget);
+    if (!catches) return false;
+    const Canvas* canvas = go->GetComponentInParent<Canvas>();
+    return canvas && canvas->isActiveAndEnabled();
+}
+
 template <class Fn>
-GameObject* Dispatch(GameObject* target, PointerEventData& data, Fn call) {
+GameObject* Dispatch(GameObject* aimed, PointerEventData& data, Fn call) {
+    GameObject* target = EventSystem::HitTarget(aimed);
     if (!target || !target->IsAlive() || !target->activeInHierarchy()) return nullptr;
     for (Transform* t = target->transform(); t; t = t->parent()) {
         GameObject* go = t->gameObject();
@@ -301,7 +316,8 @@ void EventSystem::OnDisable() {
     std::erase_if(EnabledSystems(), [&](const Ref<EventSystem>& s) { return s == self || !s; });
 }
 
-GameObject* EventSystem::PointerDown(GameObject* target) {
+GameObject* EventSystem::PointerDown(GameObject* aimed) {
+    GameObject* target = HitTarget(aimed);
     if (!target || !target->IsAlive() || !target->activeInHierarchy()) return nullptr;
     if (EventSystem* system = current()) {
         auto* control = target->GetComponentInParent<Selectable>();
@@ -330,6 +346,27 @@ GameObject* EventSystem::PointerExit(GameObject* target) {
     PointerEventData data;
     return Dispatch(target, data,
                     [](PointerHandler& h, PointerEventData& d) { h.OnPointerExit(d); });
+}
+
+GameObject* EventSystem::HitTarget(GameObject* target) {
+    if (!target || !target->IsAlive()) return target;
+    GameObject* hit = target;
+    bool passed = false;
+    const auto walk = [&](auto& self, GameObject* go) -> void {
+        if (go->isDestroyPending() || !go->activeInHierarchy()) return;
+        if (go == target) {
+            passed = true;
+            return;  // what is below the target is part of it
+        }
+        if (passed && IsScreenLayer(go)) hit = go;
+        for (auto& child : go->transform()->children()) self(self, child.get());
+    };
+    for (int i = 0; i < SceneManager::sceneCount(); ++i) {
+        Scene* scene = SceneManager::GetSceneAt(i);
+        if (!scene || !scene->isLoaded()) continue;
+        for (GameObject* root : scene->GetRootGameObjects()) walk(walk, root);
+    }
+    return hit;
 }
 
 GameObject* EventSystem::Tap(GameObject* target) {
@@ -410,6 +447,7 @@ ENGINE_REFLECT(RectTransform, Component) {
 }
 ENGINE_REFLECT(Graphic, Behaviour) {
     t.Field("color", &Graphic::color);
+    t.Field("raycastTarget", &Graphic::raycastTarget);
 }
 ENGINE_REFLECT(Image, Graphic) {
     t.Field("sprite", &Image::sprite);

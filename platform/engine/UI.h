@@ -55,6 +55,10 @@ enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 class Graphic : public Behaviour {
 public:
     Color color = Color::white();
+    // Catches pointer events. A shown graphic that catches them and stretches over its parent
+    // (anchors (0, 0) to (1, 1)) is a layer across the screen: a tap on anything drawn before
+    // it lands on the layer instead.
+    bool raycastTarget = true;
 };
 
 class Image : public Graphic {
@@ -250,7 +254,8 @@ private:
 
 // The scene's event system: the selected control, and the entry points through which the front
 // end (and tests) deliver pointer events. Each returns the object whose handlers received the
-// event, or null when none did. Tap is down, up and click.
+// event, or null when none did. Tap is down, up and click. An event aimed at an object under a
+// shown layer across the screen (see Graphic) goes to the topmost such layer instead.
 class EventSystem : public Behaviour {
 public:
     // The first enabled event system; null when there is none.
@@ -269,6 +274,9 @@ public:
     static GameObject* BeginDrag(GameObject* target);
     static GameObject* Drag(GameObject* target, Vector2 delta);
     static GameObject* EndDrag(GameObject* target);
+    // What a pointer aimed at `target` meets: the topmost layer across the screen drawn after
+    // it (later in tree order, scenes in load order), or `target` itself.
+    static GameObject* HitTarget(GameObject* target);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -125,6 +125,11 @@ TEST_F(GarageContentTest, EveryButtonDoesSomething) {
     ForEachComponent(garage, [&](const Component& c, const std::string& path) {
         if (const auto* button = dynamic_cast<const Button*>(&c)) {
             ++buttons;
+            // The level page binds its buttons itself when it opens.
+            const engine::Transform* parent = c.transform()->parent();
+            if (parent)
+                for (const auto& other : parent->gameObject()->components())
+                    if (other->Type().name == "LevelUIController") return;
             EXPECT_FALSE(button->onClick.persistent.empty()) << path;
         }
     });

@@ -425,6 +425,46 @@ TEST_F(UITest, DragEventsGoToTheNearestEnabledHandler) {
     EXPECT_TRUE(events.empty());
 }
 
+// A shown layer across the screen drawn after a control takes the taps aimed at the control:
+// the loading image of a page switch stops a second tap on the button that started it.
+TEST_F(UITest, AShownScreenLayerAboveAControlTakesItsTaps) {
+    struct Case {
+        const char* what;
+        bool layerActive, catches, stretched, layerFirst, controlInLayer;
+        bool clicks;
+    };
+    const Case cases[] = {
+        {"layer shown above", true, true, true, false, false, false},
+        {"layer hidden", false, true, true, false, false, true},
+        {"layer does not catch", true, false, true, false, false, true},
+        {"layer not across the screen", true, true, false, false, false, true},
+        {"layer drawn below", true, true, true, true, false, true},
+        {"control on the layer", true, true, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine::Reset();
+        GameObject* canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<Canvas>();
+        GameObject* layer = GameObject::Create("Layer", canvas->transform());
+        layer->AddComponent<Image>()->raycastTarget = c.catches;
+        auto* rect = layer->AddComponent<RectTransform>();
+        if (c.stretched) {
+            rect->anchorMin = {0, 0};
+            rect->anchorMax = {1, 1};
+        }
+        GameObject* go = GameObject::Create(
+            "Button", c.controlInLayer ? layer->transform() : canvas->transform());
+        if (!c.layerFirst && !c.controlInLayer) go->transform()->SetAsFirstSibling();
+        int clicks = 0;
+        go->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+        layer->SetActive(c.layerActive);
+
+        EXPECT_EQ(EventSystem::Tap(go), c.clicks ? go : nullptr);
+        EXPECT_EQ(clicks, c.clicks ? 1 : 0);
+    }
+}
+
 TEST_F(UITest, DropdownClampsToItsOptionsAndShowsTheChoice) {
     LoadFixture();
     auto* quality = Get<Dropdown>("Canvas/Quality");

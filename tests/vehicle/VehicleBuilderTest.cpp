@@ -176,7 +176,9 @@ TEST_F(VehicleBuilderTest, EveryChangeStaysOnTheVehiclesOwnMaterials) {
     Model plain = Spawn("Builder");
     ExpectColor(Mat(plain, "body")->color(), "#808080", "the other vehicle's paint");
     ExpectColor(Mat(plain, "body/BodyMods/Front_Bumpers/Stock")->color(), "#FFFFFF", "part");
-    ExpectColor(Mat(plain, "Wheels/WheelFL/Tuba-0/Rim")->color(), "#000000", "no rim colour");
+    // No slot, so no stored rim colour: the model's rim colour, not transparent black.
+    ExpectColor(Mat(plain, "Wheels/WheelFL/Tuba-0/Rim")->color(), "#808080", "no rim colour");
+    EXPECT_FLOAT_EQ(Mat(plain, "Wheels/WheelFL/Tuba-0/Rim")->color().a, 1.0f);
     for (const char* asset : {"Builder/bodycolor", "Builder/part", "Builder/rim"})
         ExpectColor(engine::Resources::Load<Material>(asset)->color(), "#808080", asset);
     EXPECT_FLOAT_EQ(engine::Resources::Load<Material>("Builder/windows")->GetFloat("_Transparency"),

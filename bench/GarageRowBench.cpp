@@ -1,0 +1,123 @@
+// The garage row of 10 owned vehicles, from the store to the first frame shown (the owned list
+// read back, each model loaded and copied, every copy built by its builder and suspension in
+// that frame), against loading the same 10 models without building anything. Each iteration runs
+// both on a fresh world with nothing loaded, in turns; `ratio` is the row's time over the loads'.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Data.h"
+#include "core/DefaultData.h"
+#include "core/SaveSystem.h"
+#include "garage/MoveGarageCamera.h"
+#include "garage/OwnedVehicles.h"
+#include "garage/OwnedVehiclesController.h"
+#include "garage/Swivelview.h"
+#include "platform/engine.h"
+#include "platform/engine/Prefs.h"
+#include "vehicle/VehicleObjects.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using engine::Engine;
+using engine::GameObject;
+
+const std::string kContent = std::string(OFFROAD_SOURCE_DIR) + "/content";
+constexpr int kRowSize = 10;
+// Every kind with its models loaded from "MainVehicles/", by catalogue index.
+const std::vector<std::pair<VehicleType, int>> kCatalogue = {
+    {VehicleType::Truck, 0},    {VehicleType::Truck, 1},   {VehicleType::ATV, 0},
+    {VehicleType::SxS, 0},      {VehicleType::Crawler, 0}, {VehicleType::Muscle, 0},
+    {VehicleType::SemiTruck, 0}};
+
+// A world with nothing loaded but the catalogue.
+void FreshWorld() {
+    Engine::Reset();
+    engine::Resources::UnloadAll();
+    engine::Instantiate(engine::Resources::LoadPrefab("Vehicles/VehicleScene"));
+    Engine::Step();
+}
+
+// Ten purchases made the way the dealership makes them.
+void Buy() {
+    FreshWorld();
+    for (int slot = 0; slot < kRowSize; ++slot) {
+        const auto [type, index] = kCatalogue[slot % kCatalogue.size()];
+        GameObject* shown = engine::Instantiate(OwnedVehicles::GetPrefabByType(type, index));
+        OwnedVehicles::BuyVehicle(index, type, shown->name, shown->GetComponent<DefaultData>(),
+                                  shown->transform());
+        engine::Destroy(shown);
+    }
+    engine::PlayerPrefs::EndFrame();
+}
+
+// The row's page, closed.
+GameObject* RowPage() {
+    GameObject* camera = GameObject::Create("Camera");
+    auto* orbit = camera->AddComponent<Swivelview>();
+    auto* glide = camera->AddComponent<MoveGarageCamera>();
+    glide->mainCamera = camera->transform();
+    GameObject* page = GameObject::Create("Row");
+    page->SetActive(false);
+    auto* row = page->AddComponent<OwnedVehiclesController>();
+    row->Swivelview = orbit;
+    row->MoveGarageCamera = glide;
+    row->vehiclesParent = GameObject::Create("Vehicles")->transform();
+    row->spawningPosition = GameObject::Create("Spawn")->transform();
+    glide->OwnedVehiclesController = row;
+    return page;
+}
+
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+void BM_GarageRowAgainstLoadingTheModels(benchmark::State& state) {
+    auto store = engine::PreferencesStore::OpenInMemory();
+    engine::PlayerPrefs::Use(store.get());
+    auto sink = engine::Debug::SetSink([](engine::LogLevel, const std::string&) {});
+    Engine::SetContentRoot(kContent);
+    Buy();
+    double rowTime = 0.0, loadTime = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FreshWorld();
+        GameObject* page = RowPage();
+        Data::selectedVehicle = -1;
+        state.ResumeTiming();
+        auto start = Clock::now();
+        page->SetActive(true);
+        Engine::Step();
+        rowTime += Seconds(start);
+        state.PauseTiming();
+        if (page->GetComponent<OwnedVehiclesController>()->vehiclesParent->childCount() != kRowSize)
+            state.SkipWithError("the row is not whole");
+
+        FreshWorld();
+        state.ResumeTiming();
+        start = Clock::now();
+        for (int slot = 0; slot < kRowSize; ++slot) {
+            const auto [type, index] = kCatalogue[slot % kCatalogue.size()];
+            benchmark::DoNotOptimize(OwnedVehicles::GetPrefabByType(type, index));
+        }
+        loadTime += Seconds(start);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["row_ms"] = rowTime / n * 1e3;
+    state.counters["load_ms"] = loadTime / n * 1e3;
+    state.counters["ratio"] = loadTime > 0 ? rowTime / loadTime : 0;
+    Engine::Reset();
+    engine::Resources::UnloadAll();
+    engine::Debug::SetSink(sink);
+    engine::PlayerPrefs::Use(nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(BM_GarageRowAgainstLoadingTheModels)->Unit(benchmark::kMillisecond)->Iterations(20);

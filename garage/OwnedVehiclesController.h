@@ -1,0 +1,54 @@
+#pragma once
+// The garage row: every owned vehicle side by side along x, the orbit camera around the selected
+// one, arrows that glide the camera to a neighbour, a wash button and a lights button. Child k of
+// vehiclesParent is the vehicle of owned slot k; the selection is published in
+// Data::selectedVehicle. Reached through `instance`.
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Singleton.h"
+
+class Swivelview;
+class MoveGarageCamera;
+
+class OwnedVehiclesController : public engine::SceneSingleton<OwnedVehiclesController> {
+public:
+    engine::Ref<::Swivelview> Swivelview;
+    engine::Ref<::MoveGarageCamera> MoveGarageCamera;
+    engine::Ref<engine::Transform> vehiclesParent;
+    // The pose of slot 0; its marker mesh is hidden.
+    engine::Ref<engine::Transform> spawningPosition;
+    // The backdrop that follows the selected vehicle.
+    engine::Ref<engine::Transform> environment;
+    engine::Ref<engine::GameObject> previousButton;
+    engine::Ref<engine::GameObject> nextButton;
+    engine::Ref<engine::GameObject> washButton;
+    engine::Ref<engine::GameObject> toggleLightsButton;
+
+    float spawnDistance = 10.0f;
+    int active = 0;
+    // The selected vehicle and this many - 1 neighbours; 1 puts every copy on one spot.
+    int visibleVehicles = 2;
+    int washPrice = 250;
+    bool restrictRigidbody = true;
+    engine::Vector3 previousPosition;
+    bool directionLeft = false;
+    // False while the camera glides; listing waits for it.
+    bool canListVehicles = true;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // To the next higher slot.
+    void PreviousVehicle();
+    // To the next lower slot.
+    void NextVehicle();
+    void ClickWashCar();
+    void ClickToggleLights();
+
+private:
+    void BuildRow();
+    void RefreshView();
+    void UpdateButtons();
+    int Copies() const;
+    engine::GameObject* Copy(int slot) const;
+};

@@ -1,0 +1,92 @@
+#include "garage/ShowLocked.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/Data.h"
+#include "core/GamePlayData.h"
+#include "core/SaveSystem.h"
+#include "core/SceneController.h"
+#include "garage/PlayLoad.h"
+#include "garage/ShowGoldScene.h"
+#include "platform/engine/Reflection.h"
+
+ENGINE_REFLECT(ShowLocked, engine::Behaviour) {
+    t.Field("SceneController", &ShowLocked::SceneController);
+    t.Field("terrainNumber", &ShowLocked::terrainNumber);
+    t.Field("xpToUnlock", &ShowLocked::xpToUnlock);
+    t.Field("goldPrice", &ShowLocked::goldPrice);
+    t.Field("showLocked", &ShowLocked::showLocked);
+    t.Field("dayNight", &ShowLocked::dayNight);
+    t.Field("xpPrice", &ShowLocked::xpPrice);
+    t.Field("goldPriceText", &ShowLocked::goldPriceText);
+    t.Field("isMultiplayer", &ShowLocked::isMultiplayer);
+    t.Field("hostMultiplayer", &ShowLocked::hostMultiplayer);
+    t.Field("isCareer", &ShowLocked::isCareer);
+    t.Field("group", &ShowLocked::group);
+    t.Field("dayNightValue", &ShowLocked::dayNightValue);
+    t.Method("UnlockWorld", &ShowLocked::UnlockWorld);
+    t.Method("ClickPlay", &ShowLocked::ClickPlay);
+}
+
+namespace {
+
+constexpr int kCareerLevelsPage = 32;
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+}  // namespace
+
+void ShowLocked::Start() {
+    if (SaveSystem::GetCurrentXP() >= xpToUnlock) SaveSystem::UnlockWorld(terrainNumber);
+    if (xpPrice) xpPrice->text = std::to_string(xpToUnlock) + "XP";
+    if (goldPriceText) goldPriceText->text = std::to_string(goldPrice);
+    ShowOpen(SaveSystem::IsWorldUnlocked(terrainNumber));
+    group = GetComponentInChildren<engine::ToggleGroup>(true);
+}
+
+void ShowLocked::UnlockWorld() {
+    if (SaveSystem::IsWorldUnlocked(terrainNumber)) return;
+    if (SaveSystem::GetCurrentGold() < goldPrice) {
+        if (ShowGoldScene* gold = ShowGoldScene::instance.Get()) gold->NotEnoughGold();
+        return;
+    }
+    SaveSystem::AddGold(-goldPrice, false);
+    SaveSystem::UnlockWorld(terrainNumber);
+    ShowOpen(true);
+}
+
+void ShowLocked::ClickPlay() {
+    // The drive is already on its way.
+    if (PlayLoad::Requested()) return;
+    if (group) {
+        const auto on = group->ActiveToggles();
+        if (!on.empty()) dayNightValue = Lower(on.front()->name());
+    }
+    if (dayNightValue.empty()) return;
+    GamePlayData::dayNight = dayNightValue == "day" ? 0 : 1;
+    GamePlayData::terrain = terrainNumber;
+    GamePlayData::vehicle = Data::selectedVehicle;
+    GamePlayData::mode = isMultiplayer ? 1 : isCareer ? 4 : 0;
+    if (hostMultiplayer) GamePlayData::mode = 2;
+
+    if (!SaveSystem::IsWorldUnlocked(terrainNumber)) return;
+    if (!PlayLoad::HasVehicle()) {
+        PlayLoad::RefuseNoVehicle();
+        return;
+    }
+    if (isCareer) {
+        if (SceneController) SceneController->SwitchScene(kCareerLevelsPage);
+        return;
+    }
+    PlayLoad::LoadGame();
+}
+
+void ShowLocked::ShowOpen(bool open) {
+    if (showLocked) showLocked->SetActive(!open);
+    if (dayNight) dayNight->SetActive(open);
+}
