@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/engine/Prefs.h"
+#include "tests/support/KilledWriter.h"
 #include "tests/support/PrefsPrinting.h"
 
 namespace fs = std::filesystem;
@@ -68,54 +69,27 @@ std::string IntegrityCheck(const std::string& path) {
 }
 
 TEST(PreferencesStoreKill, KilledWriterLeavesOnlyWholeEndedFrames) {
-    std::string pattern = (fs::temp_directory_path() / "offroad-prefs-kill-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
-    struct RemoveOnExit {
-        fs::path dir;
-        ~RemoveOnExit() {
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-        }
-    } cleanup{dir};
-    const std::string path = (dir / "prefs.sqlite").string();
+    const kill_testing::ScratchDir dir("offroad-prefs-kill");
+    ASSERT_FALSE(dir.path().empty());
+    const std::string path = (dir.path() / "prefs.sqlite").string();
 
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> delayUs(0, 4000);
+    std::uniform_int_distribution<unsigned> delayUs(0, 4000);
 
     int stored = 0;  // the frame the file holds
     int roundsWithFrames = 0;
     constexpr int kRounds = 200;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            RunWriter(path, fds[1]);
-        }
-        close(fds[1]);
-
-        int reported = stored;
         // Half the rounds are killed at any moment from the start (opening and recovering
         // included), half only after the first frame has ended.
-        if (round % 2 == 1) {
-            int frame;
-            if (read(fds[0], &frame, sizeof frame) == sizeof frame) reported = frame;
-        }
-        usleep(static_cast<useconds_t>(delayUs(rng)));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status))
-            << "writer exited by itself, code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-        int frame;
-        while (read(fds[0], &frame, sizeof frame) == sizeof frame) reported = frame;
-        close(fds[0]);
+        const kill_testing::Killed k = kill_testing::KillWriter(
+            [&](int out) { RunWriter(path, out); }, delayUs(rng), round % 2 == 1, stored);
+        ASSERT_TRUE(k.forked);
+        ASSERT_TRUE(k.bySignal) << "writer exited by itself, code " << k.exitCode;
+        const int reported = k.reported;
         if (reported > stored) ++roundsWithFrames;
 
         if (!fs::exists(path)) {  // killed before the file was made
@@ -157,17 +131,9 @@ TEST(PreferencesStoreKill, KilledWriterLeavesOnlyWholeEndedFrames) {
 // The writer is killed while another process holds the store, so that its last frames are
 // kept in memory only: the file holds every frame known to be committed, and never half a frame.
 TEST(PreferencesStoreKill, KilledWhileWritesArePendingKeepsTheCommittedFrames) {
-    std::string pattern = (fs::temp_directory_path() / "offroad-prefs-pending-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
-    struct RemoveOnExit {
-        fs::path dir;
-        ~RemoveOnExit() {
-            std::error_code ec;
-            fs::remove_all(dir, ec);
-        }
-    } cleanup{dir};
-    const std::string path = (dir / "prefs.sqlite").string();
+    const kill_testing::ScratchDir dir("offroad-prefs-pending");
+    ASSERT_FALSE(dir.path().empty());
+    const std::string path = (dir.path() / "prefs.sqlite").string();
     PreferencesStore::OpenFile(path);
 
     const unsigned seed = std::random_device{}();

@@ -1,0 +1,149 @@
+// The game killed at random moments while it buys a vehicle every frame must leave a store with
+// whole purchases only: each bought slot's complete record and its price taken, and nothing of
+// a purchase whose frame did not end.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/SaveSystem.h"
+#include "garage/GarageController.h"
+#include "platform/engine/Prefs.h"
+#include "tests/garage/GarageFixture.h"
+#include "tests/support/KilledWriter.h"
+#include "tests/support/PrefsPrinting.h"
+
+using engine::PlayerPrefs;
+using engine::PreferencesStore;
+
+namespace {
+
+constexpr int kPrice = 600;
+// Enough for every purchase of the test.
+constexpr int kStartMoney = kPrice * 1000000;
+constexpr char kCount[] = "owned_vehicles_number";
+
+using Entries = std::map<std::string, PreferencesStore::Entry>;
+
+Entries ByKey(PreferencesStore& store) {
+    Entries out;
+    for (auto& e : store.Entries()) out[e.key] = e;
+    return out;
+}
+
+// A dealership selling the builder model for 600, on a store of the caller's.
+class PurchaseKillTest : public garage_testing::GarageTest {
+protected:
+    void SetUp() override {
+        GarageTest::SetUp();
+        engine::GameObject* stage = engine::GameObject::Create("Stage");
+        engine::GameObject* page = engine::GameObject::Create("Dealership");
+        page->SetActive(false);
+        dealer = page->AddComponent<GarageController>();
+        dealer->vehiclesParent = stage->transform();
+        dealer->price = {kPrice};
+        page->SetActive(true);
+        engine::Engine::Step();
+        ASSERT_EQ(stage->transform()->childCount(), 1);
+    }
+
+    // The keys one purchase writes into slot `slot`, with their values.
+    Entries RecordOfSlot(int slot) {
+        auto store = PreferencesStore::OpenInMemory();
+        PreferencesStore* previous = PlayerPrefs::Current();
+        PlayerPrefs::Use(store.get());
+        PlayerPrefs::SetInt(kCount, slot);
+        SaveSystem::AddMoney(kPrice, true);
+        dealer->BuyVehicleMoney();
+        PlayerPrefs::Use(previous);
+        Entries record = ByKey(*store);
+        record.erase(kCount);
+        record.erase("money");
+        return record;
+    }
+
+    // Buys one vehicle a frame from the stored state on, reporting the count after each frame.
+    [[noreturn]] void RunBuyer(const std::string& path, int out) {
+        try {
+            auto store = PreferencesStore::OpenFile(path);
+            PlayerPrefs::Use(store.get());
+            if (!PlayerPrefs::HasKey("money")) {
+                SaveSystem::AddMoney(kStartMoney, true);
+                engine::Engine::Step();
+            }
+            for (;;) {
+                dealer->BuyVehicleMoney();
+                engine::Engine::Step();
+                const int count = SaveSystem::GetOwnedVehiclesNumber();
+                if (write(out, &count, sizeof count) != sizeof count) _exit(3);
+            }
+        } catch (...) {
+            _exit(2);
+        }
+    }
+
+    GarageController* dealer = nullptr;
+};
+
+TEST_F(PurchaseKillTest, AKilledPurchaseLeavesTheWholeRecordAndThePriceOrNeither) {
+    const kill_testing::ScratchDir dir("offroad-purchase-kill");
+    ASSERT_FALSE(dir.path().empty());
+    const std::string path = (dir.path() / "prefs.sqlite").string();
+    const size_t perSlot = RecordOfSlot(0).size();
+    ASSERT_GT(perSlot, 40u);
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<unsigned> delayUs(0, 20000);
+
+    int stored = 0;
+    int roundsWithPurchases = 0;
+    constexpr int kRounds = 60;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // Half the rounds only after a purchase has ended.
+        const kill_testing::Killed k = kill_testing::KillWriter(
+            [&](int out) { RunBuyer(path, out); }, delayUs(rng), round % 2 == 1, stored);
+        ASSERT_TRUE(k.forked);
+        ASSERT_TRUE(k.bySignal) << "buyer exited by itself, code " << k.exitCode;
+        const int reported = k.reported;
+        if (reported > stored) ++roundsWithPurchases;
+        if (!std::filesystem::exists(path)) {
+            ASSERT_EQ(reported, 0);
+            continue;
+        }
+
+        auto store = PreferencesStore::OpenFile(path);
+        const Entries found = ByKey(*store);
+        const int n = store->GetInt(kCount);
+        ASSERT_GE(n, reported);
+        ASSERT_LE(n, reported + 1);
+        if (found.contains("money")) {
+            ASSERT_EQ(store->GetInt("money"), kStartMoney - kPrice * n) << n << " bought";
+        }
+        // Nothing beyond the money, the count and whole records.
+        ASSERT_EQ(found.size(), (found.contains("money") ? 1u : 0u) + (n > 0 ? 1u : 0u) +
+                                    perSlot * static_cast<size_t>(n));
+        if (n > 0) {
+            for (const auto& [key, entry] : RecordOfSlot(n - 1)) {
+                ASSERT_TRUE(found.contains(key)) << key;
+                ASSERT_EQ(found.at(key), entry);
+            }
+        }
+        for (const auto& [key, entry] : RecordOfSlot(n)) ASSERT_FALSE(found.contains(key)) << key;
+        stored = n;
+    }
+    EXPECT_GE(roundsWithPurchases, kRounds / 2);
+    RecordProperty("purchases", stored);
+    std::cout << "purchases stored after " << kRounds << " kills: " << stored << "\n";
+}
+
+}  // namespace
