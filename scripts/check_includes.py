@@ -85,7 +85,7 @@ def main():
             continue
         with open(path, encoding="utf-8") as f:
             for number, line in enumerate(f, 1):
-                if WINDOW_INCLUDE.match(line) and not path.startswith("platform/render/"):
+                if WINDOW_INCLUDE.match(line) and not path.startswith(("platform/render/", "tests/render/")):
                     print(f"{path}:{number}: SDL, OpenGL and stb belong in platform/render/")
                     failures += 1
                 m = INCLUDE.match(line)
