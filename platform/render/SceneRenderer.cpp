@@ -151,6 +151,24 @@ void ForEachActiveRoot(const Visit& visit) {
     }
 }
 
+// Camera::main's pick, found without building lists: the first enabled camera on an active object
+// tagged "MainCamera", in scene and tree order.
+Camera* MainCamera() {
+    Camera* found = nullptr;
+    auto walk = [&](auto& self, GameObject* go) -> void {
+        if (found || !go->activeInHierarchy()) return;
+        if (go->tag == "MainCamera")
+            for (auto& c : go->components())
+                if (auto* cam = dynamic_cast<Camera*>(c.get());
+                    !found && cam && c->IsAlive() && cam->enabled())
+                    found = cam;
+        for (auto& child : go->transform()->children())
+            if (!found && !child->isDestroyPending()) self(self, child.get());
+    };
+    ForEachActiveRoot([&](GameObject* root) { walk(walk, root); });
+    return found;
+}
+
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
@@ -382,7 +400,7 @@ void SceneRenderer::FlushEffects(bool additive) {
 void SceneRenderer::Draw(int width, int height) {
     drawCalls_ = 0;
     glViewport(0, 0, width, height);
-    camera_ = Camera::main();
+    camera_ = MainCamera();
     Color clear = camera_ ? camera_->backgroundColor : kNoCameraColor;
     if (camera_)
         if (auto sky = RenderSettings::skybox()) clear = sky->color();
