@@ -17,6 +17,13 @@
 #include "platform/render.h"
 #include "platform/render/SceneRenderer.h"
 
+// SDL's D-Bus connection and Mesa's driver keep allocations to the end of the process; with no
+// symbols for the driver they cannot be suppressed one by one, so the sanitizer build checks
+// leaks in the other test programs only.
+extern "C" int __lsan_is_turned_off() {
+    return 1;
+}
+
 namespace {
 
 using engine::Color;
@@ -193,9 +200,10 @@ TEST(WindowScreenshot, OffroadSavesThePngOfTheFrameAndExits) {
     std::filesystem::create_directories(dir);
     const auto png = dir / "splash.png";
     std::filesystem::remove(png);
-    const std::string command = std::string(OFFROAD_BINARY) + " --prefs " +
-                                (dir / "prefs.sqlite").string() + " --window 320x180" +
-                                " --screenshot " + png.string() + " --frames 2 </dev/null";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(OFFROAD_BINARY) +
+                                " --prefs " + (dir / "prefs.sqlite").string() +
+                                " --window 320x180" + " --screenshot " + png.string() +
+                                " --frames 2 </dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(png, std::ios::binary);
     char head[24] = {};
