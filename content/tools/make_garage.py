@@ -257,6 +257,8 @@ def main_menu():
     return [
         text("Title", "Off-road"),
         balance,
+        # A rewarded video that pays defaultMoneyToGive.
+        button("FreeMoney", "Free money", call(MANAGER, "RewardedVideoAds", "ClickWatchVideo")),
         button("Garage", "Garage", open_page("Garage")),
         button("Dealership", "Dealership", open_page("Dealership")),
         button("Workshop", "Workshop", vehicle_guard),
@@ -371,6 +373,26 @@ def loading():
                                                               "color": "#101010"}])])
 
 
+# ---------------------------------------------------------------- ads
+
+# The ad network's unit and game identifiers; in this build the SDK runs its test network.
+ADS = {
+    "testMode": True,
+    "androidInterstitialId": "offroad-garage-interstitial",
+    "testInterstitialId": "test-interstitial",
+}
+REWARDED_GAME_ID = "offroad-rewarded"
+
+
+def ads():
+    """The interstitials' owner and pacer; it outlives scene loads, a later copy removes itself."""
+    return obj("Ads", components=[dict(type="AdsController", **ADS), {"type": "AdsManager"}])
+
+
+def rewarded_videos():
+    return {"type": "RewardedVideoAds", "gameId": REWARDED_GAME_ID}
+
+
 # ---------------------------------------------------------------- scenes
 
 def garage_scene():
@@ -393,6 +415,7 @@ def garage_scene():
          "hiddenScenes": [n for n, (*_, row) in enumerate(PAGES) if not row]},
         {"type": "ShowGoldScene", "SceneController": MANAGER, "goldScene": PAGE["Gold"]},
         dialogs_component(),
+        rewarded_videos(),
     ])
     music = obj("Music", components=[
         {"type": "AudioSource", "clip": "Audio/GarageMusic", "loop": True, "playOnAwake": True},
@@ -403,7 +426,7 @@ def garage_scene():
     canvas = obj("Canvas", components=[{"type": "Canvas"}, {"type": "RectTransform"}],
                  children=[obj("Pages", children=pages), dialogs(), loading()])
     return [obj("EventSystem", components=[{"type": "EventSystem"}]), manager, music,
-            environment, row, canvas]
+            environment, row, canvas, ads()]
 
 
 def splash_scene():

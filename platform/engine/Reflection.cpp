@@ -2,6 +2,8 @@
 
 #include <cxxabi.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 
 #include "platform/engine/Event.h"
@@ -141,13 +143,20 @@ void FieldTraits<std::string>::Load(const json& j, std::string& v, LoadContext& 
     v = j.get<std::string>();
 }
 
+float detail::ToFloat(const json& j, LoadContext& ctx) {
+    const double d = j.get<double>();
+    if (std::isfinite(d) && std::abs(d) > std::numeric_limits<float>::max())
+        ctx.Fail("number out of range: " + j.dump());
+    return static_cast<float>(d);
+}
+
 namespace {
 void Numbers(const json& j, float* out, size_t n, LoadContext& ctx) {
     if (!j.is_array() || j.size() != n)
         ctx.Fail("expected a list of " + std::to_string(n) + " numbers");
     for (size_t i = 0; i < n; ++i) {
         if (!j[i].is_number()) ctx.Fail("expected a list of " + std::to_string(n) + " numbers");
-        out[i] = j[i].get<float>();
+        out[i] = detail::ToFloat(j[i], ctx);
     }
 }
 }  // namespace

@@ -34,6 +34,8 @@ void LoadStruct(const TypeInfo& type, void* object, const json& j, LoadContext& 
 json SaveStruct(const TypeInfo& type, const void* object);
 void CopyStruct(const TypeInfo& type, void* dst, const void* src, const CopyContext& ctx);
 std::string PathOf(const Object* object);
+// A JSON number as a float; one past the float range is bad content.
+float ToFloat(const json& j, LoadContext& ctx);
 }  // namespace detail
 
 // The general case: a plain struct registered with ENGINE_REFLECT_STRUCT, loaded from a JSON
@@ -85,7 +87,10 @@ template <class V>
 struct FieldTraits<V, std::enable_if_t<std::is_floating_point_v<V>>> : ValueCopy<V> {
     static void Load(const json& j, V& v, LoadContext& ctx) {
         if (!j.is_number()) ctx.Fail("expected a number");
-        v = j.get<V>();
+        if constexpr (std::is_same_v<V, float>)
+            v = detail::ToFloat(j, ctx);
+        else
+            v = j.get<V>();
     }
     static json Save(const V& v) { return v; }
 };

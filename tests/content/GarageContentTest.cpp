@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads.h"
 #include "tests/content/ContentFixture.h"
 
 namespace content_testing {
@@ -147,6 +148,34 @@ TEST_F(GarageContentTest, TheSettingsPageHoldsOneControlPerSetting) {
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->transform()->parent()->gameObject()->Path(), "Canvas/Pages/Settings") << type;
     }
+}
+
+// The ads object leaves the garage for the scene kept across loads, and a garage loaded again
+// (after a drive) keeps the first one with its interstitial.
+TEST_F(GarageContentTest, TheAdsObjectOutlivesGarageLoads) {
+    LogCapture log;
+    engine::Scene* garage = Load("Garage", 1);
+    ASSERT_NE(garage, nullptr);
+    engine::Scene* kept = engine::SceneManager::GetSceneByName("DontDestroyOnLoad");
+    ASSERT_NE(kept, nullptr);
+    const Component* first = Find(kept, "AdsController");
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(FieldOf(*first, "androidInterstitialId"), "");
+    EXPECT_NE(Find(kept, "AdsManager"), nullptr);
+    const Component* videos = Find(garage, "RewardedVideoAds");
+    ASSERT_NE(videos, nullptr);
+    EXPECT_NE(FieldOf(*videos, "gameId"), "");
+    EXPECT_EQ(engine::AdNetwork::loads(), 1);
+
+    ASSERT_NE(Load("Garage", 1), nullptr);
+    EXPECT_EQ(Find(kept, "AdsController"), first);
+    int controllers = 0;
+    ForEachComponent(kept, [&](const Component& c, const std::string&) {
+        controllers += TypeRegistry::Of(c).name == "AdsController" ? 1 : 0;
+    });
+    EXPECT_EQ(controllers, 1);
+    EXPECT_EQ(engine::AdNetwork::loads(), 1);
+    EXPECT_EQ(log.errors, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -207,6 +207,12 @@ TEST_F(SceneTest, BadDataFailsWithOneMessageNamingFileObjectAndField) {
         {"hugepose",
          R"({"objects":[{"name":"P","position":[0,-1e400,0]}]})",
          {"hugepose", "P", "position[1]", "1e400"}},
+        {"floatrange",
+         R"({"objects":[{"name":"P","components":[{"type":"Sample","ratio":1e300}]}]})",
+         {"floatrange", "P", "Sample.ratio", "out of range", "1e+300"}},
+        {"poserange",
+         R"({"objects":[{"name":"P","position":[0,0,-3.5e38]}]})",
+         {"poserange", "P", "position", "out of range"}},
         {"badlistener",
          R"({"objects":[{"name":"P","components":[{"type":"Sample",)"
          R"("onFire":[{"target":"P","method":"Fly"}]}]}]})",

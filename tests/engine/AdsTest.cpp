@@ -1,0 +1,139 @@
+// The ads SDK's test network: fills after a short delay, shows its ads as screens of the front
+// end, and hands each screen's buttons to the game as the ad's outcome.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/ads.h"
+#include "platform/engine/Console.h"
+#include "tests/engine/EngineFixture.h"
+
+namespace {
+
+using namespace engine;
+
+class AdsTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Engine::SetClock(std::make_unique<VirtualClock>(1.0 / 60.0));
+        SceneManager::LoadSceneFile(std::string(OFFROAD_FIXTURES_DIR) + "/scenes/ads_next.json");
+        Engine::Step();
+    }
+    static void Seconds(double s) { Engine::Steps(static_cast<int>(s * 60.0 + 0.5)); }
+
+    // The `show` lines of the front end.
+    std::vector<std::string> Show() { return console_.Show(); }
+    bool Tap(const std::string& label) { return console_.Execute("tap " + label).ok; }
+
+private:
+    std::ostringstream out_;
+    ConsoleFrontEnd console_{out_};
+};
+
+TEST_F(AdsTest, AnInterstitialFillsAfterTheDelayAndShowsAsAScreenClosedByClose) {
+    InterstitialAd ad("unit");
+    int loaded = 0, closed = 0;
+    ad.OnAdLoaded = [&] { ++loaded; };
+    ad.OnAdClosed = [&] { ++closed; };
+    ad.LoadAd(AdRequest{});
+    Seconds(AdNetwork::kFillDelay - 0.1);
+    EXPECT_FALSE(ad.IsLoaded());
+    Seconds(0.2);
+    EXPECT_TRUE(ad.IsLoaded());
+    EXPECT_EQ(loaded, 1);
+
+    ad.Show();
+    EXPECT_FALSE(ad.IsLoaded());
+    const std::vector<std::string> shown = Show();
+    EXPECT_EQ(shown, (std::vector<std::string>{"text  AdScreen/Title  \"Test ad\"",
+                                               "button  AdScreen/Close  \"Close\""}));
+    // A scene load does not take the screen away.
+    SceneManager::LoadSceneFile(std::string(OFFROAD_FIXTURES_DIR) + "/scenes/ads_next.json");
+    Engine::Step();
+    ASSERT_TRUE(Tap("Close"));
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(Show().empty());
+    EXPECT_FALSE(AdNetwork::adShowing());
+}
+
+TEST_F(AdsTest, ADestroyedAdHearsNothingAndTakesItsScreenAway) {
+    auto loading = std::make_unique<InterstitialAd>("unit");
+    bool heard = false;
+    loading->OnAdLoaded = [&] { heard = true; };
+    loading->LoadAd(AdRequest{});
+    loading.reset();
+    Seconds(2);
+    EXPECT_FALSE(heard);
+
+    InterstitialAd shown("unit");
+    shown.LoadAd(AdRequest{});
+    Seconds(2);
+    shown.Show();
+    ASSERT_FALSE(Show().empty());
+    shown.Destroy();
+    Engine::Step();
+    EXPECT_TRUE(Show().empty());
+    EXPECT_EQ(AdNetwork::liveAds(), 0);
+}
+
+// An ad closed from its own handler may be destroyed there.
+TEST_F(AdsTest, TheClosedHandlerMayDestroyItsAd) {
+    auto ad = std::make_unique<InterstitialAd>("unit");
+    ad->OnAdClosed = [&] { ad.reset(); };
+    ad->LoadAd(AdRequest{});
+    Seconds(2);
+    ad->Show();
+    AdNetwork::CloseAd();
+    EXPECT_EQ(ad, nullptr);
+}
+
+struct VideoCase {
+    const char* button;
+    ShowResult result;
+};
+
+class VideoTest : public AdsTest, public testing::WithParamInterface<VideoCase> {};
+
+TEST_P(VideoTest, AVideoShowsAsAScreenWhoseButtonsAreItsOutcome) {
+    RewardedVideos::Initialize("42", false);
+    EXPECT_FALSE(RewardedVideos::IsReady("rewardedVideo"));
+    Seconds(AdNetwork::kFillDelay + 0.1);
+    ASSERT_TRUE(RewardedVideos::IsReady("rewardedVideo"));
+    std::optional<ShowResult> result;
+    RewardedVideos::Show("rewardedVideo", {[&](ShowResult r) { result = r; }});
+    EXPECT_EQ(Show(), (std::vector<std::string>{"text  VideoScreen/Title  \"Test video\"",
+                                                "button  VideoScreen/Finish  \"Finish\"",
+                                                "button  VideoScreen/Skip  \"Skip\"",
+                                                "button  VideoScreen/Fail  \"Fail\""}));
+    EXPECT_FALSE(RewardedVideos::IsReady("rewardedVideo"));
+    ASSERT_TRUE(Tap(GetParam().button));
+    EXPECT_EQ(result, GetParam().result);
+    EXPECT_TRUE(Show().empty());
+    // The next one is ready after the delay again.
+    EXPECT_FALSE(RewardedVideos::IsReady("rewardedVideo"));
+    Seconds(AdNetwork::kFillDelay + 0.1);
+    EXPECT_TRUE(RewardedVideos::IsReady());
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, VideoTest,
+                         testing::Values(VideoCase{"Finish", ShowResult::Finished},
+                                         VideoCase{"Skip", ShowResult::Skipped},
+                                         VideoCase{"Fail", ShowResult::Failed}),
+                         [](const testing::TestParamInfo<VideoCase>& info) {
+                             return std::string(info.param.button);
+                         });
+
+TEST_F(AdsTest, AVideoThatIsNotReadyFailsAtOnce) {
+    std::optional<ShowResult> result;
+    RewardedVideos::Show("rewardedVideo", {[&](ShowResult r) { result = r; }});
+    EXPECT_EQ(result, ShowResult::Failed);
+    EXPECT_FALSE(AdNetwork::videoShowing());
+}
+
+}  // namespace
