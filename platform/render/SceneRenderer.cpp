@@ -3,11 +3,13 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "platform/engine/Mesh.h"
 #include "platform/engine/Render.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "platform/physics.h"
 
 namespace render {
 
@@ -18,12 +20,15 @@ namespace {
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
+layout(location = 2) in vec3 tint;
 uniform mat4 model;
 uniform mat4 viewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
+out vec3 vTint;
 void main() {
+    vTint = tint;
     vec4 world = model * vec4(position, 1.0);
     vWorld = world.xyz;
     vLocal = position;
@@ -36,6 +41,7 @@ const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
+in vec3 vTint;
 uniform vec4 color;
 uniform float metallic;
 uniform vec3 cameraPos;
@@ -55,7 +61,7 @@ void main() {
     vec3 n = normalize(vNormal);
     vec3 view = normalize(cameraPos - vWorld);
     if (dot(n, view) < 0.0) n = -n;
-    vec3 base = color.rgb;
+    vec3 base = color.rgb * vTint;
     if (textured == 1) {
         vec2 uv = (vLocal.xz + vLocal.y) * texScale + texOffset;
         float checker = mod(floor(uv.x * 4.0) + floor(uv.y * 4.0), 2.0);
@@ -104,6 +110,23 @@ void main() {
 )";
 
 constexpr int kEffectFloats = 9;
+// Position, normal and tint of a vertex.
+constexpr int kMeshFloats = 9;
+
+// The colours of ground texture indices (grass, dirt, rock, mud, sand, snow, gravel, moss);
+// cells without one are grey.
+constexpr Color kGroundColors[] = {
+    {0.33f, 0.52f, 0.22f}, {0.50f, 0.38f, 0.25f}, {0.52f, 0.52f, 0.50f}, {0.30f, 0.22f, 0.14f},
+    {0.80f, 0.72f, 0.50f}, {0.92f, 0.93f, 0.95f}, {0.62f, 0.58f, 0.52f}, {0.25f, 0.40f, 0.20f}};
+
+Color GroundColor(int index) {
+    constexpr int n = sizeof kGroundColors / sizeof kGroundColors[0];
+    return index < 0 ? Color::gray() : kGroundColors[index % n];
+}
+
+void Corner(std::vector<float>& out, Vector3 p, Vector3 n, Color c) {
+    out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b});
+}
 
 // Column-major 4x4: translation, rotation and scale.
 void Trs(Vector3 p, Quaternion q, Vector3 s, float* m) {
@@ -172,10 +195,14 @@ Camera* MainCamera() {
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-    for (auto& [key, m] : meshes_) {
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteVertexArrays(1, &m.vao);
-    }
+    auto release = [](auto& cache) {
+        for (auto& [key, m] : cache) {
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteVertexArrays(1, &m.vao);
+        }
+    };
+    release(meshes_);
+    release(terrains_);
     if (effectVbo_) glDeleteBuffers(1, &effectVbo_);
     if (effectVao_) glDeleteVertexArrays(1, &effectVao_);
 }
@@ -216,20 +243,48 @@ bool SceneRenderer::Init(std::string& error) {
     return true;
 }
 
-const SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
-    GpuMesh& gpu = meshes_[mesh.get()];
-    const bool same = !gpu.mesh.expired() && gpu.mesh.lock() == mesh &&
-                      gpu.vertices == mesh->vertices.size() &&
-                      gpu.triangles == mesh->triangles.size();
-    if (same && gpu.vao) return &gpu;
+// The buffer made for an asset, made again when the asset is another one at the same address or
+// its sizes changed; `build` fills scratch_ with its vertices.
+template <class Key, class Build>
+const SceneRenderer::GpuMesh* SceneRenderer::Cached(std::unordered_map<const Key*, GpuMesh>& cache,
+                                                    const std::shared_ptr<Key>& asset, size_t sizeA,
+                                                    size_t sizeB, const Build& build) {
+    GpuMesh& gpu = cache[asset.get()];
+    if (gpu.vao && !gpu.owner.expired() && gpu.owner.lock() == asset && gpu.sizeA == sizeA &&
+        gpu.sizeB == sizeB)
+        return &gpu;
     if (!gpu.vao) {
         glGenVertexArrays(1, &gpu.vao);
         glGenBuffers(1, &gpu.vbo);
     }
-    // Flat shading: each corner carries its face's normal.
     scratch_.clear();
-    const auto& v = mesh->vertices;
-    const auto& t = mesh->triangles;
+    build();
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
+                 scratch_.data(), GL_STATIC_DRAW);
+    const GLsizei stride = kMeshFloats * sizeof(float);
+    for (GLuint i = 0; i < 3; ++i) {
+        glVertexAttribPointer(i, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(i * 3 * sizeof(float)));
+        glEnableVertexAttribArray(i);
+    }
+    gpu.owner = asset;
+    gpu.count = static_cast<int>(scratch_.size() / kMeshFloats);
+    gpu.sizeA = sizeA;
+    gpu.sizeB = sizeB;
+    return &gpu;
+}
+
+const SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
+    return Cached(meshes_, mesh, mesh->vertices.size(), mesh->triangles.size(),
+                  [&] { BuildMesh(*mesh); });
+}
+
+// Flat shading: each corner carries its face's normal.
+void SceneRenderer::BuildMesh(const Mesh& mesh) {
+    const auto& v = mesh.vertices;
+    const auto& t = mesh.triangles;
     const int n = static_cast<int>(v.size());
     for (size_t i = 0; i + 2 < t.size(); i += 3) {
         if (t[i] < 0 || t[i] >= n || t[i + 1] < 0 || t[i + 1] >= n || t[i + 2] < 0 || t[i + 2] >= n)
@@ -237,23 +292,58 @@ const SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<Mesh>&
         const Vector3 a = v[static_cast<size_t>(t[i])], b = v[static_cast<size_t>(t[i + 1])],
                       c = v[static_cast<size_t>(t[i + 2])];
         const Vector3 normal = Vector3::Cross(b - a, c - a).normalized();
-        for (const Vector3& p : {a, b, c})
-            scratch_.insert(scratch_.end(), {p.x, p.y, p.z, normal.x, normal.y, normal.z});
+        for (const Vector3& p : {a, b, c}) Corner(scratch_, p, normal, Color::white());
     }
-    glBindVertexArray(gpu.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
-                 scratch_.data(), GL_STATIC_DRAW);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                          reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    gpu.mesh = mesh;
-    gpu.count = static_cast<int>(scratch_.size() / 6);
-    gpu.vertices = v.size();
-    gpu.triangles = t.size();
-    return &gpu;
+}
+
+const SceneRenderer::GpuMesh* SceneRenderer::UploadTerrain(
+    const std::shared_ptr<TerrainData>& data) {
+    return Cached(terrains_, data, data->heights.size(), data->textureIndices.size(),
+                  [&] { BuildTerrain(*data); });
+}
+
+// Two triangles a height cell, coloured by the ground texture under the cell's centre.
+void SceneRenderer::BuildTerrain(const TerrainData& terrain) {
+    const TerrainData* data = &terrain;
+    const int res = data->heightmapResolution;
+    if (res >= 2 && data->heights.size() == static_cast<size_t>(res) * static_cast<size_t>(res)) {
+        const float dx = data->size.x / static_cast<float>(res - 1);
+        const float dz = data->size.z / static_cast<float>(res - 1);
+        auto at = [&](int x, int z) {
+            return Vector3{static_cast<float>(x) * dx,
+                           data->heights[static_cast<size_t>(z) * res + x] * data->size.y,
+                           static_cast<float>(z) * dz};
+        };
+        for (int z = 0; z + 1 < res; ++z)
+            for (int x = 0; x + 1 < res; ++x) {
+                const Color c = GroundColor(data->GetTextureIndex(
+                    (static_cast<float>(x) + 0.5f) * dx, (static_cast<float>(z) + 0.5f) * dz));
+                const Vector3 p00 = at(x, z), p10 = at(x + 1, z), p01 = at(x, z + 1),
+                              p11 = at(x + 1, z + 1);
+                for (const auto& [a, b, d] : {std::tuple{p00, p01, p11}, {p00, p11, p10}}) {
+                    const Vector3 n = Vector3::Cross(b - a, d - a).normalized();
+                    Corner(scratch_, a, n, c);
+                    Corner(scratch_, b, n, c);
+                    Corner(scratch_, d, n, c);
+                }
+            }
+    }
+}
+
+void SceneRenderer::DrawTerrain(GameObject* go, const std::shared_ptr<TerrainData>& data) {
+    if (!data) return;
+    const GpuMesh* gpu = UploadTerrain(data);
+    if (!gpu->count) return;
+    float model[16];
+    // The field lies along the world axes from its object's corner, as it collides.
+    Trs(go->transform()->position(), Quaternion::identity(), Vector3::one(), model);
+    glUniformMatrix4fv(uModel_, 1, GL_FALSE, model);
+    glUniform4f(uColor_, 1, 1, 1, 1);
+    glUniform1f(uMetal_, 0.0f);
+    glUniform1i(uTextured_, 0);
+    glBindVertexArray(gpu->vao);
+    glDrawArrays(GL_TRIANGLES, 0, gpu->count);
+    ++drawCalls_;
 }
 
 void SceneRenderer::GatherLights(GameObject* go) {
@@ -316,7 +406,9 @@ void SceneRenderer::DrawObjects(GameObject* go) {
     if (!go->activeInHierarchy()) return;
     for (auto& c : go->components()) {
         if (!c->IsAlive()) continue;
-        if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(c.get())) {
+        if (auto* terrain = dynamic_cast<TerrainCollider*>(c.get())) {
+            if (terrain->enabled()) DrawTerrain(go, terrain->terrainData);
+        } else if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(c.get())) {
             if (!skinned->enabled()) continue;
             DrawMesh(go, skinned->sharedMesh(), skinned->sharedMaterial().get());
         } else if (auto* renderer = dynamic_cast<MeshRenderer*>(c.get())) {

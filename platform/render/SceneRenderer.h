@@ -2,7 +2,8 @@
 // Draws the loaded scenes through the main camera: mesh and skinned mesh renderers with their
 // first material (colour, a specular term for "_Metallic", a tiling pattern where "_MainTex"
 // holds a texture, with its scale and offset), lit by the first directional light, up to four spot
-// lights and the ambient colour; line renderers as ribbons, playing particle systems as
+// lights and the ambient colour; terrains' height fields coloured by their ground texture grid;
+// line renderers as ribbons, playing particle systems as
 // billboards and lens flares as glows. Without a camera only the background is cleared.
 
 #include <memory>
@@ -17,6 +18,7 @@ class Camera;
 class Mesh;
 class GameObject;
 class Material;
+class TerrainData;
 }  // namespace engine
 
 namespace render {
@@ -38,13 +40,21 @@ public:
 
 private:
     struct GpuMesh {
-        std::weak_ptr<engine::Mesh> mesh;
+        std::weak_ptr<const void> owner;
         unsigned vao = 0, vbo = 0;
         int count = 0;
-        size_t vertices = 0, triangles = 0;
+        size_t sizeA = 0, sizeB = 0;  // the asset's sizes it was built from
     };
     struct Lights;
     const GpuMesh* Upload(const std::shared_ptr<engine::Mesh>& mesh);
+    const GpuMesh* UploadTerrain(const std::shared_ptr<engine::TerrainData>& data);
+    template <class Key, class Build>
+    const GpuMesh* Cached(std::unordered_map<const Key*, GpuMesh>& cache,
+                          const std::shared_ptr<Key>& asset, size_t sizeA, size_t sizeB,
+                          const Build& build);
+    void BuildMesh(const engine::Mesh& mesh);
+    void BuildTerrain(const engine::TerrainData& terrain);
+    void DrawTerrain(engine::GameObject* go, const std::shared_ptr<engine::TerrainData>& data);
     void DrawObjects(engine::GameObject* go);
     void DrawMesh(engine::GameObject* go, const std::shared_ptr<engine::Mesh>& mesh,
                   const engine::Material* material);
@@ -60,6 +70,7 @@ private:
     int uFlatViewProj_ = -1;
     unsigned effectVao_ = 0, effectVbo_ = 0;
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const engine::TerrainData*, GpuMesh> terrains_;
     std::vector<float> effects_;  // position and colour per vertex
     std::vector<float> scratch_;
     float viewProj_[16] = {};

@@ -14,6 +14,7 @@
 
 #include "platform/engine.h"
 #include "platform/engine/Prefs.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/render/SceneRenderer.h"
 
@@ -174,6 +175,42 @@ TEST_F(WindowTest, VehicleBodyCoversItsProjectedCentreAndTheSkyIsTheCameraColour
     EXPECT_GE(red, all * 9 / 10) << red << " of " << all;
     for (auto [x, y] : {std::pair{5, 5}, {kWidth - 5, kHeight - 5}, {5, kHeight - 5}})
         EXPECT_TRUE(Near(At(x, y), camera->backgroundColor)) << x << "," << y;
+}
+
+// A flat field seen from straight above under a white sun: each quarter of its 2 x 2 ground grid
+// shows its own colour, scaled by one light level for all channels and all quarters.
+TEST_F(WindowTest, TerrainShowsItsGroundTextureGridAsColours) {
+    auto data = std::make_shared<engine::TerrainData>();
+    data->heightmapResolution = 9;
+    data->size = {20.0f, 2.0f, 20.0f};
+    data->heights.assign(81, 0.0f);
+    data->alphamapResolution = 2;
+    data->textureIndices = {0, 1, 2, 3};  // rows along z: (x0 z0), (x1 z0), (x0 z1), (x1 z1)
+    GameObject* terrain = GameObject::Create("Terrain");
+    terrain->transform()->SetPosition({-10.0f, 0.0f, -10.0f});
+    terrain->AddComponent<engine::TerrainCollider>()->terrainData = data;
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->tag = "MainCamera";
+    eye->transform()->SetPosition({0.0f, 12.0f, 0.0f});
+    eye->transform()->SetEulerAngles({90.0f, 0.0f, 0.0f});
+    auto* camera = eye->AddComponent<engine::Camera>();
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles({90.0f, 0.0f, 0.0f});
+    auto* light = sun->AddComponent<engine::Light>();
+    light->type = engine::LightType::Directional;
+    light->intensity = 0.6f;
+    engine::RenderSettings::SetAmbientLight({0.2f, 0.2f, 0.2f, 1.0f});
+    Frames(1);
+    const Color ground[] = {
+        {0.33f, 0.52f, 0.22f}, {0.50f, 0.38f, 0.25f}, {0.52f, 0.52f, 0.50f}, {0.30f, 0.22f, 0.14f}};
+    const engine::Vector3 centres[] = {{-5, 0, -5}, {5, 0, -5}, {-5, 0, 5}, {5, 0, 5}};
+    for (int i = 0; i < 4; ++i) {
+        const engine::Vector3 p = camera->WorldToScreenPoint(centres[i]);
+        const Pixel px = At(static_cast<int>(p.x), static_cast<int>(p.y));
+        const Color c = ground[i];
+        for (auto [seen, colour] : {std::pair{px.r, c.r}, {px.g, c.g}, {px.b, c.b}})
+            EXPECT_NEAR(seen / 255.0, colour * 0.8, 0.02) << "quarter " << i;
+    }
 }
 
 TEST(WindowFrontEnd, SizesAreWidthByHeight) {
