@@ -885,6 +885,36 @@ def cylinder(radius, width, segments=20):
     return vs, ts
 
 
+def tube(outer, inner, width, segments=20):
+    """A tire: a ring around the x axis between two radii, centred. Its vertices are the outer
+    ones first (two a segment), then the inner ones in the same order."""
+    vs, ts = [], []
+    for radius in (outer, inner):
+        for i in range(segments):
+            a = 2 * math.pi * i / segments
+            for x in (-width / 2, width / 2):
+                vs.append((x, math.sin(a) * radius, math.cos(a) * radius))
+    n = 2 * segments
+    for i in range(segments):
+        j = (i + 1) % segments
+        oa, ob, oc, od = 2 * i, 2 * i + 1, 2 * j, 2 * j + 1
+        ia, ib, ic, idd = n + oa, n + ob, n + oc, n + od
+        ts += [oa, oc, od, oa, od, ob,            # tread
+               ia, ib, idd, ia, idd, ic,          # inside, around the rim
+               oa, ia, ic, oa, ic, oc,            # left wall
+               ob, od, idd, ob, idd, ib]          # right wall
+    return vs, ts
+
+
+def grow(vertices, amount, ids):
+    """Blend-shape offsets that move the listed vertices away from the x axis by `amount` of
+    their radius, the others not at all."""
+    out = []
+    for i, (x, y, z) in enumerate(vertices):
+        out.append(r4((0, y * amount, z * amount)) if i in ids else [0, 0, 0])
+    return out
+
+
 def body_mesh(d):
     """A body in the box collider's bounds: the hull, a cab with a sloped windscreen, and the
     hood's slope in front of it."""
@@ -901,9 +931,17 @@ def body_mesh(d):
 
 
 def meshes(dims_by_model):
-    tire = dict({"type": "Mesh", "blendShapeNames": ["RimSize"]}, **shape(cylinder(1.0, 1.0)))
-    arm = dict({"type": "Mesh", "blendShapeNames": ["Width"]},
-               **shape(box((-0.5, -0.04, -0.04), (0.5, 0.04, 0.04))))
+    # The rim shrinks by 0.62 of its radius over a RimSize of 100 (Suspension scales it), and the
+    # tire's hole with it; at full Width the arm is twice as long.
+    tire_shape = shape(tube(1.0, 0.7, 1.0))
+    inner = set(range(40, 80))
+    tire = dict({"type": "Mesh", "blendShapeNames": ["RimSize"],
+                 "blendShapeDeltas": [grow(tire_shape["vertices"], -0.62 / 0.7, inner)]},
+                **tire_shape)
+    arm_shape = shape(box((-0.5, -0.04, -0.04), (0.5, 0.04, 0.04)))
+    arm = dict({"type": "Mesh", "blendShapeNames": ["Width"],
+                "blendShapeDeltas": [[r4((x, 0, 0)) for x, _, _ in arm_shape["vertices"]]]},
+               **arm_shape)
     out = {"TireMesh": tire, "SuspensionMesh": arm,
            "Rim": dict({"type": "Mesh"}, **shape(cylinder(0.62, 1.04, segments=12))),
            "Track": dict({"type": "Mesh"}, **shape(box((-0.5, -1.05, -1.6), (0.5, 1.05, 1.6)))),

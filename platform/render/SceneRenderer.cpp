@@ -203,6 +203,10 @@ SceneRenderer::~SceneRenderer() {
     };
     release(meshes_);
     release(terrains_);
+    for (auto& [key, shaped] : shaped_) {
+        glDeleteBuffers(1, &shaped.gpu.vbo);
+        glDeleteVertexArrays(1, &shaped.gpu.vao);
+    }
     if (effectVbo_) glDeleteBuffers(1, &effectVbo_);
     if (effectVao_) glDeleteVertexArrays(1, &effectVao_);
 }
@@ -259,6 +263,14 @@ const SceneRenderer::GpuMesh* SceneRenderer::Cached(std::unordered_map<const Key
     }
     scratch_.clear();
     build();
+    Fill(gpu);
+    gpu.owner = asset;
+    gpu.sizeA = sizeA;
+    gpu.sizeB = sizeB;
+    return &gpu;
+}
+
+void SceneRenderer::Fill(GpuMesh& gpu) {
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
@@ -269,11 +281,7 @@ const SceneRenderer::GpuMesh* SceneRenderer::Cached(std::unordered_map<const Key
                               reinterpret_cast<void*>(i * 3 * sizeof(float)));
         glEnableVertexAttribArray(i);
     }
-    gpu.owner = asset;
     gpu.count = static_cast<int>(scratch_.size() / kMeshFloats);
-    gpu.sizeA = sizeA;
-    gpu.sizeB = sizeB;
-    return &gpu;
 }
 
 const SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
@@ -281,10 +289,52 @@ const SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<Mesh>&
                   [&] { BuildMesh(*mesh); });
 }
 
-// Flat shading: each corner carries its face's normal.
+// A skinned mesh with weighted blend shapes gets a buffer of its own, built again only when its
+// weights change.
+const SceneRenderer::GpuMesh* SceneRenderer::Shaped(const SkinnedMeshRenderer& skin,
+                                                    const std::shared_ptr<Mesh>& mesh) {
+    bool weighted = false;
+    for (int i = 0; i < mesh->blendShapeCount(); ++i)
+        if (skin.GetBlendShapeWeight(i) != 0.0f &&
+            static_cast<size_t>(i) < mesh->blendShapeDeltas.size() &&
+            mesh->blendShapeDeltas[static_cast<size_t>(i)].size() == mesh->vertices.size())
+            weighted = true;
+    if (!weighted) return Upload(mesh);
+    ShapedMesh& shaped = shaped_[&skin];
+    bool same = shaped.gpu.vao && shaped.mesh.lock() == mesh &&
+                shaped.weights.size() == static_cast<size_t>(mesh->blendShapeCount());
+    for (int i = 0; same && i < mesh->blendShapeCount(); ++i)
+        same = shaped.weights[static_cast<size_t>(i)] == skin.GetBlendShapeWeight(i);
+    shaped.lastUsed = frame_;
+    if (same) return &shaped.gpu;
+    shaped.mesh = mesh;
+    shaped.weights.resize(static_cast<size_t>(mesh->blendShapeCount()));
+    for (int i = 0; i < mesh->blendShapeCount(); ++i)
+        shaped.weights[static_cast<size_t>(i)] = skin.GetBlendShapeWeight(i);
+    shaped.vertices = mesh->vertices;
+    for (size_t s = 0; s < shaped.weights.size() && s < mesh->blendShapeDeltas.size(); ++s) {
+        const auto& deltas = mesh->blendShapeDeltas[s];
+        if (deltas.size() != shaped.vertices.size()) continue;
+        const float w = shaped.weights[s] / 100.0f;
+        for (size_t v = 0; v < deltas.size(); ++v)
+            shaped.vertices[v] = shaped.vertices[v] + deltas[v] * w;
+    }
+    scratch_.clear();
+    BuildTriangles(shaped.vertices, mesh->triangles);
+    if (!shaped.gpu.vao) {
+        glGenVertexArrays(1, &shaped.gpu.vao);
+        glGenBuffers(1, &shaped.gpu.vbo);
+    }
+    Fill(shaped.gpu);
+    return &shaped.gpu;
+}
+
 void SceneRenderer::BuildMesh(const Mesh& mesh) {
-    const auto& v = mesh.vertices;
-    const auto& t = mesh.triangles;
+    BuildTriangles(mesh.vertices, mesh.triangles);
+}
+
+// Flat shading: each corner carries its face's normal.
+void SceneRenderer::BuildTriangles(const std::vector<Vector3>& v, const std::vector<int>& t) {
     const int n = static_cast<int>(v.size());
     for (size_t i = 0; i + 2 < t.size(); i += 3) {
         if (t[i] < 0 || t[i] >= n || t[i + 1] < 0 || t[i + 1] >= n || t[i + 2] < 0 || t[i + 2] >= n)
@@ -378,9 +428,9 @@ void SceneRenderer::GatherLights(GameObject* go) {
 }
 
 void SceneRenderer::DrawMesh(GameObject* go, const std::shared_ptr<Mesh>& mesh,
-                             const Material* material) {
+                             const Material* material, const SkinnedMeshRenderer* skin) {
     if (!mesh || mesh->triangles.empty()) return;
-    const GpuMesh* gpu = Upload(mesh);
+    const GpuMesh* gpu = skin ? Shaped(*skin, mesh) : Upload(mesh);
     if (!gpu->count) return;
     float model[16];
     const Transform* t = go->transform();
@@ -410,7 +460,7 @@ void SceneRenderer::DrawObjects(GameObject* go) {
             if (terrain->enabled()) DrawTerrain(go, terrain->terrainData);
         } else if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(c.get())) {
             if (!skinned->enabled()) continue;
-            DrawMesh(go, skinned->sharedMesh(), skinned->sharedMaterial().get());
+            DrawMesh(go, skinned->sharedMesh(), skinned->sharedMaterial().get(), skinned);
         } else if (auto* renderer = dynamic_cast<MeshRenderer*>(c.get())) {
             if (!renderer->enabled()) continue;
             auto* filter = go->GetComponent<MeshFilter>();
@@ -491,6 +541,18 @@ void SceneRenderer::FlushEffects(bool additive) {
 
 void SceneRenderer::Draw(int width, int height) {
     drawCalls_ = 0;
+    // Shapes of renderers unseen for a while go, so removed vehicles leave nothing behind.
+    constexpr int kShapeLifetime = 600;
+    if (++frame_ % kShapeLifetime == 0)
+        for (auto it = shaped_.begin(); it != shaped_.end();) {
+            if (frame_ - it->second.lastUsed <= kShapeLifetime) {
+                ++it;
+                continue;
+            }
+            glDeleteBuffers(1, &it->second.gpu.vbo);
+            glDeleteVertexArrays(1, &it->second.gpu.vao);
+            it = shaped_.erase(it);
+        }
     glViewport(0, 0, width, height);
     camera_ = MainCamera();
     Color clear = camera_ ? camera_->backgroundColor : kNoCameraColor;

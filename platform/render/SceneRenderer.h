@@ -19,6 +19,7 @@ class Mesh;
 class GameObject;
 class Material;
 class TerrainData;
+class SkinnedMeshRenderer;
 }  // namespace engine
 
 namespace render {
@@ -52,12 +53,18 @@ private:
     const GpuMesh* Cached(std::unordered_map<const Key*, GpuMesh>& cache,
                           const std::shared_ptr<Key>& asset, size_t sizeA, size_t sizeB,
                           const Build& build);
+    const GpuMesh* Shaped(const engine::SkinnedMeshRenderer& skin,
+                          const std::shared_ptr<engine::Mesh>& mesh);
+    // Sends scratch_ to the buffer.
+    void Fill(GpuMesh& gpu);
     void BuildMesh(const engine::Mesh& mesh);
+    void BuildTriangles(const std::vector<engine::Vector3>& v, const std::vector<int>& t);
     void BuildTerrain(const engine::TerrainData& terrain);
     void DrawTerrain(engine::GameObject* go, const std::shared_ptr<engine::TerrainData>& data);
     void DrawObjects(engine::GameObject* go);
     void DrawMesh(engine::GameObject* go, const std::shared_ptr<engine::Mesh>& mesh,
-                  const engine::Material* material);
+                  const engine::Material* material,
+                  const engine::SkinnedMeshRenderer* skin = nullptr);
     void GatherLights(engine::GameObject* go);
     void Effects(engine::GameObject* go);
     void Billboard(engine::Vector3 centre, float size, engine::Color c);
@@ -71,6 +78,15 @@ private:
     unsigned effectVao_ = 0, effectVbo_ = 0;
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
     std::unordered_map<const engine::TerrainData*, GpuMesh> terrains_;
+    struct ShapedMesh {
+        std::weak_ptr<engine::Mesh> mesh;
+        std::vector<float> weights;
+        std::vector<engine::Vector3> vertices;
+        GpuMesh gpu;
+        int lastUsed = 0;
+    };
+    std::unordered_map<const engine::SkinnedMeshRenderer*, ShapedMesh> shaped_;
+    int frame_ = 0;
     std::vector<float> effects_;  // position and colour per vertex
     std::vector<float> scratch_;
     float viewProj_[16] = {};

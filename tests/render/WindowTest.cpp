@@ -213,6 +213,39 @@ TEST_F(WindowTest, TerrainShowsItsGroundTextureGridAsColours) {
     }
 }
 
+// A skinned box whose one blend shape moves it 4 m to the right: at weight 0 it stands at the
+// origin, at 100 it has moved, and back at 0 it returns.
+TEST_F(WindowTest, SkinnedMeshFollowsItsBlendShapeWeights) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->vertices = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                      {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+    mesh->triangles = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 4, 7, 0, 7, 3,
+                       1, 2, 6, 1, 6, 5, 3, 7, 6, 3, 6, 2, 0, 1, 5, 0, 5, 4};
+    mesh->blendShapeNames = {"Shift"};
+    mesh->blendShapeDeltas = {std::vector<engine::Vector3>(8, {4, 0, 0})};
+    auto material = std::make_shared<engine::Material>();
+    material->SetColor({1, 0, 0, 1});
+    GameObject* box = GameObject::Create("Box");
+    auto* skin = box->AddComponent<engine::SkinnedMeshRenderer>();
+    skin->SetSharedMesh(mesh);
+    skin->SetSharedMaterial(material);
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->tag = "MainCamera";
+    eye->transform()->SetPosition({0.0f, 0.0f, -12.0f});
+    auto* camera = eye->AddComponent<engine::Camera>();
+    auto redAt = [&](engine::Vector3 world) {
+        const engine::Vector3 p = camera->WorldToScreenPoint(world);
+        const Pixel px = At(static_cast<int>(p.x), static_cast<int>(p.y));
+        return px.r > 40 && px.r > 3 * px.g && px.r > 3 * px.b;
+    };
+    for (float weight : {0.0f, 100.0f, 0.0f}) {
+        skin->SetBlendShapeWeight(0, weight);
+        Frames(1);
+        EXPECT_EQ(redAt({0, 0, 0}), weight == 0.0f) << weight;
+        EXPECT_EQ(redAt({4, 0, 0}), weight == 100.0f) << weight;
+    }
+}
+
 TEST(WindowFrontEnd, SizesAreWidthByHeight) {
     struct Case {
         const char* text;
