@@ -5,11 +5,13 @@
 
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "core/AppSettings.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
@@ -34,7 +36,16 @@ options:
                    or ~/.local/share/offroad/prefs.sqlite); a file that is not a sound
                    store or is read-only is refused, untouched (exit code 2)
   --content DIR    the content folder (default: the repository's content/)
-  --server URL     the base address of the game's server
+  --settings FILE  the application's settings, a JSON file (default:
+                   $XDG_CONFIG_HOME/offroad/settings.json or ~/.config/offroad/settings.json,
+                   read when it exists); the options below override it
+  --server URL     the base address of the maker's server, http:// or https://
+                   (default: http://zelvo.com)
+  --support-mail ADDRESS
+                   the support mail address (default: support@zelvo.com)
+  --app-id ID      the application identifier (default: com.zelvo.tundrak)
+  --app-version VERSION
+                   the application version (default: 1)
   --language LANG  the device's language: a name (Portuguese) or a locale (pt_BR.UTF-8)
                    (default: the environment's locale, LC_ALL, LC_MESSAGES or LANG)
   --console        the console front end even when a display is present
@@ -62,7 +73,9 @@ Arguments with spaces go in double quotes; # starts a comment.
 )";
 
 struct Options {
-    std::string script, scene, prefs, content, server, language, window, screenshot, frames;
+    std::string script, scene, prefs, content, language;
+    std::string settings, server, supportMail, appId, appVersion;
+    std::string window, screenshot, frames;
     bool help = false, console = false, fullscreen = false;
 };
 
@@ -86,7 +99,11 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         if (name == "--scene") target = &o.scene;
         if (name == "--prefs") target = &o.prefs;
         if (name == "--content") target = &o.content;
+        if (name == "--settings") target = &o.settings;
         if (name == "--server") target = &o.server;
+        if (name == "--support-mail") target = &o.supportMail;
+        if (name == "--app-id") target = &o.appId;
+        if (name == "--app-version") target = &o.appVersion;
         if (name == "--language") target = &o.language;
         if (name == "--window") target = &o.window;
         if (name == "--screenshot") target = &o.screenshot;
@@ -108,6 +125,20 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         }
         *target = value;
     }
+    return true;
+}
+
+// The settings file (the named one, or the default one when it exists), then the options.
+bool ApplySettings(const Options& o, std::string& error) {
+    const std::string file = o.settings.empty() ? AppSettings::DefaultFilePath() : o.settings;
+    std::error_code ignored;
+    if ((!o.settings.empty() || std::filesystem::exists(file, ignored)) &&
+        !AppSettings::LoadFile(file, error))
+        return false;
+    if (!o.server.empty() && !AppSettings::SetServerAddress(o.server, error)) return false;
+    if (!o.supportMail.empty() && !AppSettings::SetSupportMail(o.supportMail, error)) return false;
+    if (!o.appId.empty() && !AppSettings::SetApplicationIdentifier(o.appId, error)) return false;
+    if (!o.appVersion.empty() && !AppSettings::SetVersion(o.appVersion, error)) return false;
     return true;
 }
 
@@ -168,7 +199,10 @@ int main(int argc, char** argv) {
         }
     }
     if (!options.content.empty()) Engine::SetContentRoot(options.content);
-    if (!options.server.empty()) WebRequest::SetServerAddress(options.server);
+    if (!ApplySettings(options, error)) {
+        std::cerr << "offroad: " << error << "\n";
+        return 2;
+    }
     if (!options.language.empty()) Application::SetSystemLanguage(options.language);
 
     std::string scene = options.scene;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/AppSettings.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Singleton.h"
 #include "platform/engine/UI.h"
@@ -19,8 +20,9 @@ class SceneController;
 
 class Dialogs : public engine::SceneSingleton<Dialogs> {
 public:
-    // Builds the store link of the rate dialog.
-    std::string appID = "com.zelvo.tundrak";
+    // Builds the store link of the rate dialog; the application's identifier unless the scene
+    // names another.
+    std::string appID = AppSettings::applicationIdentifier();
     engine::Ref<::SceneController> SceneController;
     // Shown while any dialog is up.
     engine::Ref<engine::GameObject> dialogCanvas;

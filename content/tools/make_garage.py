@@ -201,7 +201,9 @@ def arrange(children):
     for c in children:
         if c["name"] == "Title":
             place(c, rect(anchor=(0.5, 1), position=(0, -48), size=(1400, 120), pivot=(0.5, 1)))
-            for comp in c["components"]:
+            # A title may be a button (the settings title counts taps) with its label inside.
+            for comp in c["components"] + [comp for child in c.get("children", [])
+                                            for comp in child["components"]]:
                 if comp["type"] == "Text":
                     comp["fontSize"] = TITLE_SIZE
                 if comp["type"] == "Image":
@@ -220,11 +222,13 @@ def arrange_dialog(dialog):
         if "Button" in kinds(c):
             i = buttons.index(c)
             x = (i - (len(buttons) - 1) / 2) * (BUTTON_SIZE[0] + 40)
-            place(c, rect(position=(x, -150), size=BUTTON_SIZE))
+            place(c, rect(position=(x, -180), size=BUTTON_SIZE))
         elif "InputField" in kinds(c):
             place(c, rect(position=(0, -20), size=(700, 90)))
         elif c["name"] == "Text":
             place(c, rect(position=(0, 110), size=(1100, 200)))
+        elif "Text" in kinds(c):
+            place(c, rect(position=(0, -92), size=(1100, 44)))
         else:
             place(c, rect(position=(0, 0), size=(900, 400)))
     panel = obj("Panel", components=[rect(size=(1300, 560)),
@@ -299,9 +303,10 @@ def page(number, name, title):
     # Authored as the switcher shows them at the start: only the main menu.
     hidden = False if number != PAGE["MainMenu"] else None
     if name == "MainMenu":
-        return obj(name, components=main_menu_components(), children=arrange(main_menu()))
+        return obj(name, components=main_menu_components() + news_components(),
+                   children=arrange(main_menu() + news_children()))
     if name == "Settings":
-        return obj(name, children=arrange(settings()), active=hidden)
+        return obj(name, children=arrange(settings() + link_buttons()), active=hidden)
     children = [text("Title", title)] if title else []
     return obj(name, children=arrange(children + [back_button()]), active=hidden)
 
@@ -328,11 +333,7 @@ def dialogs():
         button("Later", "Later", dialogs_call("ClickStay")),
         button("DontAsk", "Don't ask again", dialogs_call("ClickDontask")),
     ])
-    enter_code = obj("EnterCodeDialog", children=[
-        text("Text", "Enter a gift code"),
-        obj("Code", components=[{"type": "InputField", "characterLimit": 32}]),
-        button("Close", "Close", dialogs_call("CloseCodeDialog")),
-    ])
+    enter_code = enter_code_dialog()
     loading_game = obj("LoadingGame", children=[
         text("Text", "Loading..."),
         obj("Tip", components=[
@@ -371,6 +372,59 @@ def dialogs_component():
 def loading():
     return obj("Loading", active=False, children=[obj("Image", components=[{"type": "Image",
                                                               "color": "#101010"}])])
+
+
+# ---------------------------------------------------------------- online services
+
+SERVICES = "Services"
+ENTER_CODE_PATH = DIALOGS_PATH + "/EnterCodeDialog"
+
+
+def services():
+    """The start-up ping, the news flag and the gift codes. They sit on an object of their own
+    that stays active while the garage is loaded, so closing the enter-code dialog does not stop
+    a gift-code request (the splash loader is another scene: the ping does not read it)."""
+    return obj(SERVICES, components=[
+        {"type": "ServerAppSettings"},
+        {"type": "ServerSettings"},
+        {"type": "CodeSubmit", "field": ENTER_CODE_PATH + "/Code",
+         "response": ENTER_CODE_PATH + "/Response"},
+    ])
+
+
+def enter_code_dialog():
+    code_submit = lambda method: call(SERVICES, "CodeSubmit", method)
+    return obj("EnterCodeDialog", children=[
+        text("Text", "Enter a gift code"),
+        obj("Code", components=[{"type": "InputField", "characterLimit": 32}]),
+        text("Response", ""),
+        button("Submit", "Submit", code_submit("ClickSubmit")),
+        button("Close", "Close", code_submit("ClickClose")),
+    ])
+
+
+def news_components():
+    """The main menu's news button, hidden until the server says there is news."""
+    return [{"type": "News", "newsButton": PAGES_PATH + "/MainMenu/News"}]
+
+
+def news_children():
+    return [button("News", "News", call(PAGES_PATH + "/MainMenu", "News", "ClickNews"))]
+
+
+def link_buttons():
+    """The privacy policy, terms of service and contact buttons of the settings page."""
+    here = PAGES_PATH + "/Settings/"
+    return [
+        button("Privacy", "Privacy policy", call(here + "Privacy", "ClickWeb",
+                                                 "ClickPrivacyPolicy"),
+               extra=[{"type": "ClickWeb"}]),
+        button("Terms", "Terms of service", call(here + "Terms", "ClickWeb",
+                                                 "ClickTermsOfService"),
+               extra=[{"type": "ClickWeb"}]),
+        button("Contact", "Contact us", call(here + "Contact", "Contact", "ClickContact"),
+               extra=[{"type": "Contact"}]),
+    ]
 
 
 # ---------------------------------------------------------------- ads
@@ -426,7 +480,7 @@ def garage_scene():
     canvas = obj("Canvas", components=[{"type": "Canvas"}, {"type": "RectTransform"}],
                  children=[obj("Pages", children=pages), dialogs(), loading()])
     return [obj("EventSystem", components=[{"type": "EventSystem"}]), manager, music,
-            environment, row, canvas, ads()]
+            environment, row, canvas, services(), ads()]
 
 
 def splash_scene():

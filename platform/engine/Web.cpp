@@ -90,6 +90,11 @@ struct WebRequestRegistry {
 
 namespace {
 
+int& LiveRequests() {
+    static int count = 0;
+    return count;
+}
+
 std::string& ServerAddressSetting() {
     static std::string address;
     return address;
@@ -97,9 +102,12 @@ std::string& ServerAddressSetting() {
 
 }  // namespace
 
-WebRequest::WebRequest(std::string url) : url_(std::move(url)) {}
+WebRequest::WebRequest(std::string url) : url_(std::move(url)) {
+    ++LiveRequests();
+}
 
 WebRequest::~WebRequest() {
+    --LiveRequests();
     ReleaseTransfer();
     if (WebRequestRegistry* registry = WebRequestRegistry::Instance()) registry->Forget(this);
 }
@@ -204,6 +212,10 @@ void WebRequest::SetServerAddress(const std::string& address) {
 
 const std::string& WebRequest::ServerAddress() {
     return ServerAddressSetting();
+}
+
+int WebRequest::LiveCount() {
+    return LiveRequests();
 }
 
 std::string WebRequest::EscapeURL(const std::string& text) {

@@ -44,6 +44,9 @@ public:
     static void SetServerAddress(const std::string& address);
     static const std::string& ServerAddress();
 
+    // Requests not yet destroyed, for tests that check nothing is left behind.
+    static int LiveCount();
+
     // Percent-encodes everything but the unreserved characters A-Z a-z 0-9 - . _ ~
     static std::string EscapeURL(const std::string& text);
 

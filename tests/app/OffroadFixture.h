@@ -1,6 +1,7 @@
 #pragma once
 // Runs the built game as a separate process, the way a player or a script would, in a fresh
-// folder per test.
+// folder per test. Its user settings are the test folder's config/offroad/settings.json, which
+// points the game's server at a loopback port nothing listens on, so no test reaches out.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -42,6 +43,8 @@ protected:
         char pattern[] = "/tmp/offroad-app-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
+        fs::create_directories(SettingsFile().parent_path());
+        Write(SettingsFile(), R"({"server": "http://127.0.0.1:1"})");
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -65,7 +68,13 @@ protected:
         argv.push_back(nullptr);
         pid_t pid = 0;
         Outcome run;
-        int rc = posix_spawn(&pid, OFFROAD_BINARY, &actions, nullptr, argv.data(), environ);
+        std::vector<std::string> variables = {"XDG_CONFIG_HOME=" + (dir_ / "config").string()};
+        for (char** e = environ; *e; ++e)
+            if (!std::string(*e).starts_with("XDG_CONFIG_HOME=")) variables.push_back(*e);
+        std::vector<char*> envp;
+        for (auto& v : variables) envp.push_back(v.data());
+        envp.push_back(nullptr);
+        int rc = posix_spawn(&pid, OFFROAD_BINARY, &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) {
             ADD_FAILURE() << "cannot start " << OFFROAD_BINARY;
@@ -78,6 +87,8 @@ protected:
         run.err = ReadAll(err);
         return run;
     }
+
+    fs::path SettingsFile() const { return dir_ / "config" / "offroad" / "settings.json"; }
 
     fs::path dir_;
 };

@@ -20,7 +20,8 @@ using testing_support::LogCapture;
 
 // Fields that are state rather than something looked up: none until the component needs them.
 const std::set<std::string> kStateFields = {
-    "ConditionSceneClick.vc",  // the vehicle under test; the garage row is still empty
+    "ConditionSceneClick.vc",        // the vehicle under test; the garage row is still empty
+    "ServerAppSettings.SplashLoad",  // not read; the splash loader is in another scene
 };
 
 // The engine's own components; the others are the game's.
@@ -147,6 +148,45 @@ TEST_F(GarageContentTest, TheSettingsPageHoldsOneControlPerSetting) {
         const Component* c = Find(garage, type);
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->transform()->parent()->gameObject()->Path(), "Canvas/Pages/Settings") << type;
+    }
+}
+
+// The online services' controls, each bound to its component; the gift codes sit outside the
+// dialogs, so that closing the enter-code dialog does not stop a request.
+TEST_F(GarageContentTest, TheOnlineServicesControlsAreBoundToTheirComponents) {
+    engine::Scene* garage = Load("Garage", 0);
+    ASSERT_NE(garage, nullptr);
+    const Component* codes = Find(garage, "CodeSubmit");
+    ASSERT_NE(codes, nullptr);
+    EXPECT_FALSE(codes->gameObject()->Path().starts_with("Canvas/Dialogs"));
+    EXPECT_TRUE(codes->gameObject()->activeSelf());
+    Find(garage, "ServerAppSettings");
+    Find(garage, "ServerSettings");
+    const Component* news = Find(garage, "News");
+    ASSERT_NE(news, nullptr);
+    EXPECT_EQ(news->gameObject()->Path(), "Canvas/Pages/MainMenu");
+
+    struct Binding {
+        const char* button;
+        const char* component;
+        const char* method;
+    };
+    const Binding bindings[] = {
+        {"Canvas/Pages/MainMenu/News", "News", "ClickNews"},
+        {"Canvas/Dialogs/EnterCodeDialog/Submit", "CodeSubmit", "ClickSubmit"},
+        {"Canvas/Dialogs/EnterCodeDialog/Close", "CodeSubmit", "ClickClose"},
+        {"Canvas/Pages/Settings/Privacy", "ClickWeb", "ClickPrivacyPolicy"},
+        {"Canvas/Pages/Settings/Terms", "ClickWeb", "ClickTermsOfService"},
+        {"Canvas/Pages/Settings/Contact", "Contact", "ClickContact"},
+    };
+    for (const Binding& b : bindings) {
+        SCOPED_TRACE(b.button);
+        GameObject* object = garage->Find(b.button);
+        ASSERT_NE(object, nullptr);
+        const auto& calls = object->GetComponent<Button>()->onClick.persistent;
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].method, b.method);
+        EXPECT_EQ(TypeRegistry::Of(*calls[0].target.Get()).name, b.component);
     }
 }
 

@@ -1,9 +1,5 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,11 +9,13 @@
 #include <thread>
 
 #include "platform/engine/Web.h"
+#include "tests/support/LocalServers.h"
 
 namespace engine {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::ClosedPort;
 
 // Polls like the frame loop until the request is done; bounded in polls and in time.
 bool PollUntilDone(const WebRequest& request, int maxPolls = 5000,
@@ -37,23 +35,6 @@ void PollFor(std::chrono::milliseconds span) {
         WebRequest::PollAll();
         std::this_thread::sleep_for(1ms);
     }
-}
-
-// A port on 127.0.0.1 that nothing listens on: bound once by the OS, then released.
-int ClosedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof(address);
-    int port = -1;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    ::close(fd);
-    return port;
 }
 
 class WebTest : public ::testing::Test {

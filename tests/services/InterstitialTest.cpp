@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,9 @@ struct PacingCase {
     const char* name;
     std::vector<PacingStep> steps;
 };
+void PrintTo(const PacingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PacingTest : public InterstitialTest, public testing::WithParamInterface<PacingCase> {};
 

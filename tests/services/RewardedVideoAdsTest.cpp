@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,11 @@ struct OutcomeCase {
     int dialog;
     int doubleCoinsEvents;
 };
+
+// Names the case in test output instead of its bytes.
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RewardedOutcomeTest : public RewardedVideoAdsTest,
                             public testing::WithParamInterface<OutcomeCase> {};

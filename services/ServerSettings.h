@@ -1,0 +1,32 @@
+#pragma once
+// The news flag: asks the maker's server once per instance whether there is news, and raises
+// "ShowNews" when the reply is 1. A request that takes longer than its time-out, or outlives its
+// scene, is abandoned and changes nothing.
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Singleton.h"
+#include "platform/engine/Web.h"
+
+namespace Tundrak {
+
+class ServerSettings : public engine::SceneSingleton<ServerSettings> {
+public:
+    static inline const char* const kPath = "/ios/tundrak_settings.php";
+
+    int showNews = 0;
+    bool isSet = false;
+    // Seconds of game time the request may take.
+    float timeOut = 10;
+
+    void Start() override;
+    engine::Coroutine WaitForRequest(std::shared_ptr<engine::WebRequest> www);
+
+    // The reply as a decimal whole number with optional white space around it; 0 otherwise.
+    static int ParseFlag(const std::string& reply);
+};
+
+}  // namespace Tundrak
