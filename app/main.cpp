@@ -1,7 +1,9 @@
-// offroad: the game, played through the console front end.
+// offroad: the game, in a window on a desktop or through the console front end.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -16,13 +18,16 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Web.h"
+#include "platform/render.h"
 
 namespace {
 
 constexpr const char* kUsage = R"(usage: offroad [options]
 
-Runs the game with the console front end. Without --script, commands are read from the
-terminal (with a "> " prompt) or from standard input.
+Runs the game in a window when a display is present; with --console, --script or commands
+piped to standard input it runs the console front end, which reads commands from the terminal
+(with a "> " prompt) or from standard input.
 
 options:
   --script FILE    run the commands in FILE and exit; stops at the first failing line
@@ -43,6 +48,11 @@ options:
                    the application version (default: 1)
   --language LANG  the device's language: a name (Portuguese) or a locale (pt_BR.UTF-8)
                    (default: the environment's locale, LC_ALL, LC_MESSAGES or LANG)
+  --console        the console front end even when a display is present
+  --window WxH     the window's size in pixels (default: 1280x720)
+  --fullscreen     fill the screen
+  --screenshot FILE  save frame --frames N (default 1) of the window as a PNG file and exit
+  --frames N       the frame the screenshot shows
   --help           this text
 
 commands:
@@ -65,15 +75,16 @@ Arguments with spaces go in double quotes; # starts a comment.
 struct Options {
     std::string script, scene, prefs, content, language;
     std::string settings, server, supportMail, appId, appVersion;
-    bool help = false;
+    std::string window, screenshot, frames;
+    bool help = false, console = false, fullscreen = false;
 };
 
 // False (with a message) on an unknown option or a missing value.
 bool Parse(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
+        if (arg == "--help" || arg == "-h" || arg == "--console" || arg == "--fullscreen") {
+            (arg == "--console" ? o.console : arg == "--fullscreen" ? o.fullscreen : o.help) = true;
             continue;
         }
         std::string* target = nullptr;
@@ -94,6 +105,9 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         if (name == "--app-id") target = &o.appId;
         if (name == "--app-version") target = &o.appVersion;
         if (name == "--language") target = &o.language;
+        if (name == "--window") target = &o.window;
+        if (name == "--screenshot") target = &o.screenshot;
+        if (name == "--frames") target = &o.frames;
         if (!target) {
             error = "unknown option '" + arg + "'";
             return false;
@@ -128,6 +142,13 @@ bool ApplySettings(const Options& o, std::string& error) {
     return true;
 }
 
+// Commands piped in or read from a file keep the console; a terminal, /dev/null or a desktop
+// launcher's input do not.
+bool InputIsCommands() {
+    struct stat st {};
+    return fstat(STDIN_FILENO, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISREG(st.st_mode));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,6 +162,32 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::cout << kUsage;
         return 0;
+    }
+
+    render::WindowOptions window;
+    if (!options.window.empty() &&
+        !render::WindowFrontEnd::ParseSize(options.window, window.width, window.height)) {
+        std::cerr << "offroad: --window takes WIDTHxHEIGHT, e.g. 1280x720\n";
+        return 2;
+    }
+    if (!options.frames.empty()) {
+        char* end = nullptr;
+        const long n = std::strtol(options.frames.c_str(), &end, 10);
+        if (*end || n < 1 || n > ConsoleFrontEnd::kMaxFrames) {
+            std::cerr << "offroad: --frames takes a number of frames from 1 to "
+                      << ConsoleFrontEnd::kMaxFrames << "\n";
+            return 2;
+        }
+        window.frames = static_cast<int>(n);
+    }
+    window.fullscreen = options.fullscreen;
+    window.screenshot = options.screenshot;
+    const bool windowed = !options.console && options.script.empty() &&
+                          (!options.screenshot.empty() || !InputIsCommands()) &&
+                          render::WindowFrontEnd::DisplayAvailable();
+    if (!options.screenshot.empty() && !windowed) {
+        std::cerr << "offroad: --screenshot needs a display and no --console or --script\n";
+        return 2;
     }
 
     std::ifstream script;
@@ -179,12 +226,21 @@ int main(int argc, char** argv) {
     }
     PlayerPrefs::Use(store.get());
 
-    const bool interactive = options.script.empty() && isatty(STDIN_FILENO);
+    const bool interactive = windowed || (options.script.empty() && isatty(STDIN_FILENO));
     // Scripts and piped sessions only report links; at a terminal they open as well.
     Application::SetURLOpener([interactive](const std::string& url) {
         std::cout << "open " << url << "\n";
         if (interactive) Application::OpenWithSystem(url);
     });
+
+    std::unique_ptr<render::WindowFrontEnd> front;
+    if (windowed) {
+        front = std::make_unique<render::WindowFrontEnd>(window);
+        if (std::string why; !front->Open(why)) {
+            std::cerr << "offroad: " << why << " (offroad --console plays without a window)\n";
+            return 1;
+        }
+    }
 
     // The world stands still between commands, so frames can be of fixed length everywhere.
     constexpr double kFrame = 1.0 / 60.0;
@@ -199,7 +255,9 @@ int main(int argc, char** argv) {
 
     ConsoleFrontEnd console(std::cout, kFrame);
     int status = 0;
-    if (!interactive) {
+    if (front) {
+        status = front->Run();
+    } else if (!interactive) {
         auto result = console.RunScript(options.script.empty() ? std::cin : script);
         if (!result.ok) {
             std::cout.flush();
@@ -234,5 +292,6 @@ int main(int argc, char** argv) {
         status = 3;
     }
     PlayerPrefs::Use(nullptr);
+    front.reset();
     return status;
 }

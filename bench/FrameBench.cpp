@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCount.h"
 #include "bench/BareBulletWorld.h"
 #include "bench/BenchTerrain.h"
 #include "core/SaveSystem.h"
@@ -47,6 +48,15 @@ void* Allocate(std::size_t n, std::size_t align = 0) {
     return p;
 }
 }  // namespace
+
+void bench_alloc::Start() {
+    gAllocations.store(0);
+    gCounting.store(true);
+}
+long bench_alloc::Stop() {
+    gCounting.store(false);
+    return gAllocations.load();
+}
 
 // The replacements pair malloc with free themselves; g++ sees only the names.
 #pragma GCC diagnostic push

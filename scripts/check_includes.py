@@ -35,12 +35,15 @@ TOP_LEVEL = {"app": EVERYTHING, "bench": EVERYTHING}
 TEST_FOLDERS = {
     "engine": "platform",
     "physics": "platform",
+    "render": "platform",
     "vehicle_physics": "platform",
     "content": "vehicle",
     "app": "app",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# The window's libraries stay inside platform/render/.
+WINDOW_INCLUDE = re.compile(r'^\s*#\s*include\s+<(SDL|epoxy/|GL/|stb/)')
 
 
 def folder_of(path):
@@ -82,6 +85,9 @@ def main():
             continue
         with open(path, encoding="utf-8") as f:
             for number, line in enumerate(f, 1):
+                if WINDOW_INCLUDE.match(line) and not path.startswith(("platform/render/", "tests/render/")):
+                    print(f"{path}:{number}: SDL, OpenGL and stb belong in platform/render/")
+                    failures += 1
                 m = INCLUDE.match(line)
                 if not m:
                     continue

@@ -6,6 +6,8 @@ packages=(
     libbullet-dev libsqlite3-dev libcurl4-openssl-dev libenet-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
     clang-format python3
+    libsdl2-dev libsdl2-ttf-dev libepoxy-dev libstb-dev fonts-dejavu-core
+    xvfb xauth libgl1-mesa-dri
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -117,13 +117,124 @@ def call(target, component, method, arg=None):
     return c
 
 
-def text(name, value, active=None, extra=None):
-    return obj(name, active=active, components=[{"type": "Text", "text": value}] + (extra or []))
+# Layout, in the 1920 x 1080 reference units the window scales: colours, sizes and the places of
+# titles, buttons, Back buttons, controls and dialogs. arrange() and arrange_dialog() give every
+# widget of a page or dialog that has no place yet the one its kind and name call for.
+BUTTON_COLOR = "#2D6CB5"
+PANEL_COLOR = "#1C2633F0"
+DIM_COLOR = "#000000A0"
+TEXT_SIZE = 36
+TITLE_SIZE = 64
+BUTTON_SIZE = (420, 96)
+BACK_SIZE = (260, 90)
+ROW_STEP = 116
+CONTROLS = ("Button", "Dropdown", "InputField", "Slider", "Toggle")
+
+
+def rect(anchor=(0.5, 0.5), position=(0, 0), size=(100, 100), pivot=None, anchor_max=None):
+    """A rect transform: one anchor point (or a stretch to anchor_max), the pivot's offset from it
+    and the size."""
+    r = {"type": "RectTransform", "anchorMin": list(anchor),
+         "anchorMax": list(anchor_max or anchor), "anchoredPosition": list(position),
+         "sizeDelta": list(size)}
+    if pivot is not None:
+        r["pivot"] = list(pivot)
+    return r
+
+
+def placed(o):
+    return any(c["type"] == "RectTransform" for c in o.get("components", []))
+
+
+def place(o, rt):
+    """Gives the object its place unless it has one."""
+    if not placed(o):
+        o["components"] = [rt] + o.get("components", [])
+    return o
+
+
+def kinds(o):
+    return {c["type"] for c in o.get("components", [])}
+
+
+def text(name, value, active=None, extra=None, size=TEXT_SIZE, align="MiddleCenter"):
+    component = {"type": "Text", "text": value, "fontSize": size, "alignment": align}
+    return obj(name, active=active, components=[component] + (extra or []))
 
 
 def button(name, label, *calls, extra=None):
-    components = [{"type": "Image"}, {"type": "Button", "onClick": list(calls)}]
+    components = [{"type": "Image", "color": BUTTON_COLOR},
+                  {"type": "Button", "onClick": list(calls)}]
     return obj(name, components=components + (extra or []), children=[text("Label", label)])
+
+
+def arrange(children):
+    """Places a page's widgets: the title across the top, the Back button at the lower left,
+    texts and groups of texts in a row under the title, and the controls in one column (two when
+    there are more than six) in the middle, each drop-down's label to its left."""
+    controls = [c for c in children if kinds(c) & set(CONTROLS) and c["name"] not in
+                ("Back", "Title")]
+    columns = 2 if len(controls) > 6 else 1
+    rows = (len(controls) + columns - 1) // columns
+    for i, c in enumerate(controls):
+        column, row = i // rows, i % rows
+        x = 0 if columns == 1 else (column - 0.5) * (BUTTON_SIZE[0] + 380)
+        y = (rows - 1) * ROW_STEP / 2 - row * ROW_STEP - 40
+        place(c, rect(position=(x, y), size=BUTTON_SIZE))
+        for child in c.get("children", []):
+            if child["name"] == "Label" and kinds(c) & {"Dropdown", "Slider", "Toggle"}:
+                place(child, rect(anchor=(0, 0.5), position=(-24, 0), size=(340, 80),
+                                  pivot=(1, 0.5)))
+                for comp in child["components"]:
+                    if comp["type"] == "Text":
+                        comp["alignment"] = "MiddleRight"
+    texts = [c for c in children if not kinds(c) & set(CONTROLS) and c["name"] != "Title"]
+    for i, c in enumerate(texts):
+        x = (i - (len(texts) - 1) / 2) * 520
+        place(c, rect(anchor=(0.5, 1), position=(x, -190), size=(500, 70), pivot=(0.5, 1)))
+        members = c.get("children", [])
+        for j, m in enumerate(members):
+            mx = (j - (len(members) - 1) / 2) * 340
+            place(m, rect(position=(mx, 0), size=(320, 70)))
+        if members:
+            c["components"][0]["sizeDelta"] = [340 * len(members), 70]
+    for c in children:
+        if c["name"] == "Title":
+            place(c, rect(anchor=(0.5, 1), position=(0, -48), size=(1400, 120), pivot=(0.5, 1)))
+            # A title may be a button (the settings title counts taps) with its label inside.
+            for comp in c["components"] + [comp for child in c.get("children", [])
+                                            for comp in child["components"]]:
+                if comp["type"] == "Text":
+                    comp["fontSize"] = TITLE_SIZE
+                if comp["type"] == "Image":
+                    comp["color"] = "#00000000"
+        if c["name"] == "Back":
+            place(c, rect(anchor=(0, 0), position=(48, 48), size=BACK_SIZE, pivot=(0, 0)))
+    return children
+
+
+def arrange_dialog(dialog):
+    """A dialog dims the page behind it (and takes its taps) and shows a centred panel: its text
+    above, its fields in the middle and its buttons in a row below."""
+    dialog["components"] = [{"type": "Image", "color": DIM_COLOR}] + dialog.get("components", [])
+    buttons = [c for c in dialog["children"] if "Button" in kinds(c)]
+    for c in dialog["children"]:
+        if "Button" in kinds(c):
+            i = buttons.index(c)
+            x = (i - (len(buttons) - 1) / 2) * (BUTTON_SIZE[0] + 40)
+            place(c, rect(position=(x, -180), size=BUTTON_SIZE))
+        elif "InputField" in kinds(c):
+            place(c, rect(position=(0, -20), size=(700, 90)))
+        elif c["name"] == "Text":
+            place(c, rect(position=(0, 110), size=(1100, 200)))
+        elif "Text" in kinds(c):
+            place(c, rect(position=(0, -92), size=(1100, 44)))
+        else:
+            place(c, rect(position=(0, 0), size=(900, 400)))
+    panel = obj("Panel", components=[rect(size=(1300, 560)),
+                                     {"type": "Image", "color": PANEL_COLOR}])
+    dialog["children"] = [panel] + dialog["children"]
+    return dialog
 
 
 def open_page(page):
@@ -193,15 +304,16 @@ def page(number, name, title):
     hidden = False if number != PAGE["MainMenu"] else None
     if name == "MainMenu":
         return obj(name, components=main_menu_components() + news_components(),
-                   children=main_menu() + news_children())
+                   children=arrange(main_menu() + news_children()))
     if name == "Settings":
-        return obj(name, children=settings() + link_buttons(), active=hidden)
+        return obj(name, children=arrange(settings() + link_buttons()), active=hidden)
     if name in HUB_PAGES:
         components, children = HUB_PAGES[name]()
-        return obj(name, components=components, children=[text("Title", title)] + children +
-                   [back_button()], active=hidden)
+        return obj(name, components=components,
+                   children=arrange([text("Title", title)] + children + [back_button()]),
+                   active=hidden)
     children = [text("Title", title)] if title else []
-    return obj(name, children=children + [back_button()], active=hidden)
+    return obj(name, children=arrange(children + [back_button()]), active=hidden)
 
 
 # ---------------------------------------------------------------- garage row, worlds, levels
@@ -409,7 +521,8 @@ def dialogs():
         obj("Wheel", components=[{"type": "RectTransform"}, {"type": "Image"},
                                  {"type": "LoadingWheel"}]),
     ])
-    return obj("Dialogs", active=False, children=[message, customize, rate, rate_no, enter_code, loading_game])
+    return obj("Dialogs", active=False, children=[
+        arrange_dialog(d) for d in (message, customize, rate, rate_no, enter_code, loading_game)])
 
 
 def dialogs_component():

@@ -72,10 +72,10 @@ def wheel_prefab():
                  components=[skinned("TireMesh", "tire"), price(p)])
              for i, p in enumerate((0, 600, 1200))]
     rims = [obj(f"Tuba-{i}", active=i == 0, scale=(1, 1.1, 1.1), components=[price(p)],
-                children=[obj("Rim", components=[mesh_renderer("rim")])])
+                children=[obj("Rim", components=[{"type": "MeshFilter", "sharedMesh": MESH + "Rim"}, mesh_renderer("rim")])])
             for i, p in enumerate((0, 800, 1500))]
     tracks = obj("Tracks", active=False,
-                 children=[obj("Tracks", components=[mesh_renderer("tracks")])])
+                 children=[obj("Tracks", components=[{"type": "MeshFilter", "sharedMesh": MESH + "Track"}, mesh_renderer("tracks")])])
     inner = obj("UnutarGume", components=[mesh_renderer("tire")])
     return obj("Wheel", children=tires + rims + [inner, tracks])
 
@@ -83,7 +83,7 @@ def wheel_prefab():
 def trailer_wheel_prefab():
     return obj("TrailerWheel", children=[
         obj("Tire-0", components=[skinned("TireMesh", "tire")]),
-        obj("Tuba-0", children=[obj("Rim", components=[mesh_renderer("rim")])])])
+        obj("Tuba-0", children=[obj("Rim", components=[{"type": "MeshFilter", "sharedMesh": MESH + "Rim"}, mesh_renderer("rim")])])])
 
 
 def police_bar_prefab():
@@ -113,13 +113,15 @@ def trailer(entry, mesh_child, cost, loads):
     wheels, colliders = [], []
     for side, x in (("L", -0.9), ("R", 0.9)):
         wheels.append({"name": "Wheel" + side, "prefab": "Vehicles/TrailerWheel",
-                       "position": [x, -TRAILER_TRAVEL, 0]})
+                       "position": [x, -TRAILER_TRAVEL, 0],
+                       "scale": [0.3, TRAILER_RADIUS, TRAILER_RADIUS]})
         colliders.append(obj("WheelCollider" + side, (x, 0, 0), components=[{
             "type": "WheelController", "visual": f"{base}/Wheels/Wheel{side}",
             "spring": {"maxForce": 20000, "maxLength": TRAILER_TRAVEL,
                        "length": TRAILER_TRAVEL},
             "tire": {"width": 0.3, "radius": TRAILER_RADIUS}}]))
-    meshes = [obj("Bed", (0, 0.25, 0.6), components=[
+    meshes = [obj("Bed", (0, 0.25, 0.6), scale=(0.95, 1, 0.68), components=[
+        {"type": "MeshFilter", "sharedMesh": MESH + "TrailerBed"},
         mesh_renderer("trailerbody", "trailerframe"),
         {"type": "BoxCollider", "size": [1.9, 0.5, 3.0]}])]
     if mesh_child == "Trailer 1":
@@ -471,7 +473,8 @@ def wheels(d, root, six, h):
             # The third axle's visuals are copied from the rear wheels when it is built.
             wc["visual"] = f"{root}/Wheels/Wheel{c}"
             visuals.append({"name": "Wheel" + c, "prefab": "Vehicles/Wheel",
-                            "position": [x, d.hub_y, z]})
+                            "position": [x, d.hub_y, z],
+                            "scale": r4((d.width, d.radius, d.radius))})
         controllers.append(obj("WheelCollider" + c, (x, 0, z), components=[wc]))
         paths.append(f"{root}/WheelColliders/WheelCollider{c}")
     return obj("Wheels", children=visuals), obj("WheelColliders", children=controllers), paths
@@ -538,7 +541,8 @@ def root_components(m, d, paths, h):
 
 def body(m, d, children):
     sx, sy, sz = d.body_size
-    comps = [mesh_renderer("bodycolor_" + m["name"], "windows"),
+    comps = [{"type": "MeshFilter", "sharedMesh": MESH + "Body" + m["name"]},
+             mesh_renderer("bodycolor_" + m["name"], "windows"),
              {"type": "BoxCollider", "center": [0, sy / 2 - 0.15, 0], "size": [sx, sy, sz]}]
     extra = []
     if m.get("windows2"):
@@ -784,6 +788,12 @@ def scene(name, d):
          "position": r4((0, d.stand_height, 0))},
         {"prefab": "Vehicles/VehicleScene"},
         obj("Ground", (0, -0.5, 0), components=[{"type": "BoxCollider", "size": [60, 1, 60]}]),
+        # A three-quarter view from the front left, and the sun.
+        dict(obj("Main Camera", (-5.2, 2.4, 6.2), rotation=(14, 140, 0), components=[
+            {"type": "Camera", "fieldOfView": 50, "backgroundColor": "#8FB4D9"}]),
+            tag="MainCamera"),
+        obj("Sun", rotation=(50, -30, 0), components=[
+            {"type": "Light", "lightType": "Directional", "intensity": 1.0}]),
     ]}
 
 
@@ -833,16 +843,122 @@ def textures():
     return out
 
 
-def meshes():
-    tri = {"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2]}
-    return {"TireMesh": dict({"type": "Mesh", "blendShapeNames": ["RimSize"]}, **tri),
-            "SuspensionMesh": dict({"type": "Mesh", "blendShapeNames": ["Width"]}, **tri)}
+# ---------------------------------------------------------------- shapes
+# Meshes are lists of vertices and triangles built from boxes, wedges and cylinders.
+
+def shape(*parts):
+    """Joins parts (each a pair of vertex and triangle lists) into one mesh's data."""
+    vertices, triangles = [], []
+    for vs, ts in parts:
+        base = len(vertices)
+        vertices += [r4(v) for v in vs]
+        triangles += [base + t for t in ts]
+    return {"vertices": vertices, "triangles": triangles}
+
+
+def box(lo, hi, top_z=None):
+    """An axis-aligned box from corner lo to corner hi; with top_z=(z0, z1) the top face spans
+    only that length, which makes a wedge (a windscreen, a hood)."""
+    (x0, y0, z0), (x1, y1, z1) = lo, hi
+    t0, t1 = top_z or (z0, z1)
+    vs = [(x0, y0, z0), (x1, y0, z0), (x1, y0, z1), (x0, y0, z1),
+          (x0, y1, t0), (x1, y1, t0), (x1, y1, t1), (x0, y1, t1)]
+    ts = [0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+          3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5]
+    return vs, ts
+
+
+def cylinder(radius, width, segments=20):
+    """Around the x axis, centred."""
+    vs, ts = [], []
+    for i in range(segments):
+        a = 2 * math.pi * i / segments
+        y, z = math.sin(a), math.cos(a)
+        for x in (-width / 2, width / 2):
+            vs.append((x, y * radius, z * radius))
+    vs += [(-width / 2, 0, 0), (width / 2, 0, 0)]
+    centre = 2 * segments
+    for i in range(segments):
+        a0, b0 = 2 * i, 2 * i + 1
+        a1, b1 = 2 * ((i + 1) % segments), 2 * ((i + 1) % segments) + 1
+        ts += [a0, a1, b1, a0, b1, b0, centre, a1, a0, centre + 1, b0, b1]
+    return vs, ts
+
+
+def tube(outer, inner, width, segments=20):
+    """A tire: a ring around the x axis between two radii, centred. Its vertices are the outer
+    ones first (two a segment), then the inner ones in the same order."""
+    vs, ts = [], []
+    for radius in (outer, inner):
+        for i in range(segments):
+            a = 2 * math.pi * i / segments
+            for x in (-width / 2, width / 2):
+                vs.append((x, math.sin(a) * radius, math.cos(a) * radius))
+    n = 2 * segments
+    for i in range(segments):
+        j = (i + 1) % segments
+        oa, ob, oc, od = 2 * i, 2 * i + 1, 2 * j, 2 * j + 1
+        ia, ib, ic, idd = n + oa, n + ob, n + oc, n + od
+        ts += [oa, oc, od, oa, od, ob,            # tread
+               ia, ib, idd, ia, idd, ic,          # inside, around the rim
+               oa, ia, ic, oa, ic, oc,            # left wall
+               ob, od, idd, ob, idd, ib]          # right wall
+    return vs, ts
+
+
+def grow(vertices, amount, ids):
+    """Blend-shape offsets that move the listed vertices away from the x axis by `amount` of
+    their radius, the others not at all."""
+    out = []
+    for i, (x, y, z) in enumerate(vertices):
+        out.append(r4((0, y * amount, z * amount)) if i in ids else [0, 0, 0])
+    return out
+
+
+def body_mesh(d):
+    """A body in the box collider's bounds: the hull, a cab with a sloped windscreen, and the
+    hood's slope in front of it."""
+    sx, sy, sz = d.body_size
+    x, y0, z = sx / 2, -0.15, sz / 2
+    hull_top = y0 + sy * 0.55
+    cab_rear, cab_front = -z * 0.45, z * 0.2
+    return shape(
+        box((-x, y0, -z), (x, hull_top, z)),
+        box((-x * 0.92, hull_top, cab_rear), (x * 0.92, y0 + sy, cab_front),
+            top_z=(cab_rear, cab_front - sz * 0.12)),
+        box((-x * 0.9, hull_top, cab_front), (x * 0.9, hull_top + sy * 0.08, z * 0.95),
+            top_z=(cab_front, z * 0.7)))
+
+
+def meshes(dims_by_model):
+    # The rim shrinks by 0.62 of its radius over a RimSize of 100 (Suspension scales it), and the
+    # tire's hole with it; at full Width the arm is twice as long.
+    tire_shape = shape(tube(1.0, 0.7, 1.0))
+    inner = set(range(40, 80))
+    tire = dict({"type": "Mesh", "blendShapeNames": ["RimSize"],
+                 "blendShapeDeltas": [grow(tire_shape["vertices"], -0.62 / 0.7, inner)]},
+                **tire_shape)
+    arm_shape = shape(box((-0.5, -0.04, -0.04), (0.5, 0.04, 0.04)))
+    arm = dict({"type": "Mesh", "blendShapeNames": ["Width"],
+                "blendShapeDeltas": [[r4((x, 0, 0)) for x, _, _ in arm_shape["vertices"]]]},
+               **arm_shape)
+    out = {"TireMesh": tire, "SuspensionMesh": arm,
+           "Rim": dict({"type": "Mesh"}, **shape(cylinder(0.62, 1.04, segments=12))),
+           "Track": dict({"type": "Mesh"}, **shape(box((-0.5, -1.05, -1.6), (0.5, 1.05, 1.6)))),
+           "TrailerBed": dict({"type": "Mesh"},
+                              **shape(box((-1.0, 0.0, -2.2), (1.0, 0.5, 2.2)),
+                                      box((-0.06, 0.1, 2.2), (0.06, 0.2, 3.0))))}
+    for name, d in dims_by_model.items():
+        out["Body" + name] = dict({"type": "Mesh"}, **body_mesh(d))
+    return out
 
 
 def main():
     thumbs = {"Wheels/Tuba-%d" % i for i in range(3)} | {"Tires/Tire-%d" % i for i in range(3)}
+    dims_by_model = {}
     for _, name, kind, builder, data in MODELS:
         model, d = build_model(name, kind, builder, data)
+        dims_by_model[name] = d
         thumbs |= thumbnails(model)
         write_objects(os.path.join(RES, "MainVehicles", name + ".json"), [model])
         write_objects(os.path.join(SCENES, name + ".json"), scene(name, d)["objects"])
@@ -854,7 +970,7 @@ def main():
     write_objects(os.path.join(veh, "VehicleScene.json"), [support_prefab()])
     write_json(os.path.join(veh, "Materials", "index.json"), materials())
     write_json(os.path.join(veh, "Textures", "index.json"), textures())
-    write_json(os.path.join(veh, "Meshes", "index.json"), meshes())
+    write_json(os.path.join(veh, "Meshes", "index.json"), meshes(dims_by_model))
     for folder, entries in sprite_manifests(thumbs).items():
         path = os.path.join(RES, "Thumbs", folder, "index.json")
         os.makedirs(os.path.dirname(path), exist_ok=True)

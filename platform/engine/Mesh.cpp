@@ -30,6 +30,7 @@ ENGINE_REFLECT(Mesh, Asset) {
     t.Field("vertices", &Mesh::vertices);
     t.Field("triangles", &Mesh::triangles);
     t.Field("blendShapeNames", &Mesh::blendShapeNames);
+    t.Field("blendShapeDeltas", &Mesh::blendShapeDeltas);
 }
 ENGINE_REFLECT(Asset, void) {}
 ENGINE_REFLECT(MeshFilter, Component) {

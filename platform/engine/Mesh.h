@@ -16,6 +16,8 @@ public:
     std::vector<Vector3> vertices;
     std::vector<int> triangles;  // three vertex indices a triangle
     std::vector<std::string> blendShapeNames;
+    // Per blend shape, the offset of each vertex at full weight (100); a shape may have none.
+    std::vector<std::vector<Vector3>> blendShapeDeltas;
 
     int vertexCount() const { return static_cast<int>(vertices.size()); }
     int blendShapeCount() const { return static_cast<int>(blendShapeNames.size()); }

@@ -382,6 +382,7 @@ ENGINE_REFLECT(Camera, Behaviour) {
     t.Field("fieldOfView", &Camera::fieldOfView);
     t.Field("nearClipPlane", &Camera::nearClipPlane);
     t.Field("farClipPlane", &Camera::farClipPlane);
+    t.Field("backgroundColor", &Camera::backgroundColor);
 }
 
 }  // namespace engine

@@ -222,6 +222,8 @@ public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
+    // What the picture is cleared to where nothing is drawn.
+    Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
 
     int pixelWidth() const { return Screen::width(); }
     int pixelHeight() const { return Screen::height(); }

@@ -21,6 +21,9 @@ public:
     // Empty while the scene is still loading.
     std::vector<GameObject*> GetRootGameObjects() const;
     int rootCount() const { return static_cast<int>(roots_.size()); }
+    // A root by index without building a list (for walks each frame); null while loading, out of
+    // range or for a root whose destruction is pending.
+    GameObject* GetRoot(int index) const;
     // A root object by name, or a path "root/child".
     GameObject* Find(const std::string& path) const;
 

@@ -19,6 +19,12 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
     return out;
 }
 
+GameObject* Scene::GetRoot(int index) const {
+    if (!loaded_ || index < 0 || index >= rootCount()) return nullptr;
+    GameObject* root = roots_[static_cast<size_t>(index)].get();
+    return root->isDestroyPending() ? nullptr : root;
+}
+
 GameObject* Scene::Find(const std::string& path) const {
     if (!loaded_) return nullptr;
     return detail::FindByPath(roots_, path);

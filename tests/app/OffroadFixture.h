@@ -60,7 +60,8 @@ protected:
                                          0600);
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
-        std::vector<std::string> all = {OFFROAD_BINARY};
+        // Under a display the game would open its window; these runs are the console's.
+        std::vector<std::string> all = {OFFROAD_BINARY, "--console"};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());
