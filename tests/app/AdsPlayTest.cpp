@@ -7,6 +7,7 @@
 
 namespace {
 
+using offroad_testing::Has;
 using offroad_testing::OffroadTest;
 using offroad_testing::Outcome;
 using offroad_testing::Write;
@@ -16,19 +17,9 @@ using offroad_testing::Write;
 constexpr const char* kReady = "frames 21\nframes 15\ntap OK\nwait 1\n";
 const std::string kDialogText = "text  Canvas/Dialogs/Dialog/Text  ";
 
-bool Has(const std::string& out, const std::string& part) {
-    return out.find(part) != std::string::npos;
-}
-
 class AdsPlayTest : public OffroadTest {
 protected:
-    Outcome Run(const std::string& script) {
-        const auto file = dir_ / "script.txt";
-        Write(file, script);
-        Outcome run = Offroad({"--script", file.string(), "--prefs", (dir_ / "p.sqlite").string()});
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        return run;
-    }
+    Outcome Run(const std::string& script) { return RunScript(script); }
 };
 
 TEST_F(AdsPlayTest, AFinishedVideoPaysAndSaysSo) {

@@ -11,34 +11,20 @@
 
 namespace {
 
+using offroad_testing::Has;
 using offroad_testing::OffroadTest;
 using offroad_testing::Outcome;
+using offroad_testing::Pref;
 using offroad_testing::Write;
 
 // To the main menu, the first-start dialog closed, and on the dealership page.
 constexpr const char* kToDealership = "frames 21\nframes 15\ntap OK\ntap Dealership\nframes 60\n";
 
-bool Has(const std::string& out, const std::string& part) {
-    return out.find(part) != std::string::npos;
-}
-
 // The value of `key` in a `prefs` listing ("kind value"), empty when it is not listed.
-std::string Pref(const std::string& out, const std::string& key) {
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with(key + " ")) return line.substr(key.size() + 1);
-    return {};
-}
 
 class DealershipStartTest : public OffroadTest {
 protected:
-    Outcome Run(const std::string& script) {
-        const auto file = dir_ / "script.txt";
-        Write(file, script);
-        Outcome run = Offroad({"--script", file.string(), "--prefs", (dir_ / "p.sqlite").string()});
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        return run;
-    }
+    Outcome Run(const std::string& script) { return RunScript(script); }
 };
 
 TEST_F(DealershipStartTest, TheFirstMoneyBuysThePickupOnceAndTheStoreHoldsItsRecord) {

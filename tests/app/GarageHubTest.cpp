@@ -18,21 +18,13 @@
 
 namespace {
 
+using offroad_testing::Has;
 using offroad_testing::OffroadTest;
 using offroad_testing::Outcome;
+using offroad_testing::Pref;
 using offroad_testing::Write;
 
-bool Has(const std::string& out, const std::string& part) {
-    return out.find(part) != std::string::npos;
-}
-
 // The value of `key` in a `prefs` listing ("kind value"), empty when it is not listed.
-std::string Pref(const std::string& out, const std::string& key) {
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with(key + " ")) return line.substr(key.size() + 1);
-    return {};
-}
 
 // The camera's x and the orbit camera's target from each `inspect MainCamera`, in order.
 struct CameraView {
@@ -69,14 +61,7 @@ std::vector<std::string> LightsStates(const std::string& out) {
 
 class GarageHubTest : public OffroadTest {
 protected:
-    Outcome Run(const std::string& script) {
-        const auto file = dir_ / "script.txt";
-        Write(file, script);
-        Outcome run = Offroad({"--script", file.string(), "--prefs", Store()});
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        return run;
-    }
-    std::string Store() const { return (dir_ / "p.sqlite").string(); }
+    Outcome Run(const std::string& script) { return RunScript(script); }
     // What two drives would have left: gold and XP earned, and mud on the Pickup.
     void Drive() {
         auto store = engine::PreferencesStore::OpenFile(Store());

@@ -11,8 +11,10 @@
 
 namespace {
 
+using offroad_testing::Has;
 using offroad_testing::OffroadTest;
 using offroad_testing::Outcome;
+using offroad_testing::Pref;
 using offroad_testing::Write;
 
 // The game runs one frame before the script starts; the splash loads the garage on its 21st
@@ -24,10 +26,6 @@ const std::string kSplash = "text  Canvas/Title  \"Off-road\"\n";
 const std::string kMainMenuTitle = "text  Canvas/Pages/MainMenu/Title  \"Off-road\"\n";
 const std::string kRateText = "text  Canvas/Dialogs/RateDialog/Text";
 const std::string kDialogText = "text  Canvas/Dialogs/Dialog/Text";
-
-bool Has(const std::string& out, const std::string& part) {
-    return out.find(part) != std::string::npos;
-}
 
 // The number of a generated name, "user" and digits quoted right after `prefix` in `out`; -1 when
 // there is none.
@@ -42,24 +40,13 @@ int GeneratedName(const std::string& out, const std::string& prefix) {
 }
 
 // The value of `key` in a `prefs` listing ("kind value"), empty when it is not listed.
-std::string Pref(const std::string& out, const std::string& key) {
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with(key + " ")) return line.substr(key.size() + 1);
-    return {};
-}
 
 class GarageStartTest : public OffroadTest {
 protected:
     // One launch of the game on this test's store, running `script`, on a device in English
     // unless told otherwise.
     Outcome Run(const std::string& script, const std::string& language = "English") {
-        const auto file = dir_ / "script.txt";
-        Write(file, script);
-        Outcome run = Offroad({"--script", file.string(), "--prefs", (dir_ / "p.sqlite").string(),
-                               "--language", language});
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        return run;
+        return RunScript(script, {"--language", language});
     }
 };
 

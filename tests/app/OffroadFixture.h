@@ -37,6 +37,18 @@ inline void Write(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
+inline bool Has(const std::string& out, const std::string& part) {
+    return out.find(part) != std::string::npos;
+}
+
+// The value of `key` in the output of `prefs` ("int 3000", "text \"Truck\""); empty when absent.
+inline std::string Pref(const std::string& out, const std::string& key) {
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with(key + " ")) return line.substr(key.size() + 1);
+    return {};
+}
+
 class OffroadTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -88,6 +100,18 @@ protected:
         return run;
     }
 
+    // The test's one store.
+    std::string Store() const { return (dir_ / "p.sqlite").string(); }
+    // Runs `script` with `--script` on the test's store, plus `extra` options; it must end with 0.
+    Outcome RunScript(const std::string& script, const std::vector<std::string>& extra = {}) {
+        const auto file = dir_ / "script.txt";
+        Write(file, script);
+        std::vector<std::string> args = {"--script", file.string(), "--prefs", Store()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        Outcome run = Offroad(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return run;
+    }
     fs::path SettingsFile() const { return dir_ / "config" / "offroad" / "settings.json"; }
 
     fs::path dir_;

@@ -18,6 +18,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using offroad_testing::Has;
 using offroad_testing::OffroadTest;
 using offroad_testing::Outcome;
 using offroad_testing::ReadAll;
@@ -26,10 +27,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kToMainMenu = "frames 21\n";
 constexpr const char* kToSettings = "tap Settings\nframes 60\n";
-
-bool Has(const std::string& out, const std::string& part) {
-    return out.find(part) != std::string::npos;
-}
 
 // A game driven through a pipe, one batch of commands at a time, so that a test can let the
 // network answer between frames.
