@@ -1,5 +1,6 @@
 #include "core/InfoMessage.h"
 
+#include "core/FrameFade.h"
 #include "platform/engine/Reflection.h"
 
 ENGINE_REFLECT(InfoMessage, engine::Behaviour) {
@@ -16,10 +17,6 @@ ENGINE_REFLECT(InfoMessage, engine::Behaviour) {
     t.Method("Hide", &InfoMessage::Hide);
 }
 
-namespace {
-constexpr float kFadeStep = 0.01f;
-}  // namespace
-
 void InfoMessage::Start() {
     if (message) originalColor = message->color;
     transparentColor = originalColor;
@@ -29,28 +26,8 @@ void InfoMessage::Start() {
 
 void InfoMessage::Update() {
     if (!enableFadeEffects || !message) return;
-    if (canFadeIn) {
-        timePassed += kFadeStep;
-        if (timePassed <= fadeDuration) {
-            message->color =
-                engine::Color::Lerp(transparentColor, originalColor, timePassed / fadeDuration);
-        } else {
-            canFadeIn = false;
-            canFadeOut = true;
-            timePassed = 0.0f;
-        }
-    }
-    if (canFadeOut) {
-        timePassed += kFadeStep;
-        if (timePassed <= fadeDuration) {
-            message->color =
-                engine::Color::Lerp(originalColor, transparentColor, timePassed / fadeDuration);
-        } else {
-            Hide();
-            canFadeOut = false;
-            timePassed = 0.0f;
-        }
-    }
+    StepFade(
+        *this, [this](const engine::Color& c) { message->color = c; }, [] {}, [this] { Hide(); });
 }
 
 void InfoMessage::ShowMessage(const std::string& msg) {

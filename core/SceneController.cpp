@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/FrameFade.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
 
@@ -25,10 +26,6 @@ ENGINE_REFLECT(SceneController, engine::Behaviour) {
     t.Method("ClickBack", &SceneController::ClickBack);
     t.Method("LoadingDone", &SceneController::LoadingDone);
 }
-
-namespace {
-constexpr float kFadeStep = 0.01f;
-}  // namespace
 
 void SceneController::Awake() {
     if (loadingCanvas) loadingCanvas->SetActive(false);
@@ -58,29 +55,9 @@ void SceneController::Update() {
         }
         return;
     }
-    if (canFadeIn) {
-        timePassed += kFadeStep;
-        if (timePassed <= fadeDuration) {
-            SetImageColor(
-                engine::Color::Lerp(transparentColor, originalColor, timePassed / fadeDuration));
-        } else {
-            canFadeIn = false;
-            timePassed = 0.0f;
-            Swap();
-            canFadeOut = true;
-        }
-    }
-    if (canFadeOut) {
-        timePassed += kFadeStep;
-        if (timePassed <= fadeDuration) {
-            SetImageColor(
-                engine::Color::Lerp(originalColor, transparentColor, timePassed / fadeDuration));
-        } else {
-            LoadingDone();
-            canFadeOut = false;
-            timePassed = 0.0f;
-        }
-    }
+    StepFade(
+        *this, [this](const engine::Color& c) { SetImageColor(c); }, [this] { Swap(); },
+        [this] { LoadingDone(); });
 }
 
 void SceneController::SwitchScene(int scene) {
