@@ -100,8 +100,16 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     throw StoreError("preferences file '" + path + "' " + why);
 }
 
+// A store that a read-only connection cannot read until a writer plays back its journal.
+class NeedsPlayback : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 [[noreturn]] void RefuseUnreadable(sqlite3* db, const std::string& path) {
     switch (sqlite3_errcode(db) & 0xff) {
+        case SQLITE_READONLY:
+            throw NeedsPlayback("preferences file '" + path + "' cannot be read: " + ErrorText(db));
         case SQLITE_NOTADB:
             Refuse(path, "is not a SQLite database");
         case SQLITE_CORRUPT:
@@ -208,10 +216,63 @@ bool CheckSchema(sqlite3* db, const std::string& path) {
     return false;
 }
 
-// Checks an existing file through a read-only connection, so that nothing is written to a file
-// that turns out to be refused: the header, SQLite's integrity check (the quick one misses
-// broken indexes) and the tables. Returns true
-// when the file is a new store (empty).
+// Checks an opened store: SQLite's integrity check (the quick one misses broken indexes) and the
+// tables. Returns true when the store holds nothing yet; messages name `path`.
+bool CheckOpened(sqlite3* raw, const std::string& path) {
+    Stmt check = Prepare(raw, "PRAGMA integrity_check");
+    if (!check) RefuseUnreadable(raw, path);
+    if (sqlite3_step(check.get()) != SQLITE_ROW) RefuseUnreadable(raw, path);
+    std::string verdict = ColumnText(check.get(), 0);
+    if (verdict != "ok") Refuse(path, "is damaged: " + verdict);
+    check.reset();
+    if (CheckSchema(raw, path)) return true;
+    // A read-only connection's check leaves out the table's CHECK constraint.
+    Stmt kinds = Prepare(raw, "SELECT 1 FROM prefs WHERE NOT (kind IN ('int','float','text'))");
+    if (!kinds) RefuseUnreadable(raw, path);
+    const int rc = sqlite3_step(kinds.get());
+    if (rc == SQLITE_ROW)
+        Refuse(path, "is damaged: a row has a kind other than int, float or text");
+    if (rc != SQLITE_DONE) RefuseUnreadable(raw, path);
+    return false;
+}
+
+// Opens `file` and checks it as the store at `path`.
+bool CheckFile(const std::string& file, const std::string& path, int flags) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+    DbHandle db(raw);
+    if (rc != SQLITE_OK) Refuse(path, "cannot be read: " + ErrorText(raw));
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, 200);  // before the first frame, a short wait is harmless
+    return CheckOpened(raw, path);
+}
+
+// A process killed while writing can leave a journal that only a writer may play back, which a
+// read-only connection cannot read past. Such a store is checked as a copy, played back in a
+// scratch folder, so the store itself stays as it was found until it passes.
+bool CheckPlayedBackCopy(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "offroad-store-check-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) Refuse(path, "cannot be checked: no scratch folder");
+    struct RemoveOnExit {
+        fs::path dir;
+        ~RemoveOnExit() {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    } scratch{pattern};
+    const std::string copy = (scratch.dir / "store").string();
+    std::error_code ec;
+    fs::copy_file(path, copy, ec);
+    for (const char* sidecar : {"-wal", "-journal"})
+        if (!ec && fs::exists(path + sidecar)) fs::copy_file(path + sidecar, copy + sidecar, ec);
+    if (ec) Refuse(path, "cannot be checked: " + ec.message());
+    return CheckFile(copy, path, SQLITE_OPEN_READWRITE);
+}
+
+// Checks an existing file without writing to it, so that nothing is written to a file that
+// turns out to be refused: the header first, then the store through a read-only connection.
+// Returns true when the file is a new store (empty).
 bool CheckExisting(const std::string& path, bool walExists) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
@@ -226,29 +287,11 @@ bool CheckExisting(const std::string& path, bool walExists) {
         if (in.gcount() != sizeof header || std::memcmp(header, kHeader, sizeof header) != 0)
             Refuse(path, "is not a SQLite database");
     }
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    DbHandle db(raw);
-    if (rc != SQLITE_OK) Refuse(path, "cannot be read: " + ErrorText(raw));
-    sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, 200);  // before the first frame, a short wait is harmless
-
-    Stmt check = Prepare(raw, "PRAGMA integrity_check");
-    if (!check) RefuseUnreadable(raw, path);
-    rc = sqlite3_step(check.get());
-    if (rc != SQLITE_ROW) RefuseUnreadable(raw, path);
-    std::string verdict = ColumnText(check.get(), 0);
-    if (verdict != "ok") Refuse(path, "is damaged: " + verdict);
-    check.reset();
-    if (CheckSchema(raw, path)) return true;
-    // A read-only connection's check leaves out the table's CHECK constraint.
-    Stmt kinds = Prepare(raw, "SELECT 1 FROM prefs WHERE NOT (kind IN ('int','float','text'))");
-    if (!kinds) RefuseUnreadable(raw, path);
-    rc = sqlite3_step(kinds.get());
-    if (rc == SQLITE_ROW)
-        Refuse(path, "is damaged: a row has a kind other than int, float or text");
-    if (rc != SQLITE_DONE) RefuseUnreadable(raw, path);
-    return false;
+    try {
+        return CheckFile(path, path, SQLITE_OPEN_READONLY);
+    } catch (const NeedsPlayback&) {
+        return CheckPlayedBackCopy(path);
+    }
 }
 
 }  // namespace

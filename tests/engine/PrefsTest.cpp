@@ -479,6 +479,38 @@ TEST(PreferencesStore, LockedStoreKeepsTheWritesUntilItCanCommitThem) {
     EXPECT_NE(log.lines[1].second.find("progress is saved again"), std::string::npos);
 }
 
+// A writer killed in the middle of a large transaction leaves a journal that only a writer may
+// play back: the store must still open, holding what was committed and none of the rest.
+TEST(PreferencesStore, AStoreLeftWithAJournalToPlayBackOpensWithWhatWasCommitted) {
+    TempDir dir;
+    const std::string path = dir.File("prefs.sqlite");
+    {
+        auto store = PreferencesStore::OpenFile(path);
+        store->SetInt("coins", 5);
+        store->EndFrame();
+    }
+    pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        RawDb killed(path);
+        // A tiny cache spills the open transaction into the file itself.
+        killed.Run(
+            "PRAGMA journal_mode=DELETE; PRAGMA cache_size=2; BEGIN;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+            "INSERT INTO prefs SELECT 'k' || i, 'text', printf('%.200c', 'x') FROM n;");
+        _exit(0);  // no rollback, no close: as if killed
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(fs::exists(path + "-journal")) << "the writer left no journal to play back";
+
+    std::unique_ptr<PreferencesStore> store;
+    ASSERT_NO_THROW(store = PreferencesStore::OpenFile(path));
+    const std::vector<Entry> committed = {{"coins", "int", "5"}};
+    EXPECT_EQ(store->Entries(), committed);
+}
+
 // A small file system of its own, mounted for a test; skips the test where that is not allowed.
 class SmallDisk {
 public:
