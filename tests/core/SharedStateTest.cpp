@@ -30,8 +30,7 @@ protected:
     }
 };
 
-// Each test runs in a process of its own, so these are the values a new process starts with.
-TEST_F(SharedStateTest, ANewProcessStartsWithNoChoice) {
+void ExpectNoChoice() {
     EXPECT_EQ(Data::selectedVehicle, -1);
     EXPECT_EQ(Data::gameLanguage, Language::English);
     EXPECT_EQ(GamePlayData::mode, 0);
@@ -41,6 +40,11 @@ TEST_F(SharedStateTest, ANewProcessStartsWithNoChoice) {
     EXPECT_EQ(GamePlayData::privateRoomName, "");
     EXPECT_EQ(GamePlayData::level, 0);
     EXPECT_EQ(GamePlayData::maxLevels, 9);
+}
+
+// Each test runs in a process of its own, so these are the values a new process starts with.
+TEST_F(SharedStateTest, ANewProcessStartsWithNoChoice) {
+    ExpectNoChoice();
 }
 
 TEST_F(SharedStateTest, AnEngineResetStartsTheChoiceAfresh) {
@@ -54,15 +58,7 @@ TEST_F(SharedStateTest, AnEngineResetStartsTheChoiceAfresh) {
     GamePlayData::level = 7;
     GamePlayData::maxLevels = 3;
     Engine::Reset();
-    EXPECT_EQ(Data::selectedVehicle, -1);
-    EXPECT_EQ(Data::gameLanguage, Language::English);
-    EXPECT_EQ(GamePlayData::mode, 0);
-    EXPECT_EQ(GamePlayData::terrain, 0);
-    EXPECT_EQ(GamePlayData::dayNight, 0);
-    EXPECT_EQ(GamePlayData::vehicle, 0);
-    EXPECT_EQ(GamePlayData::privateRoomName, "");
-    EXPECT_EQ(GamePlayData::level, 0);
-    EXPECT_EQ(GamePlayData::maxLevels, 9);
+    ExpectNoChoice();
 }
 
 TEST_F(SharedStateTest, ADataComponentClearsTheChoiceWhenItStartsAndTheRestCrossesLoads) {
