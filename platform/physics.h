@@ -201,9 +201,17 @@ struct RaycastHit {
     Rigidbody* rigidbody() const;
 };
 
+// One ray of a Physics::RaycastMany.
+struct RaycastQuery {
+    Vector3 origin;
+    Vector3 direction;
+    float maxDistance = Mathf::Infinity;
+};
+
 class Physics {
 public:
     static constexpr int AllLayers = ~0;
+    static constexpr int MaxBatchedRays = 16;
 
     static Vector3 gravity();
     static void SetGravity(Vector3 g);
@@ -220,6 +228,13 @@ public:
     static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Mathf::Infinity,
                         int layerMask = AllLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // Raycast for each of up to MaxBatchedRays rays, with one walk of the scene for them all:
+    // found[i] tells whether ray i hit, and hits[i] is then what Raycast gives it. For rays close
+    // together, as a wheel's.
+    static void RaycastMany(const RaycastQuery* queries, int count, RaycastHit* hits, bool* found,
+                            int layerMask = AllLayers,
+                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                            const Rigidbody* ignore = nullptr);
 
     // Runs before every simulation step, once the game's poses have reached the simulation, with
     // the step's length; for packages that drive bodies (vehicles). Registered once, kept

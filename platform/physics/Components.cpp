@@ -223,12 +223,23 @@ void Physics::SetQueriesHitTriggers(bool hit) {
     PhysicsWorld::Get().queriesHitTriggers = hit;
 }
 
+static bool HitsTriggers(const PhysicsWorld& w, QueryTriggerInteraction triggers) {
+    return triggers == QueryTriggerInteraction::Collide ||
+           (triggers == QueryTriggerInteraction::UseGlobal && w.queriesHitTriggers);
+}
+
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                       int layerMask, QueryTriggerInteraction triggers, const Rigidbody* ignore) {
     PhysicsWorld& w = PhysicsWorld::Get();
-    bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
-                       (triggers == QueryTriggerInteraction::UseGlobal && w.queriesHitTriggers);
-    return w.Raycast(origin, direction, hit, maxDistance, layerMask, hitTriggers, ignore);
+    return w.Raycast(origin, direction, hit, maxDistance, layerMask, HitsTriggers(w, triggers),
+                     ignore);
+}
+
+void Physics::RaycastMany(const RaycastQuery* queries, int count, RaycastHit* hits, bool* found,
+                          int layerMask, QueryTriggerInteraction triggers,
+                          const Rigidbody* ignore) {
+    PhysicsWorld& w = PhysicsWorld::Get();
+    w.RaycastMany(queries, count, hits, found, layerMask, HitsTriggers(w, triggers), ignore);
 }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,

@@ -424,6 +424,76 @@ static ShapeKey MakeKey(const ColliderState& s, bool onBody, bool moved) {
     return k;
 }
 
+// A height field that also answers a ray staying within one cell of its grid, as a wheel's
+// does, without Bullet's walk: the same two triangles, tested with the same sums, so the hit is
+// the one Bullet would give.
+class HeightFieldShape : public btHeightfieldTerrainShape {
+public:
+    HeightFieldShape(int resolution, const float* heights, float lo, float hi)
+        : btHeightfieldTerrainShape(resolution, resolution, heights, lo, hi, 1, false) {}
+
+    // The segment from `from` to `to` in the field's own frame. False when it leaves its cell:
+    // Bullet's walk must answer. Otherwise true, and `fraction` and `normal` (in the field's
+    // frame) are replaced when the segment meets the cell's ground nearer than `fraction`.
+    bool RaycastInCell(const btVector3& from, const btVector3& to, btScalar& fraction,
+                       btVector3& normal) const {
+        btVector3 begin = from / m_localScaling;
+        btVector3 end = to / m_localScaling;
+        begin += m_localOrigin;
+        end += m_localOrigin;
+        const int x = static_cast<int>(std::floor(begin.x()));
+        const int z = static_cast<int>(std::floor(begin.z()));
+        if (x != static_cast<int>(std::floor(end.x())) ||
+            z != static_cast<int>(std::floor(end.z())))
+            return false;
+        if (x < 0 || z < 0 || x >= m_heightStickWidth - 1 || z >= m_heightStickLength - 1)
+            return true;
+        const btVector3 v00 = Vertex(x, z), v01 = Vertex(x, z + 1), v10 = Vertex(x + 1, z),
+                        v11 = Vertex(x + 1, z + 1);
+        const btVector3 first[3] = {v00, v01, v10};
+        const btVector3 second[3] = {v10, v01, v11};
+        RayTriangle(first, from, to, fraction, normal);
+        RayTriangle(second, from, to, fraction, normal);
+        return true;
+    }
+
+private:
+    // Bullet's getVertex for float heights with y up, without its calls.
+    btVector3 Vertex(int x, int z) const {
+        const btScalar height = m_heightfieldDataFloat[z * m_heightStickWidth + x];
+        return btVector3(
+            ((-m_width / btScalar(2.0)) + static_cast<btScalar>(x)) * m_localScaling.x(),
+            (height - m_localOrigin.y()) * m_localScaling.y(),
+            ((-m_length / btScalar(2.0)) + static_cast<btScalar>(z)) * m_localScaling.z());
+    }
+
+    // A hit nearer than `fraction` inside the triangle, edges included with a tolerance that
+    // grows with its size; the normal faces the ray's start.
+    static void RayTriangle(const btVector3 (&v)[3], const btVector3& from, const btVector3& to,
+                            btScalar& fraction, btVector3& normal) {
+        btVector3 n = (v[1] - v[0]).cross(v[2] - v[0]);
+        const btScalar plane = v[0].dot(n);
+        btScalar a = n.dot(from);
+        a -= plane;
+        btScalar b = n.dot(to);
+        b -= plane;
+        if (a * b >= btScalar(0)) return;
+        const btScalar along = a / (a - b);
+        if (!(along < fraction)) return;
+        btScalar tolerance = n.length2();
+        tolerance *= btScalar(-0.0001);
+        btVector3 point;
+        point.setInterpolate3(from, to, along);
+        const btVector3 p0 = v[0] - point, p1 = v[1] - point, p2 = v[2] - point;
+        if (!(p0.cross(p1).dot(n) >= tolerance) || !(p1.cross(p2).dot(n) >= tolerance) ||
+            !(p2.cross(p0).dot(n) >= tolerance))
+            return;
+        n.normalize();
+        normal = a <= btScalar(0) ? -n : n;
+        fraction = along;
+    }
+};
+
 static std::unique_ptr<btCollisionShape> BuildTerrain(ColliderState& s, const TerrainCollider& tc) {
     const TerrainData* d = tc.terrainData.get();
     if (!d) return nullptr;
@@ -447,8 +517,7 @@ static std::unique_ptr<btCollisionShape> BuildTerrain(ColliderState& s, const Te
         lo = std::min(lo, h);
         hi = std::max(hi, h);
     }
-    auto shape = std::make_unique<btHeightfieldTerrainShape>(res, res, s.heightData.data(), lo, hi,
-                                                             1, false);
+    auto shape = std::make_unique<HeightFieldShape>(res, s.heightData.data(), lo, hi);
     shape->setLocalScaling(btVector3(d->size.x / static_cast<float>(res - 1), 1.0f,
                                      d->size.z / static_cast<float>(res - 1)));
     shape->buildAccelerator();
@@ -983,12 +1052,17 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         return (layerMask & (1 << layer)) != 0;
     }
 
-    // A box standing alone is cut here exactly and kept aside; Bullet tests the rest.
-    btVector3 from, dir;
+    // A box standing alone is cut here exactly and kept aside, and so is a height field when
+    // the ray stays within one of its cells; Bullet tests the rest.
+    btVector3 from, to, dir;
     float length = 0;
     mutable float boxDistance = INFINITY;
     mutable ColliderState* box = nullptr;
     mutable btVector3 boxNormal;
+    mutable btScalar fieldFraction = 1;
+    mutable ColliderState* field = nullptr;
+    mutable const btCollisionObject* fieldObject = nullptr;
+    mutable btVector3 fieldNormal;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -998,6 +1072,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         if (ignore && owner->collider->owner == ignore) return false;
         if (!Accepts(owner->collider)) return false;
         const ColliderState& c = *owner->collider;
+        if (c.shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE && PhysicsWorld::fieldRaysInCell)
+            return !FieldHit(*owner->collider, *o);
         if (c.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
         float distance = 0;
         btVector3 normal;
@@ -1008,6 +1084,33 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
             boxNormal = normal;
         }
         return false;
+    }
+
+    // False when Bullet must walk the field.
+    bool FieldHit(ColliderState& c, const btCollisionObject& o) const {
+        const btTransform& frame = o.getWorldTransform();
+        const btTransform toField = frame.inverse();
+        btVector3 normal;
+        btScalar fraction = fieldFraction;
+        if (!static_cast<const HeightFieldShape*>(c.shape.get())
+                 ->RaycastInCell(toField * from, toField * to, fraction, normal))
+            return false;
+        if (fraction < fieldFraction) {
+            fieldFraction = fraction;
+            field = &c;
+            fieldObject = &o;
+            fieldNormal = frame.getBasis() * normal;
+        }
+        return true;
+    }
+
+    // Takes the field's hit where it is nearer than Bullet's.
+    void MergeField() {
+        if (!field || (hitCollider && !(fieldFraction < m_closestHitFraction))) return;
+        m_closestHitFraction = fieldFraction;
+        m_collisionObject = fieldObject;
+        hitCollider = field;
+        hitNormal = fieldNormal;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
@@ -1030,6 +1133,99 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
+// A ray set up as Physics::Raycast casts it; Bullet's own ray callback's box-test data too,
+// so a walk of the broadphase of our own sees the nodes Bullet's would.
+struct RayState {
+    RayCallback cb;
+    Vector3 origin, dir;
+    btTransform fromTrans, toTrans;
+    btVector3 inverse;
+    unsigned signs[3];
+    btScalar lambdaMax;
+
+    void Prepare(Vector3 o, Vector3 d, float maxDistance, int layerMask, bool hitTriggers,
+                 const BodyState* ignore) {
+        origin = o;
+        dir = d;
+        cb.length = std::min(maxDistance, kMaxRayLength);
+        cb.from = Bt(origin);
+        cb.to = Bt(origin + dir * cb.length);
+        cb.dir = Bt(dir);
+        cb.layerMask = layerMask;
+        cb.hitTriggers = hitTriggers;
+        cb.ignore = ignore;
+    }
+
+    void PrepareWalk() {
+        fromTrans.setIdentity();
+        fromTrans.setOrigin(cb.from);
+        toTrans.setIdentity();
+        toTrans.setOrigin(cb.to);
+        btVector3 rayDir = cb.to - cb.from;
+        rayDir.normalize();
+        for (int a = 0; a < 3; ++a) {
+            inverse[a] =
+                rayDir[a] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDir[a];
+            signs[a] = inverse[a] < 0.0;
+        }
+        lambdaMax = rayDir.dot(cb.to - cb.from);
+    }
+
+    // A leaf of the broadphase, as Bullet's walk treats it.
+    void Visit(const btDbvtNode* leaf) {
+        const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+        btScalar tmin = 1.f, lambdaMin = 0.f;
+        if (!btRayAabb2(cb.from, inverse, signs, bounds, tmin, lambdaMin, lambdaMax)) return;
+        if (cb.m_closestHitFraction == btScalar(0.f)) return;
+        auto* object = static_cast<btCollisionObject*>(
+            static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+        if (cb.needsCollision(object->getBroadphaseHandle()))
+            btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), cb);
+    }
+
+    bool Resolve(RaycastHit& hit) {
+        cb.MergeField();
+        const float length = cb.length;
+        if (cb.box && (!cb.hitCollider || cb.boxDistance <= cb.m_closestHitFraction * length)) {
+            hit.distance = cb.boxDistance;
+            hit.point = origin + dir * hit.distance;
+            hit.normal = En(cb.boxNormal).normalized();
+            hit.collider = cb.box->collider;
+            return true;
+        }
+        if (!cb.hitCollider) return false;
+        hit.distance = cb.m_closestHitFraction * length;
+        btVector3 normal = cb.hitNormal;
+        const ColliderState& c = *cb.hitCollider;
+        btTransform frame;
+        bool framed = false;
+        if (c.object) {
+            frame = c.object->getWorldTransform();
+            framed = true;
+        } else if (c.inCompound && c.owner) {
+            const auto& kids = c.owner->children;
+            auto it = std::find(kids.begin(), kids.end(), &c);
+            if (it != kids.end()) {
+                frame = c.owner->body->getWorldTransform() *
+                        c.owner->compound->getChildTransform(static_cast<int>(it - kids.begin()));
+                framed = true;
+            }
+        }
+        float exact = 0;
+        // Only where it agrees with Bullet's nearest hit, so nothing nearer is skipped.
+        if (framed && ExactHit(c, frame, cb.from, cb.dir, length, exact, normal) &&
+            std::fabs(exact - hit.distance) < 0.05f)
+            hit.distance = exact;
+        else
+            normal = cb.hitNormal;
+        hit.point = origin + dir * hit.distance;
+        hit.normal = En(normal).normalized();
+        hit.collider = cb.hitCollider->collider;
+        return true;
+    }
+};
+
 }  // namespace
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
@@ -1037,52 +1233,70 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     Vector3 dir = direction.normalized();
     if (dir == Vector3::zero() || !(maxDistance > 0.0f)) return false;
     Flush();
-    float length = std::min(maxDistance, kMaxRayLength);
-    btVector3 from = Bt(origin), to = Bt(origin + dir * length);
-    RayCallback cb;
-    cb.layerMask = layerMask;
-    cb.hitTriggers = hitTriggers;
-    cb.ignore = ignore ? ignore->state_ : nullptr;
-    cb.from = from;
-    cb.dir = Bt(dir);
-    cb.length = length;
-    world_->rayTest(from, to, cb);
-    if (cb.box && (!cb.hitCollider || cb.boxDistance <= cb.m_closestHitFraction * length)) {
-        hit.distance = cb.boxDistance;
-        hit.point = origin + dir * hit.distance;
-        hit.normal = En(cb.boxNormal).normalized();
-        hit.collider = cb.box->collider;
-        return true;
+    RayState ray;
+    ray.Prepare(origin, dir, maxDistance, layerMask, hitTriggers,
+                ignore ? ignore->state_ : nullptr);
+    world_->rayTest(ray.cb.from, ray.cb.to, ray.cb);
+    return ray.Resolve(hit);
+}
+
+void PhysicsWorld::RaycastMany(const RaycastQuery* queries, int count, RaycastHit* hits,
+                               bool* found, int layerMask, bool hitTriggers,
+                               const Rigidbody* ignore) {
+    count = std::clamp(count, 0, Physics::MaxBatchedRays);
+    RayState rays[Physics::MaxBatchedRays];
+    int live[Physics::MaxBatchedRays];
+    int lives = 0;
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (int i = 0; i < count; ++i) {
+        found[i] = false;
+        const Vector3 dir = queries[i].direction.normalized();
+        if (dir == Vector3::zero() || !(queries[i].maxDistance > 0.0f)) continue;
+        if (lives == 0) Flush();
+        RayState& r = rays[i];
+        r.Prepare(queries[i].origin, dir, queries[i].maxDistance, layerMask, hitTriggers,
+                  ignore ? ignore->state_ : nullptr);
+        r.PrepareWalk();
+        lo.setMin(r.cb.from);
+        lo.setMin(r.cb.to);
+        hi.setMax(r.cb.from);
+        hi.setMax(r.cb.to);
+        live[lives++] = i;
     }
-    if (!cb.hitCollider) return false;
-    hit.distance = cb.m_closestHitFraction * length;
-    btVector3 normal = cb.hitNormal;
-    const ColliderState& c = *cb.hitCollider;
-    btTransform frame;
-    bool framed = false;
-    if (c.object) {
-        frame = c.object->getWorldTransform();
-        framed = true;
-    } else if (c.inCompound && c.owner) {
-        const auto& kids = c.owner->children;
-        auto it = std::find(kids.begin(), kids.end(), &c);
-        if (it != kids.end()) {
-            frame = c.owner->body->getWorldTransform() *
-                    c.owner->compound->getChildTransform(static_cast<int>(it - kids.begin()));
-            framed = true;
+    if (lives == 0) return;
+    // One walk for all the rays: a node outside the box around them (with room for rounding)
+    // holds nothing any of them meets. Each ray meets the leaves in the order its own walk would
+    // (depth first, second child first), so ties resolve as they do one ray at a time.
+    const btVector3 room(0.05f, 0.05f, 0.05f);
+    lo -= room;
+    hi += room;
+    // Kept, and roomy from the start: a walk allocates nothing.
+    static std::vector<const btDbvtNode*> stack = [] {
+        std::vector<const btDbvtNode*> v;
+        v.reserve(256);
+        return v;
+    }();
+    for (const btDbvt& set : static_cast<btDbvtBroadphase*>(broadphase_.get())->m_sets) {
+        if (!set.m_root) continue;
+        stack.clear();
+        stack.push_back(set.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            const btVector3& mins = node->volume.Mins();
+            const btVector3& maxs = node->volume.Maxs();
+            if (mins.x() > hi.x() || mins.y() > hi.y() || mins.z() > hi.z() || maxs.x() < lo.x() ||
+                maxs.y() < lo.y() || maxs.z() < lo.z())
+                continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+                continue;
+            }
+            for (int k = 0; k < lives; ++k) rays[live[k]].Visit(node);
         }
     }
-    float exact = 0;
-    // Only where it agrees with Bullet's nearest hit, so nothing nearer is skipped.
-    if (framed && ExactHit(c, frame, from, Bt(dir), length, exact, normal) &&
-        std::fabs(exact - hit.distance) < 0.05f)
-        hit.distance = exact;
-    else
-        normal = cb.hitNormal;
-    hit.point = origin + dir * hit.distance;
-    hit.normal = En(normal).normalized();
-    hit.collider = cb.hitCollider->collider;
-    return true;
+    for (int k = 0; k < lives; ++k) found[live[k]] = rays[live[k]].Resolve(hits[live[k]]);
 }
 
 }  // namespace engine

@@ -85,6 +85,10 @@ class PhysicsWorld {
 public:
     static PhysicsWorld& Get();
 
+    // A ray that stays within one cell of a height field is answered without Bullet's walk of
+    // the field, with the same result. Off: Bullet answers every ray (tests compare the two).
+    static inline bool fieldRaysInCell = true;
+
     void Add(Rigidbody* rb);
     void Remove(Rigidbody* rb);
     void Add(Collider* c);
@@ -100,6 +104,8 @@ public:
     void Flush();
     bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
                  int layerMask, bool hitTriggers, const Rigidbody* ignore);
+    void RaycastMany(const RaycastQuery* queries, int count, RaycastHit* hits, bool* found,
+                     int layerMask, bool hitTriggers, const Rigidbody* ignore);
 
     btDiscreteDynamicsWorld& world() { return *world_; }
     Vector3 gravity = {0.0f, -9.81f, 0.0f};

@@ -278,32 +278,38 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
         const Vector3 top = w->transform()->position();
         const float offsets[3] = {0.0f, 0.6f * k.radius, -0.6f * k.radius};
         const int rays = w->singleRay ? 1 : 3;
-        float best = INFINITY;
-        RaycastHit bestHit;
+        RaycastQuery queries[3];
+        float drops[3];
         for (int i = 0; i < rays; ++i) {
-            float drop = std::sqrt(k.radius * k.radius - offsets[i] * offsets[i]);
-            RaycastHit hit;
-            if (!Physics::Raycast(top + k.forward * offsets[i], -up, hit, travel + drop,
-                                  Physics::AllLayers, QueryTriggerInteraction::Ignore, rb))
-                continue;
-            float length = hit.distance - drop;
+            drops[i] = std::sqrt(k.radius * k.radius - offsets[i] * offsets[i]);
+            queries[i] = {top + k.forward * offsets[i], -up, travel + drops[i]};
+        }
+        RaycastHit hits[3];
+        bool found[3];
+        Physics::RaycastMany(queries, rays, hits, found, Physics::AllLayers,
+                             QueryTriggerInteraction::Ignore, rb);
+        float best = INFINITY;
+        const RaycastHit* bestHit = nullptr;
+        for (int i = 0; i < rays; ++i) {
+            if (!found[i]) continue;
+            float length = hits[i].distance - drops[i];
             if (length < best) {
                 best = length;
-                bestHit = hit;
+                bestHit = &hits[i];
             }
         }
         k.grounded = best < INFINITY;
         w->grounded_ = k.grounded;
         if (k.grounded) {
-            w->hit_ = bestHit;
-            k.point = bestHit.point;
-            k.normal = bestHit.normal;
+            w->hit_ = *bestHit;
+            k.point = bestHit->point;
+            k.normal = bestHit->normal;
             k.overlap = std::max(0.0f, -best);
             w->spring.length = Clamp(best, 0.0f, travel);
             const GroundDetection* gd = GroundDetection::current();
-            const Collider* ground = bestHit.collider.Get();
+            const Collider* ground = bestHit->collider.Get();
             w->preset_ = gd ? gd->GetPresetAt(ground, k.point) : GroundDetection::Default();
-            k.groundBody = bestHit.rigidbody();
+            k.groundBody = bestHit->rigidbody();
             if (k.groundBody == rb) k.groundBody = nullptr;
             if (k.groundBody) k.groundVelocity = k.groundBody->GetPointVelocity(k.point);
         } else {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -708,6 +709,114 @@ TEST_F(VehicleContentTest, TheRigSkipsOnlyTheSideRigRunThatNothingSees) {
         }
     }
     Rigging::skipUnseenPass = true;
+}
+
+// The wheel rays cast together find exactly what each finds cast alone: every model driven over
+// a bumpy height field among boxes (tilted, moving, a trigger), a ball and a loose body, its wheel
+// rays and random rays about each wheel compared every frame, bit for bit.
+TEST_F(VehicleContentTest, RaysCastTogetherHitExactlyWhatEachHitsAlone) {
+    using engine::Physics;
+    using engine::RaycastHit;
+    using engine::RaycastQuery;
+    using engine::Vector3;
+    const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const auto sameV = [&](Vector3 a, Vector3 b) {
+        return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);
+    };
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    for (const Entry& e : Catalogue()) {
+        SCOPED_TRACE(e.scene);
+        Engine::Reset();
+        engine::Scene* scene = Load(e.scene, 0);
+        ASSERT_NE(scene, nullptr);
+        GameObject* root = scene->Find(e.scene);
+        ASSERT_NE(root, nullptr);
+        const Vector3 at = root->transform()->position();
+        const Vector3 ahead = root->transform()->forward();
+        if (GameObject* ground = scene->Find("Ground")) engine::Destroy(ground);
+        auto data = std::make_shared<engine::TerrainData>();
+        const int n = 65;
+        data->heightmapResolution = n;
+        data->size = {160, 3, 160};
+        for (int z = 0; z < n; ++z)
+            for (int x = 0; x < n; ++x)
+                data->heights.push_back(0.5f + 0.1f * std::sin(0.7f * x) * std::cos(0.5f * z));
+        GameObject* terrain = GameObject::Create("Terrain");
+        terrain->transform()->SetPosition(at + Vector3{-80, -1.6f, -40});
+        terrain->AddComponent<engine::TerrainCollider>()->terrainData = data;
+        for (int i = 0; i < 12; ++i) {
+            GameObject* box = GameObject::Create("Box" + std::to_string(i));
+            box->transform()->SetPosition(at + ahead * (2.0f + 1.5f * i) + Vector3{0, -0.2f, 0});
+            box->transform()->SetEulerAngles({unit(rng) * 8, unit(rng) * 20, unit(rng) * 8});
+            auto* c = box->AddComponent<engine::BoxCollider>();
+            c->size = {3.0f, 0.5f, 0.8f};
+            c->isTrigger = i == 5;
+            if (i % 4 == 1) box->AddComponent<engine::Rigidbody>()->mass = 30.0f;
+        }
+        GameObject* ball = GameObject::Create("Ball");
+        ball->transform()->SetPosition(at + Vector3{1.0f, -0.4f, 12.0f});
+        ball->AddComponent<engine::SphereCollider>()->radius = 0.6f;
+        auto* vc = root->GetComponent<VehicleController>();
+        ASSERT_NE(vc, nullptr);
+        const engine::Rigidbody* rb = root->GetComponent<engine::Rigidbody>();
+        vc->input.vertical = 1.0f;
+        vc->input.steering = 0.1f;
+        size_t rays = 0, hits = 0, differ = 0;
+        std::set<std::string> grounds;
+        for (int frame = 0; frame < 200; ++frame) {
+            Engine::Step();
+            const Vector3 up = root->transform()->up(), forward = root->transform()->forward();
+            for (const auto& w : vc->wheels) {
+                if (!w) continue;
+                const Vector3 top = w->transform()->position();
+                const float r = std::max(0.05f, w->tire.radius), travel = w->spring.maxLength;
+                RaycastQuery q[Physics::MaxBatchedRays];
+                int count = 0;
+                for (const float o : {0.0f, 0.6f * r, -0.6f * r})
+                    q[count++] = {top + forward * o, -up, travel + r};
+                q[count++] = {top, {0, -1, 0}, 3.0f};
+                while (count < 10)
+                    q[count++] = {top + Vector3{unit(rng), unit(rng), unit(rng)} * 0.8f,
+                                  {unit(rng), unit(rng) - 0.5f, unit(rng)},
+                                  4.0f * (unit(rng) + 1)};
+                for (const bool own : {false, true}) {
+                    const auto triggers = own ? engine::QueryTriggerInteraction::Collide
+                                              : engine::QueryTriggerInteraction::Ignore;
+                    const engine::Rigidbody* ignore = own ? nullptr : rb;
+                    RaycastHit many[Physics::MaxBatchedRays];
+                    bool found[Physics::MaxBatchedRays];
+                    Physics::RaycastMany(q, count, many, found, Physics::AllLayers, triggers,
+                                         ignore);
+                    for (int i = 0; i < count; ++i) {
+                        RaycastHit one;
+                        const bool hit =
+                            Physics::Raycast(q[i].origin, q[i].direction, one, q[i].maxDistance,
+                                             Physics::AllLayers, triggers, ignore);
+                        ++rays;
+                        if (hit != found[i]) {
+                            ++differ;
+                            continue;
+                        }
+                        if (!hit) continue;
+                        ++hits;
+                        if (!same(one.distance, many[i].distance) ||
+                            !sameV(one.point, many[i].point) ||
+                            !sameV(one.normal, many[i].normal) ||
+                            one.collider.Get() != many[i].collider.Get())
+                            ++differ;
+                        if (i < 3 && !own && one.collider)
+                            grounds.insert(one.collider->gameObject()->name.substr(0, 3));
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(differ, 0u) << "of " << rays << " rays, " << hits << " hitting";
+        EXPECT_GT(hits, rays / 3);
+        std::string met;
+        for (const auto& g : grounds) met += g + " ";
+        EXPECT_TRUE(grounds.count("Ter") && grounds.count("Box")) << met;
+    }
 }
 
 }  // namespace

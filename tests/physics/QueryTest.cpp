@@ -1,7 +1,9 @@
 // Collider shapes, ray casts with layer masks and triggers, and terrain height fields.
 
 #include <cmath>
+#include <random>
 
+#include "platform/physics/PhysicsWorld.h"
 #include "tests/physics/PhysicsFixture.h"
 
 using namespace engine;
@@ -267,4 +269,68 @@ TEST_F(QueryTest, ARayMeetsTheTopOfAGroundBoxKilometresAcrossWhereverItFalls) {
                 EXPECT_NEAR(hit.normal.y, 1.0f, 0.001f);
             }
         }
+}
+
+// Rays that stay within one cell of a height field skip Bullet's walk of the field; every ray
+// must meet the ground exactly where Bullet's own walk says, in the same place with the same
+// normal, whether it is a wheel's short ray, one down a grid line or a corner, one from below,
+// one beside the field or a long one across it.
+TEST_F(QueryTest, HeightFieldRaysWithinACellHitWhereBulletsWalkSays) {
+    constexpr int kRes = 33;
+    auto data = FlatTerrain(96, kRes);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (float& h : data->heights) h = 0.2f * unit(random);
+    TerrainCollider* terrain = Terrain(data);
+    terrain->transform()->SetPosition({-40.0f, 1.5f, -53.0f});
+    const float cell = 96.0f / (kRes - 1);
+    const auto groundNear = [&](float x, float z) {
+        RaycastHit hit;
+        return Physics::Raycast({x, 50, z}, {0, -1, 0}, hit) ? hit.point.y : 0.0f;
+    };
+
+    struct Ray {
+        Vector3 origin, direction;
+        float length;
+    };
+    std::vector<Ray> rays;
+    for (int i = 0; i < 400; ++i) {  // wheels: from just above the ground, down and tilted
+        float x = -38.0f + 92.0f * unit(random), z = -51.0f + 92.0f * unit(random);
+        Vector3 dir{0.4f * (unit(random) - 0.5f), -1.0f, 0.4f * (unit(random) - 0.5f)};
+        rays.push_back(
+            {{x, groundNear(x, z) + 0.2f + unit(random), z}, dir, 0.5f + 1.5f * unit(random)});
+    }
+    for (int i = 0; i < 10; ++i) {  // down a grid line and a grid corner
+        float x = -40.0f + cell * static_cast<float>(3 + i), z = -53.0f + cell * 5.0f;
+        rays.push_back({{x, 5, -20}, {0, -1, 0}, 10});
+        rays.push_back({{x, 5, z}, {0, -1, 0}, 10});
+        rays.push_back({{-20, 5, z + cell * static_cast<float>(i)}, {0, -1, 0}, 10});
+    }
+    for (int i = 0; i < 20; ++i) {  // from below the ground, upwards
+        float x = -38.0f + 92.0f * unit(random), z = -51.0f + 92.0f * unit(random);
+        rays.push_back({{x, groundNear(x, z) - 0.5f, z}, {0, 1, 0}, 3});
+    }
+    rays.push_back({{-45, 5, 0}, {0, -1, 0}, 10});        // beside the field
+    rays.push_back({{0, 5, 50}, {0, -1, 0}, 10});         // beyond its far edge
+    rays.push_back({{-39, 8, -52}, {1, -0.1f, 1}, 200});  // across it
+
+    int hits = 0;
+    for (const Ray& ray : rays) {
+        SCOPED_TRACE(::testing::Message() << "ray from " << ray.origin.x << ", " << ray.origin.y
+                                          << ", " << ray.origin.z);
+        RaycastHit fast, walked;
+        PhysicsWorld::fieldRaysInCell = true;
+        const bool fastFound = Physics::Raycast(ray.origin, ray.direction, fast, ray.length);
+        PhysicsWorld::fieldRaysInCell = false;
+        const bool walkedFound = Physics::Raycast(ray.origin, ray.direction, walked, ray.length);
+        PhysicsWorld::fieldRaysInCell = true;
+        ASSERT_EQ(fastFound, walkedFound);
+        if (!fastFound) continue;
+        ++hits;
+        EXPECT_EQ(fast.distance, walked.distance);
+        EXPECT_EQ(fast.point, walked.point);
+        EXPECT_EQ(fast.normal, walked.normal);
+        EXPECT_EQ(fast.collider.Get(), walked.collider.Get());
+    }
+    EXPECT_GT(hits, 300);
 }
