@@ -1244,7 +1244,9 @@ void PhysicsWorld::RaycastMany(const RaycastQuery* queries, int count, RaycastHi
                                bool* found, int layerMask, bool hitTriggers,
                                const Rigidbody* ignore) {
     count = std::clamp(count, 0, Physics::MaxBatchedRays);
-    RayState rays[Physics::MaxBatchedRays];
+    // Only as many ray states as there are rays are made: a wheel casts three.
+    alignas(RayState) unsigned char storage[sizeof(RayState) * Physics::MaxBatchedRays];
+    RayState* rays = reinterpret_cast<RayState*>(storage);
     int live[Physics::MaxBatchedRays];
     int lives = 0;
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
@@ -1253,7 +1255,7 @@ void PhysicsWorld::RaycastMany(const RaycastQuery* queries, int count, RaycastHi
         const Vector3 dir = queries[i].direction.normalized();
         if (dir == Vector3::zero() || !(queries[i].maxDistance > 0.0f)) continue;
         if (lives == 0) Flush();
-        RayState& r = rays[i];
+        RayState& r = *new (&rays[i]) RayState;
         r.Prepare(queries[i].origin, dir, queries[i].maxDistance, layerMask, hitTriggers,
                   ignore ? ignore->state_ : nullptr);
         r.PrepareWalk();
@@ -1296,7 +1298,10 @@ void PhysicsWorld::RaycastMany(const RaycastQuery* queries, int count, RaycastHi
             for (int k = 0; k < lives; ++k) rays[live[k]].Visit(node);
         }
     }
-    for (int k = 0; k < lives; ++k) found[live[k]] = rays[live[k]].Resolve(hits[live[k]]);
+    for (int k = 0; k < lives; ++k) {
+        found[live[k]] = rays[live[k]].Resolve(hits[live[k]]);
+        rays[live[k]].~RayState();
+    }
 }
 
 }  // namespace engine
