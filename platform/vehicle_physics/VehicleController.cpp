@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/engine/Audio.h"
 #include "platform/engine/Engine.h"
@@ -281,9 +282,11 @@ void VehicleController::UpdateWheelVisuals() {
         if (Transform* fixed = w->nonRotatingVisual.Get(); fixed && !w->isMultiplayer)
             fixed->SetRotation(turned);
         if (w->trackMode && w->canRotate && !w->isMultiplayer && w->trackMaterial) {
+            // Made once: the names would otherwise be built for every track every frame.
+            static const std::string mainTexture = "_MainTex", decalTexture = "_DecalTex2";
             Vector2 offset{0.0f, full.z};
-            w->trackMaterial->SetTextureOffset("_MainTex", offset);
-            w->trackMaterial->SetTextureOffset("_DecalTex2", offset);
+            w->trackMaterial->SetTextureOffset(mainTexture, offset);
+            w->trackMaterial->SetTextureOffset(decalTexture, offset);
         }
     }
 }
