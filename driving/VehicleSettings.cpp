@@ -246,6 +246,10 @@ void VehicleSettings::ClickWinch() {
         image->color = activeWinch ? winchButtonActiveColor : winchButtonDefaultColor;
 }
 
+void VehicleSettings::SetWinch(::Winch* winch) {
+    Winch = winch;
+}
+
 void VehicleSettings::ClickGearUp() {
     if (engine::VehicleController* vc = VehicleController.Get()) vc->input.shiftUp = true;
 }

@@ -78,7 +78,7 @@ public:
     void SwitchLights(bool start);
     void SwitchPoliceLights(bool start);
     void ClickWinch();
-    void SetWinch(::Winch* winch) { Winch = winch; }
+    void SetWinch(::Winch* winch);
     void ClickGearUp();
     void ClickGearDown();
     void ShowRPM();
