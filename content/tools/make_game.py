@@ -171,7 +171,8 @@ def spawner():
 def spawning_positions():
     return obj("SpawningPositions", children=[
         obj("Terrain%d" % (n + 1), position=SPAWN, rotation=(0, 0, 0),
-            components=[{"type": "MeshRenderer"}]) for n in range(WORLDS)])
+            components=[{"type": "MeshFilter", "sharedMesh": DRIVE + "SpawnMarker"},
+                        {"type": "MeshRenderer"}]) for n in range(WORLDS)])
 
 
 def cameras():
@@ -217,10 +218,19 @@ def game_scene():
 
 
 def drive_resources():
-    sprites = {name: {"type": "Sprite", "texture": DRIVE + name, "rect": [96, 96]}
+    assets = {name: {"type": "Sprite", "texture": DRIVE + name, "rect": [96, 96]}
                for *_, names in SWITCHES for name in names}
-    sprites["DieselIdle"] = {"type": "AudioClip", "length": 4}
-    return sprites
+    assets["DieselIdle"] = {"type": "AudioClip", "length": 4}
+    # The spawn point's marker: a flat plate 2 m wide and 4 m long under the vehicle, the long
+    # way along the direction it faces.
+    x, y, z = 1.0, 0.02, 2.0
+    assets["SpawnMarker"] = {
+        "type": "Mesh",
+        "vertices": [[-x, 0, -z], [x, 0, -z], [x, 0, z], [-x, 0, z],
+                     [-x, y, -z], [x, y, -z], [x, y, z], [-x, y, z]],
+        "triangles": [0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                      3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5]}
+    return assets
 
 
 def main():

@@ -86,6 +86,8 @@ TEST_F(GameContentTest, EachWorldHasASpawnPointOnThePadAndTheGroundTableHasItsTh
         EXPECT_EQ(point->transform()->position(), engine::Vector3(0.0f, 0.6f, 0.0f));
         EXPECT_EQ(point->transform()->rotation(), engine::Quaternion::identity());
         EXPECT_NE(point->GetComponent<engine::MeshRenderer>(), nullptr);
+        const auto* marker = point->GetComponent<engine::MeshFilter>();
+        EXPECT_TRUE(marker && marker->sharedMesh);
     }
     GameObject* ground = game->Find("GroundDetection");
     ASSERT_NE(ground, nullptr);
