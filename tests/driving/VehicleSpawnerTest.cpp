@@ -160,6 +160,35 @@ TEST_F(VehicleSpawnerTest, AChoiceThatNamesNoVehicleOrSpawnPointSpawnsNothingAnd
     }
 }
 
+TEST_F(VehicleSpawnerTest, TheSteeringSettingChoosesTheTouchSteeringAndTiltMovesTheBrakePedal) {
+    const struct {
+        int setting;
+        engine::MobileInputType type;
+        bool moved;
+    } cases[] = {{0, engine::MobileInputType::Arrows, false},
+                 {1, engine::MobileInputType::Accelerometer, true},
+                 {2, engine::MobileInputType::SteeringWheel, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        engine::Engine::Reset();
+        Make(1);
+        SaveSystem::SetSteering(c.setting);
+        GameObject* pedal = GameObject::Create("Brake");
+        auto* rect = pedal->AddComponent<engine::RectTransform>();
+        rect->anchorMin = rect->anchorMax = rect->pivot = {1, 0};
+        rect->anchoredPosition = {-280, 60};
+        spawner->brakePedal = pedal->AddComponent<engine::Image>();
+        engine::Engine::Step();
+        EXPECT_EQ(spawner->MobileInputManager->inputType, c.type);
+        const engine::Vector2 corner = c.moved ? engine::Vector2(0, 0) : engine::Vector2(1, 0);
+        EXPECT_EQ(rect->anchorMin, corner);
+        EXPECT_EQ(rect->anchorMax, corner);
+        EXPECT_EQ(rect->pivot, corner);
+        EXPECT_EQ(rect->anchoredPosition,
+                  c.moved ? engine::Vector2(20, 20) : engine::Vector2(-280, 60));
+    }
+}
+
 class SpawnerLightsTest : public VehicleSpawnerTest {
 protected:
     // A vehicle already spawned by hand: its builder (which does not run) lists the light and
