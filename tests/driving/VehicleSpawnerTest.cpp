@@ -160,6 +160,18 @@ TEST_F(VehicleSpawnerTest, AChoiceThatNamesNoVehicleOrSpawnPointSpawnsNothingAnd
     }
 }
 
+// The fixture's "Quad" is flagged both an ATV and a crawler.
+TEST_F(VehicleSpawnerTest, AQuadAlsoFlaggedACrawlerSteersAsAnAtvOnly) {
+    Make(1, VehicleType::ATV);
+    VehicleObjectsScenes::instance->atvs = {"Quad"};
+    engine::Engine::Steps(3);
+    ASSERT_TRUE(spawner->spawned);
+    const engine::MobileInputManager* input = spawner->MobileInputManager.Get();
+    EXPECT_TRUE(input->isATV);
+    EXPECT_FALSE(input->isCrawler);
+    EXPECT_FALSE(input->isSxS);
+}
+
 TEST_F(VehicleSpawnerTest, TheSteeringSettingChoosesTheTouchSteeringAndTiltMovesTheBrakePedal) {
     const struct {
         int setting;
