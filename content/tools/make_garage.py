@@ -14,7 +14,8 @@ through bindings in data (`call`); every page but the main menu has a Back butto
 import json
 import os
 
-from scene_json import obj, write_json, write_objects
+from scene_json import (BUTTON_SIZE, arrange_dialog, button, call, kinds, obj, place, rect, text,
+                        write_json, write_objects)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.dirname(HERE)
@@ -109,63 +110,13 @@ SETTINGS = [
 
 # ---------------------------------------------------------------- widgets
 
-def call(target, component, method, arg=None):
-    """A binding of an event to a component method, made in data."""
-    c = {"target": target, "component": component, "method": method}
-    if arg is not None:
-        c["arg"] = arg
-    return c
-
-
-# Layout, in the 1920 x 1080 reference units the window scales: colours, sizes and the places of
-# titles, buttons, Back buttons, controls and dialogs. arrange() and arrange_dialog() give every
-# widget of a page or dialog that has no place yet the one its kind and name call for.
-BUTTON_COLOR = "#2D6CB5"
-PANEL_COLOR = "#1C2633F0"
-DIM_COLOR = "#000000A0"
-TEXT_SIZE = 36
+# The places of titles, Back buttons and controls on a page, in the 1920 x 1080 reference units
+# (the widgets, their colours and arrange_dialog() are in scene_json). arrange() gives every
+# widget of a page that has no place yet the one its kind and name call for.
 TITLE_SIZE = 64
-BUTTON_SIZE = (420, 96)
 BACK_SIZE = (260, 90)
 ROW_STEP = 116
 CONTROLS = ("Button", "Dropdown", "InputField", "Slider", "Toggle")
-
-
-def rect(anchor=(0.5, 0.5), position=(0, 0), size=(100, 100), pivot=None, anchor_max=None):
-    """A rect transform: one anchor point (or a stretch to anchor_max), the pivot's offset from it
-    and the size."""
-    r = {"type": "RectTransform", "anchorMin": list(anchor),
-         "anchorMax": list(anchor_max or anchor), "anchoredPosition": list(position),
-         "sizeDelta": list(size)}
-    if pivot is not None:
-        r["pivot"] = list(pivot)
-    return r
-
-
-def placed(o):
-    return any(c["type"] == "RectTransform" for c in o.get("components", []))
-
-
-def place(o, rt):
-    """Gives the object its place unless it has one."""
-    if not placed(o):
-        o["components"] = [rt] + o.get("components", [])
-    return o
-
-
-def kinds(o):
-    return {c["type"] for c in o.get("components", [])}
-
-
-def text(name, value, active=None, extra=None, size=TEXT_SIZE, align="MiddleCenter"):
-    component = {"type": "Text", "text": value, "fontSize": size, "alignment": align}
-    return obj(name, active=active, components=[component] + (extra or []))
-
-
-def button(name, label, *calls, extra=None):
-    components = [{"type": "Image", "color": BUTTON_COLOR},
-                  {"type": "Button", "onClick": list(calls)}]
-    return obj(name, components=components + (extra or []), children=[text("Label", label)])
 
 
 def arrange(children):
@@ -211,30 +162,6 @@ def arrange(children):
         if c["name"] == "Back":
             place(c, rect(anchor=(0, 0), position=(48, 48), size=BACK_SIZE, pivot=(0, 0)))
     return children
-
-
-def arrange_dialog(dialog):
-    """A dialog dims the page behind it (and takes its taps) and shows a centred panel: its text
-    above, its fields in the middle and its buttons in a row below."""
-    dialog["components"] = [{"type": "Image", "color": DIM_COLOR}] + dialog.get("components", [])
-    buttons = [c for c in dialog["children"] if "Button" in kinds(c)]
-    for c in dialog["children"]:
-        if "Button" in kinds(c):
-            i = buttons.index(c)
-            x = (i - (len(buttons) - 1) / 2) * (BUTTON_SIZE[0] + 40)
-            place(c, rect(position=(x, -180), size=BUTTON_SIZE))
-        elif "InputField" in kinds(c):
-            place(c, rect(position=(0, -20), size=(700, 90)))
-        elif c["name"] == "Text":
-            place(c, rect(position=(0, 110), size=(1100, 200)))
-        elif "Text" in kinds(c):
-            place(c, rect(position=(0, -92), size=(1100, 44)))
-        else:
-            place(c, rect(position=(0, 0), size=(900, 400)))
-    panel = obj("Panel", components=[rect(size=(1300, 560)),
-                                     {"type": "Image", "color": PANEL_COLOR}])
-    dialog["children"] = [panel] + dialog["children"]
-    return dialog
 
 
 def open_page(page):
@@ -474,11 +401,6 @@ def garage_row():
         floor, {"prefab": "Vehicles/VehicleScene"}])
 
 
-def game_scene():
-    """Stands in for the driving scene, which is not built yet: Play has a scene to load."""
-    return [obj("Game")]
-
-
 def write_hub_resources():
     write_json(os.path.join(RES, "UI", "index.json"),
                {name: {"type": "Sprite", "texture": "UI/" + name, "rect": [96, 96]}
@@ -681,7 +603,8 @@ def write_localization():
 
 
 def write_build_list():
-    # The vehicle generator appends its scenes; this one keeps them and leads the list.
+    # The vehicle generator appends its scenes; this one keeps them and leads the list ("Game" is
+    # written by make_game.py).
     build_file = os.path.join(SCENES, "build.json")
     with open(build_file) as f:
         build = json.load(f)
@@ -693,7 +616,6 @@ def write_build_list():
 def main():
     write_objects(os.path.join(SCENES, "Splash.json"), splash_scene())
     write_objects(os.path.join(SCENES, "Garage.json"), garage_scene())
-    write_objects(os.path.join(SCENES, "Game.json"), game_scene())
     write_hub_resources()
     write_json(os.path.join(RES, "Audio", "index.json"),
                {"GarageMusic": {"type": "AudioClip", "length": 180}})

@@ -168,8 +168,8 @@ def empty_part():
     return obj("Empty", components=[price(0)])
 
 
-def body_mods(d):
-    """Every category a model offers, placed for its size `d` (see Dims)."""
+def body_mods(d, root):
+    """Every category a model offers, placed for its size `d` (see Dims), on the model `root`."""
     hx, front, rear, top = d.half_width, d.body_front, d.body_rear, d.roof
     lamp = lambda n, x: flare(n, (x, 0, 0.02))
     headlights = [lamp("Left", -hx * 0.7), lamp("Right", hx * 0.7)]
@@ -215,7 +215,10 @@ def body_mods(d):
             empty_part()]),
         obj("Winch", (0, -0.1, front + 0.05), children=[
             empty_part(),
-            obj("Winch", components=[price(1500)])]),
+            # The rope is drawn from the drum to the anchor; the pull acts on the root's body.
+            obj("Winch", components=[price(1500), {"type": "LineRenderer", "startWidth": 0.03,
+                                                   "endWidth": 0.03, "color": "#202020"},
+                                     {"type": "Winch", "rigidbody": root}])]),
     ]
     return obj("BodyMods", children=cats)
 
@@ -548,7 +551,7 @@ def body(m, d, children):
     if m.get("windows2"):
         extra.append(obj("windows2", (0, sy * 0.8, -sz * 0.1),
                          components=[mesh_renderer("windows2")]))
-    extra.append(body_mods(d))
+    extra.append(body_mods(d, m["name"]))
     if m.get("trailers"):
         # One hitch point per trailer entry, in the same order.
         y = 0.5 - d.stand_height - d.body_y
@@ -784,16 +787,20 @@ def support_prefab():
 def scene(name, d):
     return {"objects": [
         # The vehicle comes first: the driving scene copies the first root of a vehicle scene.
+        # It is the drive's template, inactive; the stage shows it when the scene is played on
+        # its own and leaves the drive otherwise, with its ground, camera and sun.
         {"name": name, "prefab": "MainVehicles/" + name,
-         "position": r4((0, d.stand_height, 0))},
+         "position": r4((0, d.stand_height, 0)), "active": False},
         {"prefab": "Vehicles/VehicleScene"},
-        obj("Ground", (0, -0.5, 0), components=[{"type": "BoxCollider", "size": [60, 1, 60]}]),
-        # A three-quarter view from the front left, and the sun.
-        dict(obj("Main Camera", (-5.2, 2.4, 6.2), rotation=(14, 140, 0), components=[
-            {"type": "Camera", "fieldOfView": 50, "backgroundColor": "#8FB4D9"}]),
-            tag="MainCamera"),
-        obj("Sun", rotation=(50, -30, 0), components=[
-            {"type": "Light", "lightType": "Directional", "intensity": 1.0}]),
+        obj("Stage", components=[{"type": "VehicleSceneStage", "vehicle": name}], children=[
+            obj("Ground", (0, -0.5, 0),
+                components=[{"type": "BoxCollider", "size": [60, 1, 60]}]),
+            # A three-quarter view from the front left, and the sun.
+            dict(obj("Main Camera", (-5.2, 2.4, 6.2), rotation=(14, 140, 0), components=[
+                {"type": "Camera", "fieldOfView": 50, "backgroundColor": "#8FB4D9"}]),
+                tag="MainCamera"),
+            obj("Sun", rotation=(50, -30, 0), components=[
+                {"type": "Light", "lightType": "Directional", "intensity": 1.0}])]),
     ]}
 
 

@@ -210,7 +210,13 @@ void Select(GameObject* go) {
 }
 
 const char* kCommands =
-    "show, tap, type, slide, pick, toggle, hold, key, wait, frames, inspect, prefs, quit";
+    "show, tap, type, slide, pick, toggle, hold, key, wait, frames, inspect, prefs, touch, status, "
+    "quit";
+
+std::vector<ConsoleFrontEnd::StatusReport>& StatusReports() {
+    static std::vector<ConsoleFrontEnd::StatusReport> reports;
+    return reports;
+}
 
 }  // namespace
 
@@ -353,6 +359,8 @@ Result ConsoleFrontEnd::Execute(const std::string& line) {
         {"frames", &ConsoleFrontEnd::Frames},
         {"inspect", &ConsoleFrontEnd::Inspect},
         {"prefs", &ConsoleFrontEnd::Prefs},
+        {"touch", &ConsoleFrontEnd::TouchCommand},
+        {"status", &ConsoleFrontEnd::Status},
     };
     if (command == "show") {
         if (!args.empty()) return Fail("usage: show");
@@ -537,6 +545,37 @@ Result ConsoleFrontEnd::Prefs(const std::vector<std::string>& args) {
     for (const auto& e : store->Entries())
         out_ << e.key << " " << e.kind << " " << (e.kind == "text" ? Quote(e.value) : e.value)
              << "\n";
+    return {};
+}
+
+Result ConsoleFrontEnd::TouchCommand(const std::vector<std::string>& args) {
+    if (args.size() != 2) return Fail("usage: touch X Y");
+    float x = 0, y = 0;
+    for (size_t i = 0; i < 2; ++i)
+        if (!ParseFloat(args[i], i == 0 ? x : y))
+            return Fail("\"" + args[i] + "\" is not a number");
+    Touch touch;
+    touch.position = {x, y};
+    touch.phase = TouchPhase::Began;
+    Input::SetTouches({touch});
+    Result began = Step(1);
+    if (!began.ok || began.quit) {
+        Input::SetTouches({});
+        return began;
+    }
+    touch.phase = TouchPhase::Ended;
+    Input::SetTouches({touch});
+    return Step(1);
+}
+
+void ConsoleFrontEnd::AddStatusReport(StatusReport report) {
+    StatusReports().push_back(std::move(report));
+}
+
+Result ConsoleFrontEnd::Status(const std::vector<std::string>& args) {
+    if (!args.empty()) return Fail("usage: status");
+    for (const StatusReport& report : StatusReports())
+        for (const std::string& line : report()) out_ << line << "\n";
     return {};
 }
 

@@ -16,12 +16,16 @@
 // `wait`, `hold` and `frames` run at most kMaxFrames frames (an hour at 60 frames a second).
 //   inspect PATH          the object's subtree with every component's fields
 //   prefs                 the preferences store, one "key kind value" line each
+//   touch X Y             a touch on the screen at pixel (X, Y) from the lower left: it begins
+//                         in one frame and ends in the next
+//   status                the lines of every status report a package registered (the drive's)
 //   quit
 //
 // PATH is an object path from its scene root ("Canvas/MainMenu/Play"), searched in every loaded
 // scene, or the text of a visible label ("Play"), which names the control the label sits in.
 // Arguments with spaces are written in double quotes; `#` starts a comment.
 
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -61,6 +65,11 @@ public:
     // The lines `show` prints.
     std::vector<std::string> Show() const;
 
+    // A package's report for `status`, asked for its lines each time; registered once (from a
+    // static initialiser) and kept across engine resets.
+    using StatusReport = std::function<std::vector<std::string>()>;
+    static void AddStatusReport(StatusReport report);
+
 private:
     struct Target {
         GameObject* object = nullptr;
@@ -83,6 +92,8 @@ private:
     Result Frames(const std::vector<std::string>& args);
     Result Inspect(const std::vector<std::string>& args);
     Result Prefs(const std::vector<std::string>& args);
+    Result TouchCommand(const std::vector<std::string>& args);
+    Result Status(const std::vector<std::string>& args);
 
     std::ostream& out_;
     double frameDelta_;

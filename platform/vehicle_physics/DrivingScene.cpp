@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Reflection.h"
@@ -88,6 +89,52 @@ void VehicleChanger::ChangeVehicle(int index) {
     if (index < 0 || static_cast<size_t>(index) >= vehicles.size()) return;
     activeVehicleIndex = index;
     Setup();
+}
+
+namespace {
+std::vector<VehicleChanger*>& Changers() {
+    static std::vector<VehicleChanger*> changers;
+    return changers;
+}
+
+std::string Fixed(float value, int decimals) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
+    return buffer;
+}
+
+// The driven vehicle for `status`: its speed, gear and position, and the ground each wheel
+// stands on ("air" while it stands on none).
+std::vector<std::string> DriveStatus() {
+    const VehicleChanger* changer = VehicleChanger::current();
+    if (!changer) return {};
+    const VehicleController* vc = changer->activeVehicle();
+    if (!vc) return {"vehicle  none"};
+    const Vector3 p = vc->transform()->position();
+    std::vector<std::string> lines = {
+        "vehicle  " + vc->gameObject()->Path() + "  speed " + Fixed(vc->speed(), 2) + "  forward " +
+        Fixed(vc->forwardSpeed(), 2) + "  gear " + vc->gearbox.gearName() + "  position " +
+        Fixed(p.x, 2) + " " + Fixed(p.y, 2) + " " + Fixed(p.z, 2)};
+    for (size_t i = 0; i < vc->wheels.size(); ++i) {
+        const WheelController* wheel = vc->wheels[i].Get();
+        if (!wheel) continue;
+        lines.push_back("wheel  " + std::to_string(i) + "  " +
+                        (wheel->isGrounded() ? wheel->activeFrictionPreset().name : "air"));
+    }
+    return lines;
+}
+}  // namespace
+
+VehicleChanger* VehicleChanger::current() {
+    return Changers().empty() ? nullptr : Changers().front();
+}
+
+void VehicleChanger::OnEnable() {
+    Changers().push_back(this);
+}
+
+void VehicleChanger::OnDisable() {
+    std::erase(Changers(), this);
 }
 
 // ---------------- cameras ----------------
@@ -197,6 +244,7 @@ void DigitalGauge::LateUpdate() {
 
 static const bool drivingSceneResetRegistered = [] {
     Engine::AddResetHook([] { FreeCamera::canDrag = false; });
+    ConsoleFrontEnd::AddStatusReport(&DriveStatus);
     return true;
 }();
 

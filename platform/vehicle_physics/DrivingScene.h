@@ -92,6 +92,12 @@ public:
     void Setup();
     void ChangeVehicle(int index);
 
+    // The first enabled one; null when there is none. The console's `status` reports its
+    // active vehicle.
+    static VehicleChanger* current();
+
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override { Setup(); }
 };
 

@@ -96,7 +96,7 @@ constexpr const char* kSecondRun =
     "tap Back\nframes 60\ntap Worlds\nframes 60\nshow\n"
     "tap Canvas/Pages/Worlds/Swamp/Locked/UnlockGold\n"
     "toggle Canvas/Pages/Worlds/Canyon/DayNight/Night\n"
-    "tap Canvas/Pages/Worlds/Canyon/DayNight/Play\nframes 2\ninspect Game\nprefs\n";
+    "tap Canvas/Pages/Worlds/Canyon/DayNight/Play\nframes 2\ninspect VehicleSpawner\nprefs\n";
 
 TEST_F(GarageHubTest, BuyListWashLightUnlockAndPlay) {
     const Outcome first = Run(kFirstRun);
@@ -134,7 +134,7 @@ TEST_F(GarageHubTest, BuyListWashLightUnlockAndPlay) {
     EXPECT_TRUE(Has(second.out, "button  Canvas/Pages/Worlds/Swamp/Locked/UnlockGold"));
     EXPECT_TRUE(
         Has(second.err, "Loading Game: mode 0, terrain 1, day/night 1, vehicle 0, level 0\n"));
-    EXPECT_TRUE(Has(second.out, "\nGame\n  Transform\n"));
+    EXPECT_TRUE(Has(second.out, "\nVehicleSpawner\n  Transform\n"));
 
     const struct {
         const char* key;

@@ -52,6 +52,43 @@ inline const std::string& Name(Transform* t) {
     return t->gameObject()->name;
 }
 
+// The engine's own components; the others are the game's.
+inline bool IsEngineType(const std::string& type) {
+    static const std::set<std::string> engineTypes = {
+        "Transform", "RectTransform", "Canvas",     "EventSystem", "Text",       "Image",
+        "Button",    "Dropdown",      "InputField", "AudioSource", "Selectable", "Graphic"};
+    return engineTypes.contains(type);
+}
+
+template <class Visit>
+void ForEachComponent(engine::Scene* scene, const Visit& visit) {
+    auto walk = [&](auto& self, Transform* t) -> void {
+        for (auto& c : t->gameObject()->components()) visit(*c, t->gameObject()->Path());
+        for (Transform* child : Children(t)) self(self, child);
+    };
+    for (GameObject* root : scene->GetRootGameObjects()) walk(walk, root->transform());
+}
+
+// A field of a component by its name, as it would be written in data.
+inline engine::json FieldOf(const engine::Component& c, const std::string& name) {
+    const engine::TypeInfo& type = engine::TypeRegistry::Of(c);
+    const engine::FieldInfo* f = type.FindField(name);
+    if (!f) {
+        ADD_FAILURE() << type.name << " has no field " << name;
+        return nullptr;
+    }
+    return f->save(f->owner->fromObject(const_cast<engine::Component*>(&c)));
+}
+
+inline const engine::Component* Find(engine::Scene* scene, const std::string& type) {
+    const engine::Component* found = nullptr;
+    ForEachComponent(scene, [&](const engine::Component& c, const std::string&) {
+        if (!found && engine::TypeRegistry::Of(c).name == type) found = &c;
+    });
+    EXPECT_NE(found, nullptr) << "no " << type;
+    return found;
+}
+
 class ContentTest : public ::testing::Test {
 protected:
     void SetUp() override {

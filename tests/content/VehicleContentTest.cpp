@@ -326,7 +326,7 @@ TEST_F(VehicleContentTest, EveryModelKeepsMovingAtSpeedAndWithinItsRevLimit) {
         ASSERT_NE(scene, nullptr);
         GameObject* root = scene->Find(e.scene);
         ASSERT_NE(root, nullptr);
-        if (GameObject* ground = scene->Find("Ground")) engine::Destroy(ground);
+        if (GameObject* ground = scene->Find("Stage/Ground")) engine::Destroy(ground);
         auto data = std::make_shared<engine::TerrainData>();
         data->heightmapResolution = 33;
         data->size = {4000, 20, 4000};

@@ -1,7 +1,9 @@
 // The driving scene's helpers: touch input, the vehicle changer, cameras and gauges.
 
 #include <cmath>
+#include <sstream>
 
+#include "platform/engine/Console.h"
 #include "platform/vehicle_physics/DrivingScene.h"
 #include "tests/vehicle_physics/VehicleFixture.h"
 
@@ -120,6 +122,27 @@ TEST_F(SceneHelpersTest, TheChangerGivesControlToTheActiveVehicleAndAimsTheCamer
     EXPECT_EQ(cameras->target.Get(), a.vc);
     changer->ChangeVehicle(5);
     EXPECT_EQ(changer->activeVehicle(), a.vc) << "no such slot: nothing changes";
+}
+
+// The console's `status` reports the active vehicle of the first enabled changer.
+TEST_F(SceneHelpersTest, StatusReportsTheChangersActiveVehicleAndItsWheelsGround) {
+    std::ostringstream out;
+    ConsoleFrontEnd console(out);
+    auto status = [&] {
+        out.str("");
+        EXPECT_TRUE(console.Execute("status").ok);
+        return out.str();
+    };
+    EXPECT_EQ(status(), "") << "no drive, nothing to report";
+    TestVehicle a = Parked("A", {1, 2, 3});
+    auto* changer = GameObject::Create("Changer")->AddComponent<VehicleChanger>();
+    EXPECT_EQ(status(), "vehicle  none\n");
+    changer->vehicles = {a.vc};
+    EXPECT_EQ(status(),
+              "vehicle  A  speed 0.00  forward 0.00  gear 1  position 1.00 2.00 3.00\n"
+              "wheel  0  air\nwheel  1  air\nwheel  2  air\nwheel  3  air\n");
+    changer->SetEnabled(false);
+    EXPECT_EQ(status(), "");
 }
 
 class CameraLog : public Behaviour {

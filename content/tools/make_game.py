@@ -1,0 +1,242 @@
+#!/usr/bin/env python3
+"""Writes the driving scene "Game": the spawner with a spawn point per world, the cameras, the
+vehicle changer and touch input, the control panel with its buttons and sprites, the toast, the
+pause dialog and the loading screens, and the ground table the terrains fill; and the panel's
+sprites and the diesel idle clip. The output is committed; run it again after changing this
+file:
+
+    python3 content/tools/make_game.py
+
+The terrain ("Terrain" and the world's number from 1) and the chosen vehicle's scene load into
+it additively when it starts. Buttons call component methods through bindings in data (`call`).
+"""
+
+import os
+
+from scene_json import arrange_dialog, button, call, obj, rect, text, write_json, write_objects
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CONTENT = os.path.dirname(HERE)
+SCENES = os.path.join(CONTENT, "scenes")
+RES = os.path.join(CONTENT, "Resources")
+
+SPAWNER = "VehicleSpawner"
+PANEL = "VehicleSettings"
+PAUSE = "Pause"
+CHANGER = "VehicleChanger"
+CAMERAS = "Cameras"
+INPUT = "MobileInput"
+GAME = "Canvas/Game"
+TOAST = "Canvas/Toast"
+DRIVE = "Drive/"  # the sprites and clip of Resources/Drive/index.json
+
+# The worlds by terrain number (the garage's world tiles name 0 to 2; the career plays 0). Each
+# terrain's spawn pad is flat ground at x = 0, z = 0, height 0; the vehicle faces +z.
+WORLDS = 5
+SPAWN = (0, 0.6, 0)
+
+# The panel's switches: (object, label, method, sprite field, sprite names). A tap calls the
+# method with start false.
+SWITCHES = [
+    ("Diff", "Diff", "SwitchDifferential", "diff", ["Diff%d" % i for i in range(5)]),
+    ("Drive", "Drive", "SwitchWheelDrive", "drive", ["RWD", "FWD", "AWD"]),
+    ("Range", "Range", "SwitchGear", "gear", ["LowRange", "HighRange"]),
+    ("Handbrake", "Handbrake", "ClickHandbrake", "handbrake", ["HandbrakeOff", "HandbrakeOn"]),
+    ("Lights", "Lights", "SwitchLights", "lights", ["LightsOff", "LightsOn"]),
+    ("PoliceLights", "Police", "SwitchPoliceLights", "policeLights",
+     ["PoliceOff", "PoliceOn"]),
+]
+PANEL_BUTTON = (220, 84)
+PANEL_STEP = 96
+
+
+def panel_call(method, arg=None):
+    return call(PANEL, PANEL, method, arg)
+
+
+def at(o, anchor, position, size, pivot=None):
+    """Places a widget: its rect transform first."""
+    o["components"] = [rect(anchor=anchor, position=position, size=size,
+                            pivot=pivot or anchor)] + o.get("components", [])
+    return o
+
+
+def touch_button(name, label):
+    """A press-and-hold control of the touch input."""
+    return obj(name, components=[{"type": "Image", "color": "#FFFFFF60"},
+                                 {"type": "TouchButton"}], children=[text("Label", label)])
+
+
+def panel_buttons():
+    """The panel's column at the right: the switches, the winch, RPM and restart."""
+    buttons = []
+    for name, label, method, _, sprites in SWITCHES:
+        b = button(name, label, panel_call(method, False))
+        b["components"][0]["sprite"] = DRIVE + sprites[0]
+        buttons.append(b)
+    buttons.append(button("Winch", "Winch", panel_call("ClickWinch")))
+    buttons.append(button("Restart", "Restart", panel_call("ClickResetScene")))
+    for i, b in enumerate(buttons):
+        at(b, (1, 1), (-24, -140 - i * PANEL_STEP), PANEL_BUTTON)
+    return buttons
+
+
+def game_canvas():
+    """The in-drive interface, shown once the vehicle is there."""
+    transmission = at(obj("Transmission", children=[
+        at(button("GearUp", "+", panel_call("ClickGearUp")), (0.5, 1), (0, 0), (120, 84)),
+        at(text("Gear", "N"), (0.5, 0.5), (0, 0), (120, 84)),
+        at(button("GearDown", "-", panel_call("ClickGearDown")), (0.5, 0), (0, 0), (120, 84)),
+    ]), (1, 0), (-620, 60), (120, 280))
+    rpm_shown = at(obj("RPMShown", children=[
+        at(text("RPM", "RPM"), (0, 0.5), (0, 0), (200, 84)),
+        at(button("HideRPM", "Hide", panel_call("HideRPM")), (1, 0.5), (0, 0), (160, 84)),
+    ]), (0, 1), (24, -140), (380, 84))
+    rpm_hidden = at(obj("RPMHidden", active=False, children=[
+        at(button("ShowRPM", "RPM", panel_call("ShowRPM")), (0, 0.5), (0, 0), (160, 84)),
+    ]), (0, 1), (24, -140), (380, 84))
+    slider = at(obj("SliderGas", components=[
+        {"type": "Slider", "minValue": 0, "maxValue": 1}, {"type": "SliderGas"}]),
+        (1, 0), (-60, 60), (120, 420))
+    return obj("Game", active=False, children=[
+        at(touch_button("Gas", "Gas"), (1, 0), (-60, 60), (180, 280)),
+        at(touch_button("Brake", "Brake"), (1, 0), (-280, 60), (180, 200)),
+        at(touch_button("Left", "<"), (0, 0), (60, 60), (200, 200)),
+        at(touch_button("Right", ">"), (0, 0), (300, 60), (200, 200)),
+        at(text("Speed", "0", size=64), (0.5, 0), (0, 60), (300, 100)),
+        at(text("Units", "mph"), (0.5, 0), (0, 20), (300, 40)),
+        transmission, slider, rpm_shown, rpm_hidden,
+        at(button("PauseButton", "Pause", call(PAUSE, PAUSE, "ClickPause")), (0, 1), (24, -24),
+           (200, 84)),
+    ] + panel_buttons())
+
+
+def full_screen(name, label, active=None):
+    """A screen-wide layer that takes every tap while it shows."""
+    return obj(name, active=active, children=[
+        obj("Image", components=[rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
+                                 {"type": "Image", "color": "#101010"}]),
+        at(text("Text", label), (0.5, 0.5), (0, 0), (800, 100)),
+    ])
+
+
+def pause_dialog():
+    return arrange_dialog(obj("PauseDialog", active=False, children=[
+        text("Text", "Paused"),
+        button("Resume", "Resume", call(PAUSE, PAUSE, "ClickResume")),
+        button("Exit", "Exit", call(PAUSE, PAUSE, "ClickExit")),
+    ]))
+
+
+def canvas():
+    toast = at(text("Toast", "", size=48), (0.5, 0.5), (0, 240), (1200, 90))
+    return obj("Canvas", components=[
+        {"type": "Canvas"}, {"type": "RectTransform"},
+        {"type": "InfoMessage", "message": TOAST},
+    ], children=[game_canvas(), toast, pause_dialog(), full_screen("Leaving", "Loading..."),
+                 full_screen("Loading", "Loading...")])
+
+
+def panel():
+    p = {"type": "VehicleSettings", "winchButton": GAME + "/Winch",
+         "winchButtonActiveColor": "#3CB53C", "transmissionObject": GAME + "/Transmission",
+         "gear": GAME + "/Transmission/Gear", "sliderGas": GAME + "/SliderGas",
+         "speedText": GAME + "/Speed", "showRPM": GAME + "/RPMShown",
+         "hideRPM": GAME + "/RPMHidden"}
+    for name, _, _, field, sprites in SWITCHES:
+        p[field + "Button"] = GAME + "/" + name
+        p[field + "Sprites"] = [DRIVE + s for s in sprites]
+    return obj(PANEL, components=[p])
+
+
+def spawner():
+    return obj(SPAWNER, components=[{
+        "type": "VehicleSpawner",
+        "VehicleChanger": CHANGER,
+        "VehicleSettings": PANEL,
+        "ExhaustParticles": "VehicleScene/ExhaustParticles",
+        "MobileInputManager": INPUT,
+        "tempCamera": "TempCamera",
+        "loadingCanvas": "Canvas/Loading",
+        "gameCanvas": GAME,
+        "vehiclesParent": "Vehicles",
+        "spawningPosition": ["SpawningPositions/Terrain%d" % (n + 1) for n in range(WORLDS)],
+        "frontLightPrefab": "FrontLight",
+        "gasPedal": GAME + "/Gas",
+        "brakePedal": GAME + "/Brake",
+        "dieselEngineSound": DRIVE + "DieselIdle",
+    }])
+
+
+def spawning_positions():
+    return obj("SpawningPositions", children=[
+        obj("Terrain%d" % (n + 1), position=SPAWN, rotation=(0, 0, 0),
+            components=[{"type": "MeshFilter", "sharedMesh": DRIVE + "SpawnMarker"},
+                        {"type": "MeshRenderer"}]) for n in range(WORLDS)])
+
+
+def cameras():
+    """The loading view, and the cameras the changer switches, which follow the vehicle."""
+    temp = dict(obj("TempCamera", position=(0, 6, -12), rotation=(20, 0, 0),
+                    components=[{"type": "Camera", "backgroundColor": "#8FB4D9"}]),
+                tag="MainCamera")
+    follow = dict(obj("Follow", active=False, components=[
+        {"type": "Camera", "backgroundColor": "#8FB4D9"}, {"type": "FollowCamera"}]),
+        tag="MainCamera")
+    changer = obj(CAMERAS, components=[{"type": "CameraChanger", "cameras": [
+        {"camera": CAMERAS + "/Follow", "inside": False}]}], children=[follow])
+    return [temp, changer]
+
+
+def touch_input():
+    return obj(INPUT, components=[{
+        "type": "MobileInputManager", "vehicleChanger": CHANGER,
+        "gasPedal": GAME + "/Gas", "brakePedal": GAME + "/Brake",
+        "leftButton": GAME + "/Left", "rightButton": GAME + "/Right"}])
+
+
+def ground_table():
+    """The ground kinds the terrains' ground types fill; each gives its friction preset."""
+    return obj("GroundDetection", components=[{"type": "GroundDetection", "groundEntities": [
+        {"name": name, "terrainTextureIndices": [-1, -1], "frictionPreset": name}
+        for name in ("Default", "Mud", "Water")]}])
+
+
+def game_scene():
+    front_light = obj("FrontLight", active=False, components=[
+        {"type": "Light", "lightType": "Spot", "intensity": 1, "range": 40, "spotAngle": 60}])
+    return [obj("EventSystem", components=[{"type": "EventSystem"}]),
+            {"prefab": "Vehicles/VehicleScene"},
+            obj("OwnedVehicles", components=[{"type": "OwnedVehicles"}]),
+            ground_table(),
+            spawner(), spawning_positions(), obj("Vehicles"), front_light] + cameras() + [
+            obj(CHANGER, components=[{"type": "VehicleChanger", "cameraChanger": CAMERAS}]),
+            touch_input(), panel(),
+            obj(PAUSE, components=[{"type": "Pause", "loading": "Canvas/Leaving",
+                                    "dialog": "Canvas/PauseDialog"}]),
+            canvas()]
+
+
+def drive_resources():
+    assets = {name: {"type": "Sprite", "texture": DRIVE + name, "rect": [96, 96]}
+               for *_, names in SWITCHES for name in names}
+    assets["DieselIdle"] = {"type": "AudioClip", "length": 4}
+    # The spawn point's marker: a flat plate 2 m wide and 4 m long under the vehicle, the long
+    # way along the direction it faces.
+    x, y, z = 1.0, 0.02, 2.0
+    assets["SpawnMarker"] = {
+        "type": "Mesh",
+        "vertices": [[-x, 0, -z], [x, 0, -z], [x, 0, z], [-x, 0, z],
+                     [-x, y, -z], [x, y, -z], [x, y, z], [-x, y, z]],
+        "triangles": [0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                      3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5]}
+    return assets
+
+
+def main():
+    write_objects(os.path.join(SCENES, "Game.json"), game_scene())
+    write_json(os.path.join(RES, "Drive", "index.json"), drive_resources())
+
+
+if __name__ == "__main__":
+    main()

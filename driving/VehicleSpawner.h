@@ -1,0 +1,80 @@
+#pragma once
+// The driving scene's spawner. When the scene starts it loads the terrain of the chosen world
+// and, in free roam and career, the chosen vehicle's scene, both additively. Once the vehicle
+// scene is there it copies the scene's first root (the template, inactive in its data) onto the
+// world's spawn point under vehiclesParent, names it with the saved index, and wires the control
+// panel, the vehicle changer, the winch and the touch input to the copy. On the frames after
+// the spawn it places the front lights (at most lightsTries tries) and, once, the exhaust smoke
+// that the built body mods call for. Reached through `instance`.
+//
+// The dashboard and the result screen, which also receive the controller and the checkpoint
+// arrow, are not part of the drive yet.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/VehicleType.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Singleton.h"
+#include "platform/engine/UI.h"
+#include "platform/vehicle_physics.h"
+#include "platform/vehicle_physics/DrivingScene.h"
+
+class ExhaustParticles;
+class VehicleBuilder;
+class VehicleSettings;
+
+class VehicleSpawner : public engine::SceneSingleton<VehicleSpawner> {
+public:
+    engine::Ref<engine::VehicleChanger> VehicleChanger;
+    engine::Ref<::VehicleSettings> VehicleSettings;
+    engine::Ref<::ExhaustParticles> ExhaustParticles;
+    engine::Ref<engine::MobileInputManager> MobileInputManager;
+    engine::Ref<engine::GameObject> tempCamera;     // shown while loading
+    engine::Ref<engine::GameObject> loadingCanvas;  // the loading screen
+    engine::Ref<engine::GameObject> gameCanvas;     // the in-drive interface
+    engine::Ref<engine::Transform> vehiclesParent;
+    // The spawn point of each world, by terrain number; each has a marker mesh.
+    std::vector<engine::Ref<engine::Transform>> spawningPosition;
+    engine::Ref<engine::GameObject> frontLightPrefab;  // one front light, copied per light point
+    engine::Ref<engine::Image> gasPedal;
+    engine::Ref<engine::Image> brakePedal;
+    std::shared_ptr<engine::AudioClip> dieselEngineSound;
+    engine::Ref<engine::Transform> arrow;  // the vehicle's "Arrow" child, set at the spawn
+
+    bool spawned = false;
+    bool lightsSet = false;
+    bool smokeSet = false;
+    std::string sceneName;
+    std::vector<engine::Ref<engine::GameObject>> otherSceneObject;
+    engine::Ref<engine::GameObject> playerObject;  // the template
+    int lightsTriesCounter = 0;
+    int lightsTries = 5;
+
+    // "Terrain" and the world's number counted from 1.
+    static std::string GetTerrainScene();
+    // The vehicle scene of the chosen owned slot; empty when the slot or its kind names none.
+    static std::string GetSceneName();
+    static VehicleType GetVehicleType();
+
+    void SetMobileInput();
+    void LoadTerrainManually();
+    void SpawnSelected();
+    void SetLights();
+    void SetSmoke(engine::VehicleController* vc, ::VehicleBuilder* vb);
+
+    // The spawned copy; null before the spawn.
+    engine::GameObject* vehicleCopy() const { return copy_.Get(); }
+
+    void Start() override;
+    void Update() override;
+
+private:
+    // The spawn point of the chosen world; null for a terrain number that has none.
+    engine::Transform* SpawnPoint() const;
+    // Loads `scene` additively if the build list has it.
+    static void LoadAdditive(const std::string& scene);
+    engine::Ref<engine::GameObject> copy_;
+};

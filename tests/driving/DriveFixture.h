@@ -1,0 +1,73 @@
+#pragma once
+// A world for the drive's components on the fixture content tests/fixtures/drive (scenes
+// "Game", "Garage", "Terrain1" and the vehicle scene "Truck"), with an empty store, and the
+// pieces the components are wired to, made in code.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/GamePlayData.h"
+#include "core/InfoMessage.h"
+#include "platform/engine.h"
+#include "platform/engine/Prefs.h"
+#include "platform/physics.h"
+#include "platform/vehicle_physics.h"
+#include "tests/engine/EngineFixture.h"
+
+namespace drive_testing {
+
+class DriveTest : public testing_support::EngineTest {
+protected:
+    DriveTest() : EngineTest("drive") {}
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        store_ = engine::PreferencesStore::OpenInMemory();
+        engine::PlayerPrefs::Use(store_.get());
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        engine::PlayerPrefs::Use(nullptr);
+    }
+
+    // A vehicle that floats where it is put (no gravity, no wheels), with a front and a rear
+    // axle.
+    static engine::VehicleController* Vehicle(const std::string& name,
+                                              engine::Transform* parent = nullptr) {
+        engine::GameObject* go = engine::GameObject::Create(name, parent);
+        auto* body = go->AddComponent<engine::Rigidbody>();
+        body->mass = 1000.0f;
+        body->useGravity = false;
+        auto* vc = go->AddComponent<engine::VehicleController>();
+        vc->simulate = false;
+        vc->axles.resize(2);
+        return vc;
+    }
+
+    // The scene's toast: its text, and the message it shows ("" while hidden).
+    static InfoMessage* Toast() {
+        engine::GameObject* go = engine::GameObject::Create("Toast");
+        auto* info = go->AddComponent<InfoMessage>();
+        engine::GameObject* text = engine::GameObject::Create("Text", go->transform());
+        info->message = text->AddComponent<engine::Text>();
+        return info;
+    }
+    static std::string Shown(const InfoMessage* info) {
+        const engine::Text* text = info->message.Get();
+        return text && text->gameObject()->activeInHierarchy() ? text->text : "";
+    }
+
+    // A button with its image, as the panel's are.
+    static engine::Button* MakeButton(const std::string& name) {
+        engine::GameObject* go = engine::GameObject::Create(name);
+        go->AddComponent<engine::Image>();
+        return go->AddComponent<engine::Button>();
+    }
+
+private:
+    std::unique_ptr<engine::PreferencesStore> store_;
+};
+
+}  // namespace drive_testing
