@@ -4,6 +4,8 @@
 // masses, wheels and terrain. The two run in the same process, in alternating blocks of frames,
 // so that the machine's noise falls on both. Every frame is timed on its own: the counters give
 // the median and 99th percentile of each, their ratios, and the heap allocations of a game frame.
+// The models carry their mud and water (MudWater), so its per-frame reading of the wheels' ground,
+// all dry here, is part of the game frame.
 
 #include <benchmark/benchmark.h>
 

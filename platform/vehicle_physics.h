@@ -300,6 +300,16 @@ public:
     // Makes `clip` the idle sound (the first clip) and plays it.
     void RefreshIdleSound(std::shared_ptr<AudioClip> clip);
 
+    // Asks for at least `amount` (0 to 1) of handbrake, so that several components can hold the
+    // vehicle whatever order they run in. The asks made during a frame (Update, LateUpdate,
+    // invokes, coroutines) are taken at the start of the next frame: every physics step of that
+    // frame brakes with the strongest of them and `input.handbrake`; then they are cleared, so
+    // a hold asks every frame. An ask made in a physics step counts from the next frame too.
+    // Unlike `input`, asks hold while `canControl` is off; a trailer has no handbrake of its own.
+    void RequestHandbrake(float amount);
+    // The strongest ask taken for the steps of this frame (0 when none).
+    float handbrakeAsk() const { return handbrakeTaken_; }
+
     void Awake() override;
     void OnEnable() override;
     void Start() override;
@@ -318,7 +328,9 @@ private:
     Ref<VehicleController> towedBy_;
     mutable Ref<Rigidbody> body_;
     float shiftTimer_ = 0.0f;
-    float throttle_ = 0.0f;  // applied in the last step
+    float throttle_ = 0.0f;        // applied in the last step
+    float handbrakeAsked_ = 0.0f;  // strongest ask of the frame running
+    float handbrakeTaken_ = 0.0f;  // the previous frame's, for this frame's steps
 };
 
 }  // namespace engine

@@ -456,6 +456,17 @@ def axle_sets(d, types):
 
 # ---------------------------------------------------------------- wheels and root
 
+# The mud and water sprays of a wheel (MudWater plays them), at its hub.
+SPRAYS = {"MudSpray": (0.35, [0.36, 0.26, 0.16, 1]),
+          "WaterSpray": (0.3, [0.75, 0.85, 0.95, 0.6])}
+
+
+def sprays(d):
+    return [obj(name, (0, d.hub_y, 0), components=[{
+        "type": "ParticleSystem", "playOnAwake": False, "startSize": size, "startColor": color,
+        "emissionRate": 30}]) for name, (size, color) in SPRAYS.items()]
+
+
 def wheels(d, root, six, h):
     names = [(c, d.corner(c)) for c in CORNERS]
     if six:
@@ -478,7 +489,8 @@ def wheels(d, root, six, h):
             visuals.append({"name": "Wheel" + c, "prefab": "Vehicles/Wheel",
                             "position": [x, d.hub_y, z],
                             "scale": r4((d.width, d.radius, d.radius))})
-        controllers.append(obj("WheelCollider" + c, (x, 0, z), components=[wc]))
+        controllers.append(obj("WheelCollider" + c, (x, 0, z), components=[wc],
+                               children=sprays(d)))
         paths.append(f"{root}/WheelColliders/WheelCollider{c}")
     return obj("Wheels", children=visuals), obj("WheelColliders", children=controllers), paths
 
@@ -539,6 +551,9 @@ def root_components(m, d, paths, h):
     ]
     if six:
         comps.append({"type": "SuspensionAdditionalAxle", "isRearAxle": True})
+    comps.append({"type": "MudWater", "VehicleController": m["name"], "rigidBody": m["name"],
+                  "mud": [p + "/MudSpray" for p in paths],
+                  "water": [p + "/WaterSpray" for p in paths]})
     return comps
 
 

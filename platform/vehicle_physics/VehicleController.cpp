@@ -143,6 +143,7 @@ void VehicleController::Awake() {
 }
 
 void VehicleController::OnEnable() {
+    handbrakeAsked_ = handbrakeTaken_ = 0.0f;  // asks from before it was disabled are stale
     auto& vehicles = VehicleSim::Vehicles();
     if (std::find(vehicles.begin(), vehicles.end(), this) == vehicles.end())
         vehicles.push_back(this);
@@ -211,6 +212,11 @@ void VehicleController::Detach() {
     if (VehicleController* trailer = trailerHandler.trailer.Get()) trailer->towedBy_ = nullptr;
     trailerHandler.trailer = nullptr;
     trailerHandler.attached = false;
+}
+
+void VehicleController::RequestHandbrake(float amount) {
+    // NaN compares false and is ignored.
+    if (amount > handbrakeAsked_) handbrakeAsked_ = std::min(amount, 1.0f);
 }
 
 void VehicleController::Update() {
@@ -292,6 +298,9 @@ void VehicleController::UpdateWheelVisuals() {
 }
 
 static const bool vehicleResetRegistered = [] {
+    Engine::AddFrameStartHook([] {
+        for (VehicleController* vc : VehicleSim::Vehicles()) VehicleSim::TakeHandbrakeAsks(*vc);
+    });
     Engine::AddResetHook([] {
         VehicleSim::Vehicles().clear();
         GroundTables().clear();

@@ -197,6 +197,7 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
     float vertical = controlled ? Clamp(vc.input.vertical, -1.0f, 1.0f) : 0.0f;
     float steering = controlled ? Clamp(vc.input.steering, -1.0f, 1.0f) : 0.0f;
     float handbrake = controlled ? Clamp(vc.input.handbrake, 0.0f, 1.0f) : 0.0f;
+    if (!vc.isTrailer) handbrake = std::max(handbrake, vc.handbrakeTaken_);
     float forwardSpeed = rb ? Vector3::Dot(rb->velocity(), forward) : 0.0f;
     Gearbox& gb = vc.gearbox;
     const int topGear = std::max(1, static_cast<int>(gb.gearRatios.size()));

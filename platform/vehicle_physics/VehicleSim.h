@@ -16,6 +16,11 @@ public:
     // Which side of its vehicle a wheel is on.
     static bool IsLeft(const VehicleController& vc, const WheelController& w);
     static void SetLeft(WheelController& w, bool left) { w.left_ = left; }
+    // At the start of a frame: the previous frame's handbrake asks become this frame's.
+    static void TakeHandbrakeAsks(VehicleController& vc) {
+        vc.handbrakeTaken_ = vc.handbrakeAsked_;
+        vc.handbrakeAsked_ = 0.0f;
+    }
 };
 
 }  // namespace engine

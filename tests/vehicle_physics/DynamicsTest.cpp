@@ -1,6 +1,6 @@
 // Vehicle dynamics: suspension and dampers, drive and limiter, the engine speed, brakes on a
-// slope, ground presets, differentials (also with a wheel in the air), long runs, drops and
-// trailers.
+// slope (also asked for by components), ground presets, differentials (also with a wheel in the
+// air), long runs, drops and trailers.
 
 #include <algorithm>
 #include <cmath>
@@ -212,6 +212,28 @@ TEST_F(SlopeTest, TheHandbrakeHoldsTheVehicleOnATwentyPercentSlope) {
 TEST_F(SlopeTest, WithoutTheHandbrakeTheVehicleRollsBack) {
     TestVehicle v = OnSlope(0);
     Vector3 start = v.root->transform()->position();
+    Engine::Steps(200);
+    EXPECT_LT(v.root->transform()->position().z, start.z - 2.0f);
+}
+
+namespace {
+class HandbrakeHold : public Behaviour {
+public:
+    Ref<VehicleController> vc;
+    void Update() override { vc->RequestHandbrake(1); }
+};
+}  // namespace
+
+TEST_F(SlopeTest, AHandbrakeAskedEveryFrameHoldsTheVehicleEvenWithoutControlUntilTheAsksStop) {
+    TestVehicle v = OnSlope(1);
+    auto* hold = v.root->AddComponent<HandbrakeHold>();
+    hold->vc = v.vc;
+    v.vc->input.handbrake = 0;  // the driver lets go; the ask holds on
+    v.vc->canControl = false;
+    Vector3 start = v.root->transform()->position();
+    Engine::Steps(500);
+    EXPECT_LT(Vector3::Distance(v.root->transform()->position(), start), 0.01f);
+    hold->SetEnabled(false);
     Engine::Steps(200);
     EXPECT_LT(v.root->transform()->position().z, start.z - 2.0f);
 }
