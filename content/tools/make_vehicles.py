@@ -696,7 +696,7 @@ HANDLING = {
     "Quad": {"mass": 340, "power": 30, "rpm": (1200, 8000),
              "gears": [2.4, 1.75, 1.4, 1.15, 0.95], "final_drive": 9.0, "reverse": 2.4,
              "driven": [1], "diffs": [("Open", 0), ("Locking", 1)],
-             "frequency": (2.0, 2.2), "damping_ratio": 0.35,
+             "frequency": (2.0, 2.2), "damping_ratio": 0.4,
              "com_height": 0.5, "com_z": 0.1, "drag_area": 0.55, "wheel_mass": 10},
     "SideBySide": {"mass": 750, "power": 60, "rpm": (1000, 7500),
                    "gears": [2.9, 1.95, 1.45, 1.15, 0.95], "final_drive": 9.2, "reverse": 2.9,
