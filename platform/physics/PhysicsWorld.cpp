@@ -85,6 +85,34 @@ struct SameBodyFilter : btOverlapFilterCallback {
 };
 SameBodyFilter sameBodyFilter;
 
+// Bullet's height field, with its ray accelerator's chunk bounds refit where heights changed in
+// place.
+class HeightField : public btHeightfieldTerrainShape {
+public:
+    using btHeightfieldTerrainShape::btHeightfieldTerrainShape;
+
+    void RefitChunks(int x0, int z0, int x1, int z1) {
+        const int size = m_vboundsChunkSize;
+        if (size <= 0 || m_vboundsGrid.size() == 0) return;
+        // A chunk spans its own samples and the first of the next one.
+        const int cx0 = std::max(0, (x0 - 1) / size), cz0 = std::max(0, (z0 - 1) / size);
+        const int cx1 = std::min(m_vboundsGridWidth - 1, x1 / size);
+        const int cz1 = std::min(m_vboundsGridLength - 1, z1 / size);
+        for (int cz = cz0; cz <= cz1; ++cz)
+            for (int cx = cx0; cx <= cx1; ++cx) {
+                const int xs = cx * size, zs = cz * size;
+                Range r(getRawHeightFieldValue(xs, zs), getRawHeightFieldValue(xs, zs));
+                for (int z = zs; z <= std::min(zs + size, m_heightStickLength - 1); ++z)
+                    for (int x = xs; x <= std::min(xs + size, m_heightStickWidth - 1); ++x) {
+                        const btScalar h = getRawHeightFieldValue(x, z);
+                        r.min = std::min(r.min, h);
+                        r.max = std::max(r.max, h);
+                    }
+                m_vboundsGrid[cx + cz * m_vboundsGridWidth] = r;
+            }
+    }
+};
+
 Mesh* MeshOf(const MeshCollider& mc) {
     if (mc.sharedMesh) return mc.sharedMesh.get();
     if (auto* mf = mc.GetComponent<MeshFilter>()) return mf->sharedMesh.get();
@@ -440,15 +468,17 @@ static std::unique_ptr<btCollisionShape> BuildTerrain(ColliderState& s, const Te
     if (!(d->size.x > 0.0f) || !(d->size.z > 0.0f) || !std::isfinite(d->size.y))
         return fail("has a size that is not positive");
     s.heightData.resize(d->heights.size());
-    float lo = INFINITY, hi = -INFINITY;
+    // The data's whole span, so that heights changed in place within it keep the shape valid.
+    float lo = std::min(0.0f, d->size.y), hi = std::max(0.0f, d->size.y);
     for (size_t i = 0; i < d->heights.size(); ++i) {
         float h = std::isfinite(d->heights[i]) ? d->heights[i] * d->size.y : 0.0f;
         s.heightData[i] = h;
         lo = std::min(lo, h);
         hi = std::max(hi, h);
     }
-    auto shape = std::make_unique<btHeightfieldTerrainShape>(res, res, s.heightData.data(), lo, hi,
-                                                             1, false);
+    s.heightLow = lo;
+    s.heightHigh = hi;
+    auto shape = std::make_unique<HeightField>(res, res, s.heightData.data(), lo, hi, 1, false);
     shape->setLocalScaling(btVector3(d->size.x / static_cast<float>(res - 1), 1.0f,
                                      d->size.z / static_cast<float>(res - 1)));
     shape->buildAccelerator();
@@ -906,6 +936,38 @@ void PhysicsWorld::DispatchTriggers() {
         deliver(pair.a, pair.b, kind);
         deliver(pair.b, pair.a, kind);
     }
+}
+
+// ---------------- terrain heights ----------------
+
+void PhysicsWorld::RefreshHeights(const TerrainCollider& tc, int x0, int z0, int x1, int z1) {
+    ColliderState* s = tc.state_;
+    const TerrainData* d = tc.terrainData.get();
+    // A shape not built from this data yet reads the heights when it is.
+    if (!s || !s->shape || !d || s->key.data != d) return;
+    const int res = d->heightmapResolution;
+    if (res < 2 || s->heightData.size() != static_cast<size_t>(res) * static_cast<size_t>(res) ||
+        d->heights.size() != s->heightData.size()) {
+        s->key = ShapeKey{};  // the next step builds it again
+        return;
+    }
+    x0 = std::max(x0, 0);
+    z0 = std::max(z0, 0);
+    x1 = std::min(x1, res - 1);
+    z1 = std::min(z1, res - 1);
+    if (x0 > x1 || z0 > z1) return;
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const size_t i =
+                static_cast<size_t>(z) * static_cast<size_t>(res) + static_cast<size_t>(x);
+            const float h = std::isfinite(d->heights[i]) ? d->heights[i] * d->size.y : 0.0f;
+            if (h < s->heightLow || h > s->heightHigh) {
+                s->key = ShapeKey{};
+                return;
+            }
+            s->heightData[i] = h;
+        }
+    static_cast<HeightField*>(s->shape.get())->RefitChunks(x0, z0, x1, z1);
 }
 
 // ---------------- ray casts ----------------
