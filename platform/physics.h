@@ -132,6 +132,9 @@ public:
 // A height field with a grid of ground texture indices (the dominant texture of each cell).
 // Heights are fractions of size.y, row by row along z: heights[z * heightmapResolution + x].
 // The terrain's object stands at its corner (x 0, z 0); the field spans size.x by size.z.
+// As a resource it is a JSON asset or a binary file "<path>.terrain", little-endian: "OTRN",
+// u16 version 1, u16 heightmapResolution, f32 size x y z, u16 alphamapResolution, u16 0, the
+// heights as u16 (65535 is size.y), then the texture indices as u8.
 class TerrainData : public Asset {
 public:
     int heightmapResolution = 0;  // samples per side, at least 2
