@@ -18,6 +18,7 @@ if awk 'length > 100 { printf "%s:%d: line of %d columns (at most 100)\n", FILEN
 echo "== generated content"
 python3 content/tools/make_vehicles.py || status=1
 python3 content/tools/make_garage.py || status=1
+python3 content/tools/make_terrain.py || status=1
 python3 tests/fixtures/suspension/make_models.py || status=1
 if ! git diff --exit-code --stat -- content tests/fixtures ':(exclude)*.py'; then
     echo "the generated content above differs from what the generators write; run them and commit"
