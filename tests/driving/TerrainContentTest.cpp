@@ -8,6 +8,7 @@
 
 #include "core/GamePlayData.h"
 #include "driving/GroundDetectionTerrain.h"
+#include "driving/TerrainDeformation.h"
 #include "driving/TerrainGroundDetection.h"
 #include "platform/deform.h"
 #include "platform/engine.h"
@@ -137,6 +138,57 @@ TEST_F(TerrainContentTest, WithoutTheCopyTheMudAndWaterAreNotTold) {
     for (auto [x, z] : {std::pair{0.0f, 30.0f}, {0.0f, 80.0f}}) {
         const engine::RaycastHit hit = Down(x, z);
         EXPECT_EQ(detection->GetPresetAt(hit.collider.Get(), hit.point).name, "Default");
+    }
+}
+
+// Every content model, put on the spawn pad the way a drive puts it there, crosses the mud and
+// the water at walking pace and dents the mud on its way.
+TEST_F(TerrainContentTest, EveryModelDrivesFromThePadThroughTheMudAndTheWater) {
+    const char* const models[] = {"Pickup",      "Suv",       "Quad",   "SideBySide",
+                                  "RockCrawler", "MuscleCar", "Hauler", "Expedition"};
+    for (const char* model : models) {
+        SCOPED_TRACE(model);
+        engine::Engine::Reset();
+        engine::Scene* scene = Load("Terrain1");
+        ASSERT_NE(scene, nullptr);
+        engine::Instantiate(engine::Resources::LoadPrefab("Vehicles/VehicleScene"));
+        GameObject* vehicle =
+            engine::Instantiate(engine::Resources::LoadPrefab(std::string("MainVehicles/") + model),
+                                Vector3{0.0f, 0.6f, 0.0f}, engine::Quaternion::identity());
+        ASSERT_NE(vehicle, nullptr);
+        vehicle->SetActive(true);
+        vehicle->AddComponent<TerrainDeformation>();
+        auto* vc = vehicle->GetComponent<engine::VehicleController>();
+        ASSERT_NE(vc, nullptr);
+        GroundTable(0);
+        float furthest = 0.0f;
+        bool upright = true, inMud = false, inWater = false;
+        int frames = 0;
+        for (; frames < 60 * 120 && vehicle->transform()->position().z < 95.0f; ++frames) {
+            vc->input.vertical = vc->speed() < 2.0f ? 0.6f : 0.0f;
+            engine::Engine::Step();
+            furthest = std::max(furthest, vehicle->transform()->position().z);
+            upright = upright && vehicle->transform()->up().y > 0.8f;
+            for (const auto& wheel : vc->wheels) {
+                const std::string& preset = wheel->activeFrictionPreset().name;
+                inMud = inMud || preset == "Mud";
+                inWater = inWater || preset == "Water";
+            }
+        }
+        EXPECT_TRUE(inMud);
+        EXPECT_TRUE(inWater);
+        EXPECT_GE(furthest, 95.0f) << "stopped at z " << furthest << " after " << frames;
+        EXPECT_TRUE(upright);
+        EXPECT_LT(std::abs(vehicle->transform()->position().x), 6.0f);
+        float lowest = 1.0f;
+        GameObject* mud = scene->Find("Mud Area");
+        ASSERT_NE(mud, nullptr);
+        for (int i = 0; i < mud->transform()->childCount(); ++i) {
+            const auto& data =
+                mud->transform()->GetChild(i)->GetComponent<engine::TerrainCollider>()->terrainData;
+            for (float h : data->heights) lowest = std::min(lowest, h * data->size.y);
+        }
+        EXPECT_LT(lowest, 0.49f) << "the wheels dent the mud";
     }
 }
 
