@@ -85,30 +85,23 @@ struct SameBodyFilter : btOverlapFilterCallback {
 };
 SameBodyFilter sameBodyFilter;
 
-// Bullet's height field, with its ray accelerator's chunk bounds refit where heights changed in
-// place.
+// Bullet's height field, whose ray accelerator's chunk bounds take heights changed in place.
 class HeightField : public btHeightfieldTerrainShape {
 public:
     using btHeightfieldTerrainShape::btHeightfieldTerrainShape;
 
-    void RefitChunks(int x0, int z0, int x1, int z1) {
+    // Widens the bounds of the chunks that hold the sample (x, z) to its new height. Bounds
+    // only ever grow this way, which keeps them true at the cost of one compare per chunk.
+    void Widen(int x, int z, btScalar h) {
         const int size = m_vboundsChunkSize;
         if (size <= 0 || m_vboundsGrid.size() == 0) return;
         // A chunk spans its own samples and the first of the next one.
-        const int cx0 = std::max(0, (x0 - 1) / size), cz0 = std::max(0, (z0 - 1) / size);
-        const int cx1 = std::min(m_vboundsGridWidth - 1, x1 / size);
-        const int cz1 = std::min(m_vboundsGridLength - 1, z1 / size);
-        for (int cz = cz0; cz <= cz1; ++cz)
-            for (int cx = cx0; cx <= cx1; ++cx) {
-                const int xs = cx * size, zs = cz * size;
-                Range r(getRawHeightFieldValue(xs, zs), getRawHeightFieldValue(xs, zs));
-                for (int z = zs; z <= std::min(zs + size, m_heightStickLength - 1); ++z)
-                    for (int x = xs; x <= std::min(xs + size, m_heightStickWidth - 1); ++x) {
-                        const btScalar h = getRawHeightFieldValue(x, z);
-                        r.min = std::min(r.min, h);
-                        r.max = std::max(r.max, h);
-                    }
-                m_vboundsGrid[cx + cz * m_vboundsGridWidth] = r;
+        for (int cz = z / size; cz >= 0 && cz >= (z - 1) / size; --cz)
+            for (int cx = x / size; cx >= 0 && cx >= (x - 1) / size; --cx) {
+                if (cx >= m_vboundsGridWidth || cz >= m_vboundsGridLength) continue;
+                Range& r = m_vboundsGrid[cx + cz * m_vboundsGridWidth];
+                r.min = std::min(r.min, h);
+                r.max = std::max(r.max, h);
             }
     }
 };
@@ -956,6 +949,7 @@ void PhysicsWorld::RefreshHeights(const TerrainCollider& tc, int x0, int z0, int
     x1 = std::min(x1, res - 1);
     z1 = std::min(z1, res - 1);
     if (x0 > x1 || z0 > z1) return;
+    auto* field = static_cast<HeightField*>(s->shape.get());
     for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) {
             const size_t i =
@@ -966,8 +960,8 @@ void PhysicsWorld::RefreshHeights(const TerrainCollider& tc, int x0, int z0, int
                 return;
             }
             s->heightData[i] = h;
+            field->Widen(x, z, h);
         }
-    static_cast<HeightField*>(s->shape.get())->RefitChunks(x0, z0, x1, z1);
 }
 
 // ---------------- ray casts ----------------
