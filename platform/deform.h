@@ -3,8 +3,9 @@
 //
 // A GroundDeformer sits on the parent of its deformable grounds: the TerrainColliders on its
 // object and on its direct children. When it starts, each ground gets terrain data of its own (a
-// copy), so that a dent never reaches the shared asset or another ground. The colliders follow
-// the dents in place (TerrainCollider::RefreshHeights): no allocation and no rebuild per dent.
+// copy), so that a dent never reaches the shared asset or another ground, and is made
+// deformable. The colliders follow the dents in place (TerrainCollider::RefreshHeights): no
+// allocation and no rebuild per dent.
 
 #include <vector>
 

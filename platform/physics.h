@@ -148,18 +148,20 @@ public:
     int GetTextureIndex(float localX, float localZ) const;
 };
 
-// Collides as the terrain data's height field. Its height span is the data's whole one, 0 to
-// size.y (wider where the data leaves it), so heights may change in place within it. Bad data
-// (sizes that do not match) is logged and collides as nothing.
+// Collides as the terrain data's height field. Bad data (sizes that do not match) is logged and
+// collides as nothing.
 class TerrainCollider : public Collider {
 public:
     std::shared_ptr<TerrainData> terrainData;
+    // The field spans the data's whole height, 0 to size.y, instead of its heights only, so that
+    // heights may change in place anywhere within it (see RefreshHeights).
+    bool deformable = false;
 
     // The ground texture index under a world point; -1 when none.
     int GetTextureIndex(Vector3 worldPoint) const;
     // The data's heights changed in the samples x0..x1, z0..z1 (inclusive; clamped to the
-    // field): the height field takes them in place. A height outside its span rebuilds it at the
-    // next step instead.
+    // field): the height field takes them in place. A height outside its span (the heights it
+    // was built with, or 0 to size.y when deformable) rebuilds it at the next step instead.
     void RefreshHeights(int x0, int z0, int x1, int z1);
 };
 

@@ -37,6 +37,7 @@ void GroundDeformer::Take(TerrainCollider* collider) {
     own->textureIndices = shared->textureIndices;
     grounds_.push_back({collider, own->heights});
     collider->terrainData = std::move(own);
+    collider->deformable = true;
 }
 
 void GroundDeformer::Deform(Vector3 worldPoint, Vector3 force) {

@@ -292,6 +292,7 @@ ENGINE_REFLECT(TerrainData, Asset) {
 
 ENGINE_REFLECT(TerrainCollider, Collider) {
     t.Field("terrainData", &TerrainCollider::terrainData);
+    t.Field("deformable", &TerrainCollider::deformable);
 }
 
 ENGINE_REFLECT(Joint, Behaviour) {

@@ -435,10 +435,13 @@ static ShapeKey MakeKey(const ColliderState& s, bool onBody, bool moved) {
             k.convex = mesh->convex || onBody;
             break;
         }
-        case ColliderKind::Terrain:
-            k.data = static_cast<const TerrainCollider*>(c)->terrainData.get();
+        case ColliderKind::Terrain: {
+            auto* terrain = static_cast<const TerrainCollider*>(c);
+            k.data = terrain->terrainData.get();
             k.scale = Vector3::one();  // a terrain takes its size from its data
+            k.deformable = terrain->deformable;
             break;
+        }
         default:
             break;
     }
@@ -461,8 +464,13 @@ static std::unique_ptr<btCollisionShape> BuildTerrain(ColliderState& s, const Te
     if (!(d->size.x > 0.0f) || !(d->size.z > 0.0f) || !std::isfinite(d->size.y))
         return fail("has a size that is not positive");
     s.heightData.resize(d->heights.size());
-    // The data's whole span, so that heights changed in place within it keep the shape valid.
-    float lo = std::min(0.0f, d->size.y), hi = std::max(0.0f, d->size.y);
+    // A deformable field spans the data's whole height, so that heights changed in place within
+    // it keep the shape valid; any other spans its heights only (a tighter field is cheaper).
+    float lo = INFINITY, hi = -INFINITY;
+    if (tc.deformable) {
+        lo = std::min(0.0f, d->size.y);
+        hi = std::max(0.0f, d->size.y);
+    }
     for (size_t i = 0; i < d->heights.size(); ++i) {
         float h = std::isfinite(d->heights[i]) ? d->heights[i] * d->size.y : 0.0f;
         s.heightData[i] = h;

@@ -32,6 +32,7 @@ struct ShapeKey {
     int direction = 0;
     const void* data = nullptr;
     bool convex = false;
+    bool deformable = false;
     bool operator==(const ShapeKey&) const = default;
 };
 
