@@ -132,6 +132,9 @@ public:
 // A height field with a grid of ground texture indices (the dominant texture of each cell).
 // Heights are fractions of size.y, row by row along z: heights[z * heightmapResolution + x].
 // The terrain's object stands at its corner (x 0, z 0); the field spans size.x by size.z.
+// As a resource it is a JSON asset or a binary file "<path>.terrain", little-endian: "OTRN",
+// u16 version 1, u16 heightmapResolution, f32 size x y z, u16 alphamapResolution, u16 0, the
+// heights as u16 (65535 is size.y), then the texture indices as u8.
 class TerrainData : public Asset {
 public:
     int heightmapResolution = 0;  // samples per side, at least 2
@@ -150,9 +153,16 @@ public:
 class TerrainCollider : public Collider {
 public:
     std::shared_ptr<TerrainData> terrainData;
+    // The field spans the data's whole height, 0 to size.y, instead of its heights only, so that
+    // heights may change in place anywhere within it (see RefreshHeights).
+    bool deformable = false;
 
     // The ground texture index under a world point; -1 when none.
     int GetTextureIndex(Vector3 worldPoint) const;
+    // The data's heights changed in the samples x0..x1, z0..z1 (inclusive; clamped to the
+    // field): the height field takes them in place. A height outside its span (the heights it
+    // was built with, or 0 to size.y when deformable) rebuilds it at the next step instead.
+    void RefreshHeights(int x0, int z0, int x1, int z1);
 };
 
 // Holds the body on its object to another body (or to the world when `connectedBody` is none).

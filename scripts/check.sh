@@ -19,6 +19,7 @@ echo "== generated content"
 python3 content/tools/make_vehicles.py || status=1
 python3 content/tools/make_garage.py || status=1
 python3 content/tools/make_game.py || status=1
+python3 content/tools/make_terrain.py || status=1
 python3 tests/fixtures/suspension/make_models.py || status=1
 if ! git diff --exit-code --stat -- content tests/fixtures ':(exclude)*.py'; then
     echo "the generated content above differs from what the generators write; run them and commit"

@@ -35,6 +35,7 @@ TOP_LEVEL = {"app": EVERYTHING, "bench": EVERYTHING}
 TEST_FOLDERS = {
     "engine": "platform",
     "physics": "platform",
+    "deform": "platform",
     "render": "platform",
     "vehicle_physics": "platform",
     "content": "vehicle",

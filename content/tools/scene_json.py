@@ -34,10 +34,14 @@ def dump(o, indent=0):
     return pad + text[:-1] + ', "children": [\n' + inner + "\n" + pad + "]}"
 
 
-def write_objects(path, roots):
+def write_objects(path, roots, render_settings=None):
+    """`render_settings`: the scene's sky and ambient light, set when it is the active scene."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
+    head = "{"
+    if render_settings:
+        head += '"renderSettings": ' + json.dumps(render_settings, separators=(", ", ": ")) + ",\n "
     with open(path, "w") as f:
-        f.write('{"objects": [\n' + ",\n".join(dump(r, 2) for r in roots) + "\n]}\n")
+        f.write(head + '"objects": [\n' + ",\n".join(dump(r, 2) for r in roots) + "\n]}\n")
 
 
 def write_json(path, value, ascii_only=True):

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "platform/engine/Engine.h"
@@ -25,6 +26,31 @@ ResourceCache& Cache() {
 }
 std::string ResourceFile(const std::string& path) {
     return Engine::ContentRoot() + "/Resources/" + path + ".json";
+}
+struct BinaryKind {
+    std::string extension;
+    Resources::BinaryReader read;
+};
+// Registered from static initialisers, so kept apart from the cache that UnloadAll clears.
+std::vector<BinaryKind>& BinaryKinds() {
+    static std::vector<BinaryKind> kinds;
+    return kinds;
+}
+// The asset in a binary file of a registered kind at `path`; null when there is none.
+std::shared_ptr<Asset> LoadBinary(const std::string& path) {
+    for (const BinaryKind& kind : BinaryKinds()) {
+        const std::string file = Engine::ContentRoot() + "/Resources/" + path + kind.extension;
+        std::ifstream in(file, std::ios::binary);
+        if (!in) continue;
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+        if (in.bad()) throw ContentError(file + ": the file cannot be read");
+        std::shared_ptr<Asset> asset = kind.read(file, bytes);
+        if (!asset) throw ContentError(file + ": the file holds no asset");
+        asset->name = path;
+        return asset;
+    }
+    return nullptr;
 }
 // The entries of a folder's index.json, parsed once; null when the folder has none.
 const json& Manifest(const std::string& file) {
@@ -69,6 +95,10 @@ GameObject* Resources::LoadPrefab(const std::string& path) {
     return raw;
 }
 
+void Resources::AddBinaryReader(const std::string& extension, BinaryReader reader) {
+    BinaryKinds().push_back({extension, std::move(reader)});
+}
+
 void Resources::UnloadAll() {
     Cache().prefabs.clear();
     Cache().assets.clear();
@@ -86,6 +116,10 @@ std::shared_ptr<Asset> detail::LoadAsset(const std::string& path, std::type_inde
     json doc;
     if (Resources::Exists(path)) {
         doc = detail::ParseFile(file);
+    } else if (std::shared_ptr<Asset> asset = LoadBinary(path)) {
+        cache.assets[path] = asset;
+        if (wanted && !TypeRegistry::Of(*asset).IsA(type)) return nullptr;
+        return asset;
     } else {
         // Without a file of its own, an asset may be an entry of its folder's index.json.
         const size_t slash = path.rfind('/');

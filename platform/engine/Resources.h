@@ -1,12 +1,16 @@
 #pragma once
 // Resources by path from the content folder's Resources/. A prefab ("MainVehicles/Truck") is a
 // JSON object tree loaded once as a template that stands outside every scene; other assets are
-// JSON files {"type": "Material", ...fields}, or entries of their folder's manifest
+// JSON files {"type": "Material", ...fields}, binary files of a kind a package reads (a terrain's
+// heights: "Terrains/Hills" from Terrains/Hills.terrain), or entries of their folder's manifest
 // (Resources/<folder>/index.json: {"Name": {"type": "Texture", ...fields}}) when they have no file.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 
@@ -26,6 +30,12 @@ public:
     }
     static bool Exists(const std::string& path);
     static void UnloadAll();
+
+    // Reads the asset in a binary file ending in `extension` (".terrain"); bad bytes throw a
+    // ContentError naming `file`. Registered once by the package that owns the asset's type.
+    using BinaryReader = std::function<std::shared_ptr<Asset>(const std::string& file,
+                                                              const std::vector<uint8_t>& bytes)>;
+    static void AddBinaryReader(const std::string& extension, BinaryReader reader);
 };
 
 }  // namespace engine

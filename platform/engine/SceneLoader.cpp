@@ -10,6 +10,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/Render.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/World.h"
@@ -447,11 +448,38 @@ GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotat
     return go;
 }
 
-std::vector<std::unique_ptr<GameObject>> detail::LoadObjects(const std::string& file) {
+std::vector<std::unique_ptr<GameObject>> detail::LoadObjects(const std::string& file,
+                                                             SceneRenderSettings* settings) {
     json doc = ParseFile(file);
     std::vector<std::unique_ptr<GameObject>> roots;
     SceneLoader(file).Build(doc, roots);
+    if (settings && doc.contains("renderSettings")) {
+        LoadContext ctx;
+        ctx.file = file;
+        const json& block = doc["renderSettings"];
+        if (!block.is_object()) ctx.Fail("\"renderSettings\" must be an object");
+        for (auto it = block.begin(); it != block.end(); ++it) {
+            ctx.field = "renderSettings." + it.key();
+            if (it.key() == "ambientLight") {
+                Color c;
+                FieldTraits<Color>::Load(it.value(), c, ctx);
+                settings->ambientLight = c;
+            } else if (it.key() == "skybox") {
+                std::shared_ptr<Material> sky;
+                if (!it.value().is_null())
+                    FieldTraits<std::shared_ptr<Material>>::Load(it.value(), sky, ctx);
+                settings->skybox = sky;
+            } else {
+                ctx.Fail("unknown render setting");
+            }
+        }
+    }
     return roots;
+}
+
+void detail::SceneRenderSettings::Apply() const {
+    if (ambientLight) RenderSettings::SetAmbientLight(*ambientLight);
+    if (skybox) RenderSettings::SetSkybox(*skybox);
 }
 
 }  // namespace engine

@@ -144,8 +144,9 @@ void World::CompleteLoads() {
         }
         if (!load.scene) continue;
         Scene* scene = load.scene;
+        detail::SceneRenderSettings settings;
         try {
-            scene->roots_ = detail::LoadObjects(load.file);
+            scene->roots_ = detail::LoadObjects(load.file, &settings);
         } catch (...) {
             std::erase_if(scenes, [scene](auto& s) { return s.get() == scene; });
             // Scenes still queued go too; the ones already loaded this frame stay, whole.
@@ -156,7 +157,12 @@ void World::CompleteLoads() {
         }
         for (auto& root : scene->roots_) root->scene_ = scene;
         scene->loaded_ = true;
-        if (!activeScene || load.mode == LoadSceneMode::Single) activeScene = scene;
+        if (!activeScene || load.mode == LoadSceneMode::Single) {
+            // Only the active scene's data sets the sky and ambient light: a scene loaded
+            // alongside leaves the ones its host (or the game's code) chose.
+            activeScene = scene;
+            settings.Apply();
+        }
         MarkDirty();
         for (auto& root : scene->roots_) root->RefreshActiveInHierarchy(true);
         for (size_t i = 0; i < scene->roots_.size(); ++i)

@@ -174,6 +174,10 @@ int TerrainCollider::GetTextureIndex(Vector3 worldPoint) const {
     return terrainData->GetTextureIndex(local.x, local.z);
 }
 
+void TerrainCollider::RefreshHeights(int x0, int z0, int x1, int z1) {
+    PhysicsWorld::Get().RefreshHeights(*this, x0, z0, x1, z1);
+}
+
 // ---------------- joints ----------------
 
 void Joint::OnEnable() {
@@ -299,6 +303,7 @@ ENGINE_REFLECT(TerrainData, Asset) {
 
 ENGINE_REFLECT(TerrainCollider, Collider) {
     t.Field("terrainData", &TerrainCollider::terrainData);
+    t.Field("deformable", &TerrainCollider::deformable);
 }
 
 ENGINE_REFLECT(Joint, Behaviour) {

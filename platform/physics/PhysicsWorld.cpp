@@ -85,6 +85,7 @@ struct SameBodyFilter : btOverlapFilterCallback {
 };
 SameBodyFilter sameBodyFilter;
 
+// Bullet's height field, whose ray accelerator's chunk bounds take heights changed in place.
 Mesh* MeshOf(const MeshCollider& mc) {
     if (mc.sharedMesh) return mc.sharedMesh.get();
     if (auto* mf = mc.GetComponent<MeshFilter>()) return mf->sharedMesh.get();
@@ -414,10 +415,13 @@ static ShapeKey MakeKey(const ColliderState& s, bool onBody, bool moved) {
             k.convex = mesh->convex || onBody;
             break;
         }
-        case ColliderKind::Terrain:
-            k.data = static_cast<const TerrainCollider*>(c)->terrainData.get();
+        case ColliderKind::Terrain: {
+            auto* terrain = static_cast<const TerrainCollider*>(c);
+            k.data = terrain->terrainData.get();
             k.scale = Vector3::one();  // a terrain takes its size from its data
+            k.deformable = terrain->deformable;
             break;
+        }
         default:
             break;
     }
@@ -455,6 +459,21 @@ public:
         RayTriangle(first, from, to, fraction, normal);
         RayTriangle(second, from, to, fraction, normal);
         return true;
+    }
+
+    // Widens the bounds of the chunks that hold the sample (x, z) to its new height. Bounds
+    // only ever grow this way, which keeps them true at the cost of one compare per chunk.
+    void Widen(int x, int z, btScalar h) {
+        const int size = m_vboundsChunkSize;
+        if (size <= 0 || m_vboundsGrid.size() == 0) return;
+        // A chunk spans its own samples and the first of the next one.
+        for (int cz = z / size; cz >= 0 && cz >= (z - 1) / size; --cz)
+            for (int cx = x / size; cx >= 0 && cx >= (x - 1) / size; --cx) {
+                if (cx >= m_vboundsGridWidth || cz >= m_vboundsGridLength) continue;
+                Range& r = m_vboundsGrid[cx + cz * m_vboundsGridWidth];
+                r.min = std::min(r.min, h);
+                r.max = std::max(r.max, h);
+            }
     }
 
 private:
@@ -510,13 +529,21 @@ static std::unique_ptr<btCollisionShape> BuildTerrain(ColliderState& s, const Te
     if (!(d->size.x > 0.0f) || !(d->size.z > 0.0f) || !std::isfinite(d->size.y))
         return fail("has a size that is not positive");
     s.heightData.resize(d->heights.size());
+    // A deformable field spans the data's whole height, so that heights changed in place within
+    // it keep the shape valid; any other spans its heights only (a tighter field is cheaper).
     float lo = INFINITY, hi = -INFINITY;
+    if (tc.deformable) {
+        lo = std::min(0.0f, d->size.y);
+        hi = std::max(0.0f, d->size.y);
+    }
     for (size_t i = 0; i < d->heights.size(); ++i) {
         float h = std::isfinite(d->heights[i]) ? d->heights[i] * d->size.y : 0.0f;
         s.heightData[i] = h;
         lo = std::min(lo, h);
         hi = std::max(hi, h);
     }
+    s.heightLow = lo;
+    s.heightHigh = hi;
     auto shape = std::make_unique<HeightFieldShape>(res, s.heightData.data(), lo, hi);
     shape->setLocalScaling(btVector3(d->size.x / static_cast<float>(res - 1), 1.0f,
                                      d->size.z / static_cast<float>(res - 1)));
@@ -975,6 +1002,39 @@ void PhysicsWorld::DispatchTriggers() {
         deliver(pair.a, pair.b, kind);
         deliver(pair.b, pair.a, kind);
     }
+}
+
+// ---------------- terrain heights ----------------
+
+void PhysicsWorld::RefreshHeights(const TerrainCollider& tc, int x0, int z0, int x1, int z1) {
+    ColliderState* s = tc.state_;
+    const TerrainData* d = tc.terrainData.get();
+    // A shape not built from this data yet reads the heights when it is.
+    if (!s || !s->shape || !d || s->key.data != d) return;
+    const int res = d->heightmapResolution;
+    if (res < 2 || s->heightData.size() != static_cast<size_t>(res) * static_cast<size_t>(res) ||
+        d->heights.size() != s->heightData.size()) {
+        s->key = ShapeKey{};  // the next step builds it again
+        return;
+    }
+    x0 = std::max(x0, 0);
+    z0 = std::max(z0, 0);
+    x1 = std::min(x1, res - 1);
+    z1 = std::min(z1, res - 1);
+    if (x0 > x1 || z0 > z1) return;
+    auto* field = static_cast<HeightFieldShape*>(s->shape.get());
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const size_t i =
+                static_cast<size_t>(z) * static_cast<size_t>(res) + static_cast<size_t>(x);
+            const float h = std::isfinite(d->heights[i]) ? d->heights[i] * d->size.y : 0.0f;
+            if (h < s->heightLow || h > s->heightHigh) {
+                s->key = ShapeKey{};
+                return;
+            }
+            s->heightData[i] = h;
+            field->Widen(x, z, h);
+        }
 }
 
 // ---------------- ray casts ----------------

@@ -32,6 +32,7 @@ struct ShapeKey {
     int direction = 0;
     const void* data = nullptr;
     bool convex = false;
+    bool deformable = false;
     bool operator==(const ShapeKey&) const = default;
 };
 
@@ -43,8 +44,9 @@ struct ColliderState {
     bool builtTrigger = false;
     std::unique_ptr<btCollisionShape> shape;  // null when the data gives no shape
     std::unique_ptr<btTriangleMesh> triangles;
-    std::vector<float> heightData;  // the height field reads it in place
-    Vector3 heightOffset;           // corner to the field's centre, in the terrain's frame
+    std::vector<float> heightData;        // the height field reads it in place
+    float heightLow = 0, heightHigh = 0;  // the height field's span, in metres
+    Vector3 heightOffset;                 // corner to the field's centre, in the terrain's frame
 
     BodyState* owner = nullptr;  // nearest body above (for a trigger: the body it moves with)
     bool inCompound = false;     // a solid child of owner's compound
@@ -106,6 +108,8 @@ public:
                  int layerMask, bool hitTriggers, const Rigidbody* ignore);
     void RaycastMany(const RaycastQuery* queries, int count, RaycastHit* hits, bool* found,
                      int layerMask, bool hitTriggers, const Rigidbody* ignore);
+    // A terrain collider's data changed in a block of samples (see TerrainCollider).
+    void RefreshHeights(const TerrainCollider& tc, int x0, int z0, int x1, int z1);
 
     btDiscreteDynamicsWorld& world() { return *world_; }
     Vector3 gravity = {0.0f, -9.81f, 0.0f};

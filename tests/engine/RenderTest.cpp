@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -431,6 +433,58 @@ TEST_F(RenderTest, MainCameraIsTheFirstEnabledTaggedOne) {
     Destroy(second->gameObject());
     EXPECT_EQ(Camera::main(), nullptr);
     Engine::Step();
+}
+
+TEST_F(RenderTest, TheActiveScenesDataSetsTheSkyAndAmbientLightAndOneLoadedBesideItDoesNot) {
+    const auto dir = std::filesystem::temp_directory_path() / "offroad-render-settings-test";
+    std::filesystem::create_directories(dir);
+    auto write = [&](const std::string& name, const std::string& settings) {
+        std::ofstream(dir / (name + ".json")) << R"({"renderSettings": )" + settings +
+                                                     R"(, "objects": [{"name": ")" + name +
+                                                     R"("}]})";
+        return (dir / (name + ".json")).string();
+    };
+    const std::string day =
+        write("Day", R"({"ambientLight": [0.5, 0.6, 0.7, 1], "skybox": "Materials/Glass"})");
+    const std::string beside = write("Beside", R"({"ambientLight": [1, 0, 0, 1]})");
+    const std::string noSky = write("NoSky", R"({"skybox": null})");
+    const Color authored{0.5f, 0.6f, 0.7f, 1.0f};
+
+    SceneManager::LoadSceneFile(day);
+    Engine::Step();
+    EXPECT_EQ(RenderSettings::ambientLight(), authored);
+    EXPECT_EQ(RenderSettings::skybox(), Resources::Load<Material>("Materials/Glass"));
+
+    // The game's code still sets them, and a scene loaded alongside keeps its choice.
+    RenderSettings::SetAmbientLight(Color::blue());
+    SceneManager::LoadSceneFile(beside, LoadSceneMode::Additive);
+    Engine::Step();
+    EXPECT_EQ(RenderSettings::ambientLight(), Color::blue());
+
+    // What a block leaves out stays; a null sky clears it.
+    SceneManager::LoadSceneFile(noSky);
+    Engine::Step();
+    EXPECT_EQ(RenderSettings::skybox(), nullptr);
+    EXPECT_EQ(RenderSettings::ambientLight(), Color::blue());
+
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"ambientLight": "red"})", "renderSettings.ambientLight"},
+        {R"({"skybox": "Materials/None"})", "renderSettings.skybox"},
+        {R"({"fogDensity": 1})", "unknown render setting"},
+        {R"([1, 2])", "must be an object"}};
+    for (const auto& [settings, says] : bad) {
+        const std::string file = write("Bad", settings);
+        SceneManager::LoadSceneFile(file);
+        try {
+            Engine::Step();
+            ADD_FAILURE() << settings << " loaded";
+        } catch (const ContentError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(file), std::string::npos) << message;
+            EXPECT_NE(message.find(says), std::string::npos) << message;
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(RenderTest, ScreenAndRenderSettingsReturnToDefaultsOnReset) {

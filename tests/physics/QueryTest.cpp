@@ -224,6 +224,43 @@ TEST_F(QueryTest, TerrainRaysFollowTheHeightsAndTheGridNamesTheTextureUnderAPoin
     EXPECT_EQ(terrain->GetTextureIndex({40, 0, 0}), -1) << "outside the terrain";
 }
 
+TEST_F(QueryTest, TerrainHeightsChangedInPlaceAreSeenWithinTheFieldsSpanAndBeyondIt) {
+    auto data = FlatTerrain(64, 33);  // 2 m between samples, x and z -32 to 32, 20 m high
+    data->heights.assign(33 * 33, 0.5f);
+    TerrainCollider* terrain = Terrain(data);
+    terrain->deformable = true;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 20, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 10.0f, 1e-3f);
+    data->heights[16 * 33 + 16] = 0.4f;  // the sample at the origin sinks 2 m
+    terrain->RefreshHeights(16, 16, 16, 16);
+    ASSERT_TRUE(Physics::Raycast({0, 20, 0}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 8.0f, 1e-3f);
+    // A slanted ray across cells that stays below the old ground: from 9.5 m at x -1 down to
+    // 8.5 m at x 1, into the new slope.
+    ASSERT_TRUE(Physics::Raycast({-1, 9.5f, 0}, {2, -1, 0}, hit, std::sqrt(5.0f)));
+    EXPECT_NEAR(hit.point.x, 2.0f / 3.0f, 1e-3f);
+    EXPECT_NEAR(hit.point.y, 9.0f - 1.0f / 3.0f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({10, 20, 10}, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 10.0f, 1e-3f);
+
+    // Beyond the span: 30 m, above the field's 20 m; and a field that is not deformable spans
+    // only the heights it was built with.
+    struct Case {
+        bool deformable;
+        float height;  // of the sample at the origin, a share of 20 m
+    };
+    for (const Case& c : {Case{true, 1.5f}, {false, 0.3f}}) {
+        terrain->deformable = c.deformable;
+        Engine::Step();
+        data->heights[16 * 33 + 16] = c.height;
+        terrain->RefreshHeights(16, 16, 16, 16);
+        Engine::Step();
+        ASSERT_TRUE(Physics::Raycast({0, 40, 0}, {0, -1, 0}, hit));
+        EXPECT_NEAR(hit.point.y, c.height * 20.0f, 1e-3f) << c.deformable;
+    }
+}
+
 TEST_F(QueryTest, TerrainDataThatDoesNotAddUpIsReportedAndCollidesAsNothing) {
     std::vector<std::string> errors;
     auto previous = Debug::SetSink([&](LogLevel level, const std::string& line) {

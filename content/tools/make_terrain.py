@@ -1,0 +1,273 @@
+#!/usr/bin/env python3
+"""Writes the terrain scenes "Terrain1" and "Terrain2", their height fields and ground texture
+grids as binary files under Resources/Terrains/, and the shared terrain assets there
+(index.json: skies, water). Appends the scenes to scenes/build.json, keeping what the other
+generators put there. The output is committed; run it again after changing this file:
+
+    python3 content/tools/make_terrain.py
+
+Layout of every terrain, world metres, y up, the vehicle spawning at (0, 0.6, 0) facing +z:
+a flat spawn pad at height 0 around the origin; straight ahead a mud area (z 25 to 50, x -12 to
+12) of deformable mud grounds tagged "Mud" under "Mud Area" (with its GroundDeformer); then a
+shallow water area (z 65 to 90, x -12 to 12) with a water plane that has no collider; hills
+everywhere else. The terrain is 1 km square, 513 x 513 heights (1.953125 m apart), its ground
+textures a 256 x 256 grid.
+
+A .terrain file is little-endian: "OTRN", u16 version 1, u16 heightmap resolution, f32 size x
+y z, u16 alphamap resolution, u16 0, the heights as u16 (65535 is size y), the texture indices
+as u8. Only integer arithmetic and + - * / go into the heights, so the bytes are the same on
+every machine.
+"""
+
+import json
+import math
+import os
+import struct
+
+from scene_json import obj, write_json, write_objects
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CONTENT = os.path.dirname(HERE)
+SCENES = os.path.join(CONTENT, "scenes")
+RES = os.path.join(CONTENT, "Resources")
+FOLDER = "Terrains"
+
+RES_HEIGHTS = 513
+RES_CELLS = 256
+EXTENT = 1000.0
+# 65535 steps of a millimetre: a height of k steps is k mm above the field's floor, which lies
+# BASE metres below the spawn pad.
+SPAN = 65.535
+BASE = 10.0
+
+PAD = (-24.0, 24.0, -24.0, 100.0)  # x0, x1, z0, z1: flat ground from the pad to the water
+MUD = (-12.0, 12.0, 25.0, 50.0)
+WATER = (-12.0, 12.0, 65.0, 90.0)
+MUD_SINK = 0.4      # the terrain under the mud grounds, so that dents stay in the mud
+MUD_LIFT = 0.01     # the mud's surface above the terrain's, so that wheels meet the mud first
+WATER_DEPTH = 0.3   # the water area's bed at its middle
+WATER_SLOPE = 6.0   # metres from the water area's edge to its full depth
+MUD_DEFORMER = {"radius": 0.6, "maxDepth": 0.25, "softness": 0.01}
+
+# Per terrain: hill noise seed and heights, the texture numbering and what each index is.
+TERRAINS = [
+    {
+        "scene": "Terrain1", "seed": 11, "hills": 28.0, "valleys": 6.0,
+        "textures": {"grass": 0, "dirt": 1, "rock": 2, "mud": 3, "water": 4},
+        "ground": [(0, "Default"), (1, "Default"), (2, "Default"), (3, "Mud"), (4, "Water")],
+        "sky": "DaySky1", "ambient": [0.42, 0.45, 0.5, 1.0],
+        "sun": {"rotation": [50, -30, 0], "intensity": 1.0, "color": [1.0, 0.96, 0.88, 1.0]},
+    },
+    {
+        "scene": "Terrain2", "seed": 23, "hills": 40.0, "valleys": 8.0,
+        "textures": {"grass": 0, "mud": 1, "rock": 2, "dirt": 3, "sand": 4, "water": 6},
+        "ground": [(0, "Default"), (1, "Mud"), (2, "Default"), (3, "Default"), (4, "Default"),
+                   (6, "Water")],
+        "sky": "DaySky2", "ambient": [0.5, 0.47, 0.42, 1.0],
+        "sun": {"rotation": [35, 60, 0], "intensity": 1.1, "color": [1.0, 0.92, 0.8, 1.0]},
+    },
+]
+
+
+def hash01(ix, iz, seed):
+    h = (ix * 374761393 + iz * 668265263 + seed * 2246822519) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    h ^= h >> 16
+    return h / 0xFFFFFFFF
+
+
+def smooth(t):
+    t = min(1.0, max(0.0, t))
+    return t * t * (3.0 - 2.0 * t)
+
+
+def noise(x, z, wavelength, seed):
+    """Value noise in -1 to 1."""
+    fx, fz = x / wavelength, z / wavelength
+    ix, iz = math.floor(fx), math.floor(fz)
+    tx, tz = smooth(fx - ix), smooth(fz - iz)
+    a, b = hash01(ix, iz, seed), hash01(ix + 1, iz, seed)
+    c, d = hash01(ix, iz + 1, seed), hash01(ix + 1, iz + 1, seed)
+    top, bottom = a + (b - a) * tx, c + (d - c) * tx
+    return (top + (bottom - top) * tz) * 2.0 - 1.0
+
+
+def fbm(x, z, seed):
+    total = 0.0
+    for wavelength, weight in ((260.0, 0.62), (110.0, 0.25), (45.0, 0.1), (18.0, 0.03)):
+        total += noise(x, z, wavelength, seed + int(wavelength)) * weight
+    return total
+
+
+def outside(x, z, rect):
+    """Distance from a point to a rectangle, 0 inside."""
+    x0, x1, z0, z1 = rect
+    dx = max(x0 - x, 0.0, x - x1)
+    dz = max(z0 - z, 0.0, z - z1)
+    return math.sqrt(dx * dx + dz * dz)
+
+
+def inside(x, z, rect):
+    x0, x1, z0, z1 = rect
+    return x0 <= x <= x1 and z0 <= z <= z1
+
+
+def height(x, z, t):
+    """World height at (x, z)."""
+    if inside(x, z, WATER):
+        x0, x1, z0, z1 = WATER
+        edge = min(x - x0, x1 - x, z - z0, z1 - z)
+        return -WATER_DEPTH * smooth(edge / WATER_SLOPE)
+    # Strictly inside the mud area by a sample: the edge samples stay level with the mud.
+    if MUD[0] + 1.5 <= x <= MUD[1] - 1.5 and MUD[2] + 1.5 <= z <= MUD[3] - 1.5:
+        return -MUD_SINK
+    blend = smooth(outside(x, z, PAD) / 70.0)
+    n = fbm(x, z, t["seed"])
+    hill = n * t["hills"] if n > 0 else n * t["valleys"]
+    return hill * blend
+
+
+def quantise(h):
+    return max(0, min(65535, int(round((h + BASE) * 1000.0))))
+
+
+def write_terrain_file(path, res, size, heights, cells, indices):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    head = b"OTRN" + struct.pack("<HH3fHH", 1, res, size[0], size[1], size[2], cells, 0)
+    body = struct.pack("<%dH" % len(heights), *heights) + bytes(indices)
+    with open(path, "wb") as f:
+        f.write(head + body)
+
+
+def overlaps(cx0, cz0, size, rect):
+    x0, x1, z0, z1 = rect
+    return cx0 + size > x0 and cx0 < x1 and cz0 + size > z0 and cz0 < z1
+
+
+def texture_grid(t, heights):
+    tex = t["textures"]
+    cell = EXTENT / RES_CELLS
+    step = EXTENT / (RES_HEIGHTS - 1)
+    out = []
+    for j in range(RES_CELLS):
+        for i in range(RES_CELLS):
+            x0, z0 = -EXTENT / 2 + i * cell, -EXTENT / 2 + j * cell
+            if overlaps(x0, z0, cell, MUD):
+                out.append(tex["mud"])
+                continue
+            if overlaps(x0, z0, cell, WATER):
+                out.append(tex["water"])
+                continue
+            cx, cz = x0 + cell / 2, z0 + cell / 2
+            # The steepness of the cell from the height samples around its centre.
+            si = min(RES_HEIGHTS - 2, int((cx + EXTENT / 2) / step))
+            sj = min(RES_HEIGHTS - 2, int((cz + EXTENT / 2) / step))
+            h00 = heights[sj * RES_HEIGHTS + si]
+            h10 = heights[sj * RES_HEIGHTS + si + 1]
+            h01 = heights[(sj + 1) * RES_HEIGHTS + si]
+            rise = max(abs(h10 - h00), abs(h01 - h00)) / 1000.0 / step
+            if rise > 0.45:
+                out.append(tex["rock"])
+            elif "sand" in tex and h00 / 1000.0 - BASE < -3.0:
+                out.append(tex["sand"])
+            elif inside(cx, cz, PAD) or noise(cx, cz, 40.0, t["seed"] + 7) > 0.35:
+                out.append(tex["dirt"])
+            else:
+                out.append(tex["grass"])
+    return out
+
+
+def mud_area(t):
+    # Two grounds of one name, side by side; each its own copy of the data once it is dented.
+    x0, x1, z0, z1 = MUD
+    half = (x1 - x0) / 2
+    grounds = []
+    for k in range(2):
+        ground = obj("MudGround", position=[x0 + k * half, MUD_LIFT - 0.5, z0],
+                     components=[{"type": "TerrainCollider",
+                                  "terrainData": FOLDER + "/" + t["scene"] + "Mud"}])
+        ground["tag"] = "Mud"
+        grounds.append(ground)
+    return obj("Mud Area", components=[dict({"type": "GroundDeformer"}, **MUD_DEFORMER)],
+               children=grounds)
+
+
+def terrain_scene(t):
+    sun = t["sun"]
+    roots = [
+        obj("Terrain", position=[-EXTENT / 2, -BASE, -EXTENT / 2],
+            components=[{"type": "TerrainCollider", "terrainData": FOLDER + "/" + t["scene"]}]),
+        mud_area(t),
+        obj("Water", position=[0, -0.1, (WATER[2] + WATER[3]) / 2],
+            components=[{"type": "MeshFilter", "sharedMesh": FOLDER + "/WaterPlane"},
+                        {"type": "MeshRenderer", "sharedMaterials": [FOLDER + "/Water"]}]),
+        obj("Directional Light", rotation=sun["rotation"],
+            components=[{"type": "Light", "lightType": "Directional",
+                         "intensity": sun["intensity"], "color": sun["color"]}]),
+        obj("Map", active=False),
+        obj("GroundTypes", components=[{"type": "GroundDetectionTerrain", "ground": [
+            {"index": i, "name": n} for i, n in t["ground"]]}]),
+    ]
+    settings = {"ambientLight": t["ambient"], "skybox": FOLDER + "/" + t["sky"]}
+    return roots, settings
+
+
+def write_terrain(t):
+    step = EXTENT / (RES_HEIGHTS - 1)
+    heights = []
+    for j in range(RES_HEIGHTS):
+        z = -EXTENT / 2 + j * step
+        for i in range(RES_HEIGHTS):
+            heights.append(quantise(height(-EXTENT / 2 + i * step, z, t)))
+    folder = os.path.join(RES, FOLDER)
+    write_terrain_file(os.path.join(folder, t["scene"] + ".terrain"), RES_HEIGHTS,
+                       (EXTENT, SPAN, EXTENT), heights, RES_CELLS, texture_grid(t, heights))
+    # The mud grounds: flat, their surface 0.5 m above their floor (50000 steps of 0.01 mm),
+    # every cell mud.
+    mud_res = 49
+    mud_size = ((MUD[1] - MUD[0]) / 2, SPAN / 100.0, MUD[3] - MUD[2])
+    write_terrain_file(os.path.join(folder, t["scene"] + "Mud.terrain"), mud_res, mud_size,
+                       [50000] * (mud_res * mud_res), 1, [t["textures"]["mud"]])
+    roots, settings = terrain_scene(t)
+    write_objects(os.path.join(SCENES, t["scene"] + ".json"), roots, settings)
+
+
+def write_assets():
+    x0, x1, z0, z1 = WATER
+    hx, hz = (x1 - x0) / 2, (z1 - z0) / 2
+    write_json(os.path.join(RES, FOLDER, "index.json"), {
+        "DaySky1": {"type": "Material", "shader": "Skybox/Color",
+                    "colors": {"_Color": "#9CC4E8"}},
+        "DaySky2": {"type": "Material", "shader": "Skybox/Color",
+                    "colors": {"_Color": "#B8C9D6"}},
+        "NightSky": {"type": "Material", "shader": "Skybox/Color",
+                     "colors": {"_Color": "#0B1020"}},
+        "Water": {"type": "Material", "shader": "Custom/Water",
+                  "colors": {"_Color": "#3C6E8C"}},
+        "WaterPlane": {"type": "Mesh",
+                       "vertices": [[-hx, 0, -hz], [hx, 0, -hz], [-hx, 0, hz], [hx, 0, hz]],
+                       "triangles": [0, 2, 1, 1, 2, 3]},
+    })
+
+
+def write_build_list():
+    build_file = os.path.join(SCENES, "build.json")
+    with open(build_file) as f:
+        build = json.load(f)
+    listed = build.get("scenes", [])
+    for t in TERRAINS:
+        if t["scene"] not in listed:
+            listed.append(t["scene"])
+    build["scenes"] = listed
+    write_json(build_file, build)
+
+
+def main():
+    write_assets()
+    for t in TERRAINS:
+        write_terrain(t)
+    write_build_list()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,195 @@
+// The game's terrain scenes: what the drive finds in them, the spawn pad, and the ground types
+// of the mud and water areas once a terrain's table is copied into the drive's ground detection.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/GamePlayData.h"
+#include "driving/GroundDetectionTerrain.h"
+#include "driving/TerrainDeformation.h"
+#include "driving/TerrainGroundDetection.h"
+#include "platform/deform.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/vehicle_physics.h"
+#include "tests/content/ContentFixture.h"
+
+using content_testing::ContentTest;
+using engine::GameObject;
+using engine::Vector3;
+
+namespace {
+
+const char* const kTerrains[] = {"Terrain1", "Terrain2"};
+
+class TerrainContentTest : public ContentTest {
+protected:
+    static engine::RaycastHit Down(float x, float z) {
+        engine::RaycastHit hit;
+        EXPECT_TRUE(engine::Physics::Raycast({x, 200.0f, z}, {0, -1, 0}, hit, 400.0f))
+            << x << ", " << z;
+        return hit;
+    }
+    // The drive's ground table, filled from the loaded terrain's "GroundTypes".
+    static engine::GroundDetection* GroundTable(int terrain) {
+        GameObject* go = GameObject::Create("GroundDetection");
+        auto* detection = go->AddComponent<engine::GroundDetection>();
+        detection->groundEntities = {{"Default", {-1, -1}, "Default"},
+                                     {"Mud", {-1, -1}, "Mud"},
+                                     {"Water", {-1, -1}, "Water"}};
+        GamePlayData::terrain = terrain;
+        auto* copier = go->AddComponent<TerrainGroundDetection>();
+        copier->levelManager = detection;
+        engine::Engine::Step();
+        EXPECT_TRUE(copier->groundSet);
+        return detection;
+    }
+};
+
+TEST_F(TerrainContentTest, EachTerrainLoadsWithTheRootsTheDriveLooksUp) {
+    for (const char* name : kTerrains) {
+        SCOPED_TRACE(name);
+        testing_support::LogCapture log;
+        engine::Scene* scene = Load(name);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(log.errors, std::vector<std::string>{});
+        GameObject* light = scene->Find("Directional Light");
+        ASSERT_NE(light, nullptr);
+        ASSERT_NE(light->GetComponent<engine::Light>(), nullptr);
+        EXPECT_EQ(light->GetComponent<engine::Light>()->type, engine::LightType::Directional);
+        ASSERT_NE(scene->Find("Map"), nullptr);
+        EXPECT_FALSE(scene->Find("Map")->activeSelf());
+        ASSERT_NE(scene->Find("GroundTypes"), nullptr);
+        ASSERT_NE(scene->Find("GroundTypes")->GetComponent<GroundDetectionTerrain>(), nullptr);
+        GameObject* mud = scene->Find("Mud Area");
+        ASSERT_NE(mud, nullptr);
+        EXPECT_NE(mud->GetComponent<engine::GroundDeformer>(), nullptr);
+        ASSERT_GE(mud->transform()->childCount(), 1);
+        for (int i = 0; i < mud->transform()->childCount(); ++i)
+            EXPECT_EQ(mud->transform()->GetChild(i)->gameObject()->tag, "Mud");
+        EXPECT_NE(engine::RenderSettings::skybox(), nullptr) << "the scene's own sky";
+        // A kilometre of ground to drive on.
+        for (auto [x, z] : {std::pair{480.0f, 480.0f}, {-480.0f, 300.0f}, {200.0f, -470.0f}})
+            EXPECT_EQ(Down(x, z).gameObject(), scene->Find("Terrain"));
+    }
+}
+
+TEST_F(TerrainContentTest, TheSpawnPadIsFlatGroundAtHeightZero) {
+    for (const char* name : kTerrains) {
+        SCOPED_TRACE(name);
+        Load(name);
+        for (float x = -15.0f; x <= 15.0f; x += 5.0f)
+            for (float z = -15.0f; z <= 15.0f; z += 5.0f) {
+                const engine::RaycastHit hit = Down(x, z);
+                EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f) << x << ", " << z;
+                EXPECT_GT(hit.normal.y, 0.999f) << x << ", " << z;
+            }
+    }
+}
+
+TEST_F(TerrainContentTest, TheMudAndWaterAreasGiveTheirPresetsOnceTheGroundTypesAreCopied) {
+    struct Spot {
+        float x, z;
+        const char* preset;
+        bool deformable;  // on mud ground under a deformer
+    };
+    const Spot spots[] = {{0.0f, 0.0f, "Default", false},   {0.0f, 26.0f, "Mud", true},
+                          {-11.5f, 37.0f, "Mud", true},     {6.0f, 49.5f, "Mud", true},
+                          {11.0f, 30.0f, "Mud", true},      {0.0f, 66.0f, "Water", false},
+                          {-11.5f, 77.0f, "Water", false},  {11.5f, 89.5f, "Water", false},
+                          {0.0f, 58.0f, "Default", false},  {0.0f, 120.0f, "Default", false},
+                          {-30.0f, 40.0f, "Default", false}};
+    std::vector<std::vector<int>> tables;
+    for (int terrain = 0; terrain < 2; ++terrain) {
+        SCOPED_TRACE(kTerrains[terrain]);
+        Load(kTerrains[terrain]);
+        engine::GroundDetection* detection = GroundTable(terrain);
+        for (const Spot& s : spots) {
+            const engine::RaycastHit hit = Down(s.x, s.z);
+            EXPECT_EQ(detection->GetPresetAt(hit.collider.Get(), hit.point).name, s.preset)
+                << s.x << ", " << s.z;
+            GameObject* ground = hit.gameObject();
+            ASSERT_NE(ground, nullptr);
+            EXPECT_EQ(ground->tag == "Mud", s.deformable) << s.x << ", " << s.z;
+            if (s.deformable) {
+                engine::Transform* parent = ground->transform()->parent();
+                ASSERT_NE(parent, nullptr);
+                EXPECT_NE(parent->gameObject()->GetComponent<engine::GroundDeformer>(), nullptr);
+            }
+            // Flat enough to cross at walking pace.
+            EXPECT_GT(hit.normal.y, 0.99f) << s.x << ", " << s.z;
+        }
+        std::vector<int> indices;
+        for (const auto& e : detection->groundEntities)
+            indices.insert(indices.end(), e.terrainTextureIndices.begin(),
+                           e.terrainTextureIndices.end());
+        tables.push_back(indices);
+    }
+    EXPECT_NE(tables[0], tables[1]) << "each terrain numbers its textures its own way";
+}
+
+TEST_F(TerrainContentTest, WithoutTheCopyTheMudAndWaterAreNotTold) {
+    Load("Terrain1");
+    GameObject* go = GameObject::Create("GroundDetection");
+    auto* detection = go->AddComponent<engine::GroundDetection>();
+    detection->groundEntities = {{"Mud", {-1, -1}, "Mud"}, {"Water", {-1, -1}, "Water"}};
+    for (auto [x, z] : {std::pair{0.0f, 30.0f}, {0.0f, 80.0f}}) {
+        const engine::RaycastHit hit = Down(x, z);
+        EXPECT_EQ(detection->GetPresetAt(hit.collider.Get(), hit.point).name, "Default");
+    }
+}
+
+// Every content model, put on the spawn pad the way a drive puts it there, crosses the mud and
+// the water at walking pace and dents the mud on its way.
+TEST_F(TerrainContentTest, EveryModelDrivesFromThePadThroughTheMudAndTheWater) {
+    const char* const models[] = {"Pickup",      "Suv",       "Quad",   "SideBySide",
+                                  "RockCrawler", "MuscleCar", "Hauler", "Expedition"};
+    for (const char* model : models) {
+        SCOPED_TRACE(model);
+        engine::Engine::Reset();
+        engine::Scene* scene = Load("Terrain1");
+        ASSERT_NE(scene, nullptr);
+        engine::Instantiate(engine::Resources::LoadPrefab("Vehicles/VehicleScene"));
+        GameObject* vehicle =
+            engine::Instantiate(engine::Resources::LoadPrefab(std::string("MainVehicles/") + model),
+                                Vector3{0.0f, 0.6f, 0.0f}, engine::Quaternion::identity());
+        ASSERT_NE(vehicle, nullptr);
+        vehicle->SetActive(true);
+        vehicle->AddComponent<TerrainDeformation>();
+        auto* vc = vehicle->GetComponent<engine::VehicleController>();
+        ASSERT_NE(vc, nullptr);
+        GroundTable(0);
+        float furthest = 0.0f;
+        bool upright = true, inMud = false, inWater = false;
+        int frames = 0;
+        for (; frames < 60 * 120 && vehicle->transform()->position().z < 95.0f; ++frames) {
+            vc->input.vertical = vc->speed() < 2.0f ? 0.6f : 0.0f;
+            engine::Engine::Step();
+            furthest = std::max(furthest, vehicle->transform()->position().z);
+            upright = upright && vehicle->transform()->up().y > 0.8f;
+            for (const auto& wheel : vc->wheels) {
+                const std::string& preset = wheel->activeFrictionPreset().name;
+                inMud = inMud || preset == "Mud";
+                inWater = inWater || preset == "Water";
+            }
+        }
+        EXPECT_TRUE(inMud);
+        EXPECT_TRUE(inWater);
+        EXPECT_GE(furthest, 95.0f) << "stopped at z " << furthest << " after " << frames;
+        EXPECT_TRUE(upright);
+        EXPECT_LT(std::abs(vehicle->transform()->position().x), 6.0f);
+        float lowest = 1.0f;
+        GameObject* mud = scene->Find("Mud Area");
+        ASSERT_NE(mud, nullptr);
+        for (int i = 0; i < mud->transform()->childCount(); ++i) {
+            const auto& data =
+                mud->transform()->GetChild(i)->GetComponent<engine::TerrainCollider>()->terrainData;
+            for (float h : data->heights) lowest = std::min(lowest, h * data->size.y);
+        }
+        EXPECT_LT(lowest, 0.49f) << "the wheels dent the mud";
+    }
+}
+
+}  // namespace
