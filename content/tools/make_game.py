@@ -197,9 +197,11 @@ def touch_input():
 
 def ground_table():
     """The ground kinds the terrains' ground types fill; each gives its friction preset."""
-    return obj("GroundDetection", components=[{"type": "GroundDetection", "groundEntities": [
-        {"name": name, "terrainTextureIndices": [-1, -1], "frictionPreset": name}
-        for name in ("Default", "Mud", "Water")]}])
+    return obj("GroundDetection", components=[
+        {"type": "GroundDetection", "groundEntities": [
+            {"name": name, "terrainTextureIndices": [-1, -1], "frictionPreset": name}
+            for name in ("Default", "Mud", "Water")]},
+        {"type": "TerrainGroundDetection", "_LevelManager": "GroundDetection"}])
 
 
 def game_scene():

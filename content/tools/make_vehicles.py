@@ -554,6 +554,7 @@ def root_components(m, d, paths, h):
     comps.append({"type": "MudWater", "VehicleController": m["name"], "rigidBody": m["name"],
                   "mud": [p + "/MudSpray" for p in paths],
                   "water": [p + "/WaterSpray" for p in paths]})
+    comps.append({"type": "TerrainDeformation"})
     return comps
 
 

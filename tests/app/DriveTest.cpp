@@ -1,12 +1,9 @@
-// A drive end to end through the console front end: a Pickup bought and fitted with the winch,
-// Play on the first world, the spawn on the terrain, the gas pedal, the panel's switches, the
-// winch and the exit to the garage through the pause dialog.
-//
-// The terrain is the fixture tests/fixtures/drive/scenes/Terrain1.json (flat ground at height
-// 0), given to the game in a content folder of links to content/ with it added; with the real
-// terrains in content/, run the same script without --content.
+// A drive end to end through the console front end on the first world's terrain: a Pickup
+// bought and fitted with the winch, Play on the first world, the spawn on the pad, the winch,
+// the gas pedal through the mud (it slows the vehicle and dirties it in the store) and the water
+// (it washes it), the panel's switches, the handbrake and the exit to the garage through the
+// pause dialog.
 
-#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,7 +14,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using offroad_testing::Has;
 using offroad_testing::OffroadTest;
 using offroad_testing::Outcome;
@@ -37,13 +33,20 @@ struct Status {
     float speed = 0.0f;
     int gear = 0;
     float z = 0.0f;
+    std::vector<std::string> wheels;  // each wheel's ground preset
 };
 
 std::vector<Status> Statuses(const std::string& out) {
     std::vector<Status> all;
     std::istringstream lines(out);
+    bool wheelsFollow = false;
     for (std::string line; std::getline(lines, line);) {
-        if (!line.starts_with("vehicle  Vehicles/Pickup(Clone)_savedindex-0  ")) continue;
+        if (wheelsFollow && line.starts_with("wheel  ")) {
+            all.back().wheels.push_back(line.substr(line.rfind("  ") + 2));
+            continue;
+        }
+        wheelsFollow = line.starts_with("vehicle  Vehicles/Pickup(Clone)_savedindex-0  ");
+        if (!wheelsFollow) continue;
         Status s;
         s.speed = std::stof(line.substr(line.find("speed ") + 6));
         s.gear = std::stoi(line.substr(line.find("gear ") + 5));
@@ -57,26 +60,7 @@ std::vector<Status> Statuses(const std::string& out) {
 
 class DriveTest : public OffroadTest {
 protected:
-    void SetUp() override {
-        OffroadTest::SetUp();
-        const fs::path source = fs::path(OFFROAD_SOURCE_DIR) / "content";
-        const fs::path scenes = Content() / "scenes";
-        fs::create_directories(scenes);
-        for (const char* folder : {"Resources", "Localization"})
-            fs::create_directory_symlink(source / folder, Content() / folder);
-        for (const auto& entry : fs::directory_iterator(source / "scenes"))
-            if (entry.path().filename() != "build.json")
-                fs::create_symlink(entry.path(), scenes / entry.path().filename());
-        fs::create_symlink(fs::path(OFFROAD_FIXTURES_DIR) / "drive/scenes/Terrain1.json",
-                           scenes / "Terrain1.json");
-        std::string build = offroad_testing::ReadAll(source / "scenes/build.json");
-        build.insert(build.rfind(']'), ", \"Terrain1\"");
-        offroad_testing::Write(scenes / "build.json", build);
-    }
-    fs::path Content() const { return dir_ / "content"; }
-    Outcome Run(const std::string& script) {
-        return RunScript(script, {"--content", Content().string()});
-    }
+    Outcome Run(const std::string& script) { return RunScript(script); }
     // Between runs: the bought Pickup gets its winch, as the workshop would fit it.
     void FitWinch() {
         auto store = engine::PreferencesStore::OpenFile(Store());
@@ -87,40 +71,68 @@ protected:
     }
 };
 
-TEST_F(DriveTest, ThePickupSpawnsDrivesSwitchesWinchesAndExitsToTheGarage) {
+// How the store says the slot-0 vehicle is dirty, in the order `prefs` printed it.
+std::vector<std::string> DirtLines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("owned_vehicle_0_dirty ")) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(DriveTest, ThePickupSpawnsWinchesDrivesThroughMudAndWaterSwitchesAndExitsToTheGarage) {
     Run(kBuy);
     FitWinch();
-    const Outcome run = Run(std::string(kToDrive) +
-                            // Standing on the spawn pad.
-                            "status\nshow\n"
-                            // The winch anchors on the ground ahead and pulls for two seconds.
-                            "tap Canvas/Game/Winch\ntouch 960 700\nwait 2\nstatus\n"
-                            "tap Canvas/Game/Winch\nwait 1\n"
-                            // Full throttle, then on.
-                            "hold Canvas/Game/Gas 3\nstatus\nhold Canvas/Game/Gas 3\nstatus\n"
-                            // The switches and their toasts.
-                            "tap Canvas/Game/Diff\nshow\ntap Canvas/Game/Drive\nshow\n"
-                            "tap Canvas/Game/Range\nshow\n"
-                            // Pause, then Exit: the garage after 1.5 s of real time.
-                            "tap Canvas/Game/PauseButton\nshow\ntap Exit\nwait 1.4\nshow\n"
-                            "wait 0.2\nshow\n");
+    const Outcome run =
+        Run(std::string(kToDrive) +
+            // Standing on the spawn pad.
+            "status\nshow\n"
+            // The winch anchors on the ground ahead and pulls for two seconds.
+            "tap Canvas/Game/Winch\ntouch 960 700\nwait 2\nstatus\n"
+            "tap Canvas/Game/Winch\nwait 1\n"
+            // Full throttle into the mud (z 25 to 50), and on through it.
+            "hold Canvas/Game/Gas 3\nstatus\nhold Canvas/Game/Gas 3\nstatus\nprefs\n"
+            // Into the water (z 65 to 90), and on past it.
+            "hold Canvas/Game/Gas 3\nstatus\nhold Canvas/Game/Gas 4\nstatus\nprefs\n"
+            // The switches and their toasts; the handbrake holds it.
+            "tap Canvas/Game/Diff\nshow\ntap Canvas/Game/Drive\nshow\n"
+            "tap Canvas/Game/Range\nshow\ntap Canvas/Game/Handbrake\nwait 4\nstatus\n"
+            // Pause, then Exit: the garage after 1.5 s of real time.
+            "tap Canvas/Game/PauseButton\nshow\ntap Exit\nwait 1.4\nshow\n"
+            "wait 0.2\nshow\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<Status> s = Statuses(run.out);
-    ASSERT_EQ(s.size(), 4u) << run.out;
+    ASSERT_EQ(s.size(), 7u) << run.out;
+    const auto on = [](const Status& st, const std::string& ground) {
+        return !st.wheels.empty() && st.wheels[0] == ground;
+    };
     // On the pad at (0, 0.6, 0), standing.
     EXPECT_NEAR(s[0].z, 0.0f, 0.1f);
     EXPECT_LT(s[0].speed, 0.5f);
-    EXPECT_TRUE(Has(run.out, "wheel  0  Default\n"));
+    EXPECT_TRUE(on(s[0], "Default"));
     EXPECT_TRUE(Has(run.out, "button  Canvas/Game/Winch  \"Winch\"\n"));
     EXPECT_TRUE(Has(run.out, "text  Canvas/Game/Speed  \"0\"\n"));
     // The winch pulled it forward without throttle.
     EXPECT_GT(s[1].z, s[0].z + 2.0f);
-    // The gas drives it forward, faster and in a higher gear.
-    EXPECT_GT(s[2].z, s[1].z + 10.0f);
-    EXPECT_GT(s[3].speed, s[2].speed);
-    EXPECT_GT(s[3].gear, s[1].gear);
+    // In the mud its wheels are on "Mud" and it goes no faster than 16 km/h (4.44 m/s, with a
+    // little over while the limiter takes hold); through it the store has it dirty.
+    EXPECT_TRUE(on(s[2], "Mud")) << run.out;
+    EXPECT_GT(s[2].z, 25.0f);
+    EXPECT_LT(s[2].speed, 4.44f * 1.15f);
+    // In the water its wheels are on "Water"; past it the store has it clean, and on dry ground
+    // it is faster and in a higher gear than ever in the mud.
+    EXPECT_TRUE(on(s[4], "Water")) << run.out;
+    EXPECT_GT(s[5].z, 90.0f);
+    EXPECT_GT(s[5].speed, s[3].speed + 5.0f);
+    EXPECT_GT(s[5].gear, s[3].gear);
+    const std::vector<std::string> dirt = DirtLines(run.out);
+    ASSERT_EQ(dirt.size(), 2u) << run.out;
+    EXPECT_EQ(dirt[0], "owned_vehicle_0_dirty int 1");
+    EXPECT_EQ(dirt[1], "owned_vehicle_0_dirty int 0");
     for (const char* toast : {"FRONT DIFF LOCK", "FWD ACTIVATED", "LOW GEAR"})
         EXPECT_TRUE(Has(run.out, std::string("text  Canvas/Toast  \"") + toast + "\"\n")) << toast;
+    // The handbrake brought it to a standstill.
+    EXPECT_LT(s[6].speed, 0.1f);
     EXPECT_TRUE(Has(run.out, "button  Canvas/PauseDialog/Resume  \"Resume\"\n"));
     // 1.4 s after Exit the drive is still there behind the loading overlay, by 1.6 s the garage.
     const size_t leaving = run.out.find("text  Canvas/Leaving/Text  \"Loading...\"\n");

@@ -142,7 +142,7 @@ TEST_F(TerrainContentTest, WithoutTheCopyTheMudAndWaterAreNotTold) {
 }
 
 // Every content model, put on the spawn pad the way a drive puts it there, crosses the mud and
-// the water at walking pace and dents the mud on its way.
+// the water at walking pace and dents the mud on its way with its own TerrainDeformation.
 TEST_F(TerrainContentTest, EveryModelDrivesFromThePadThroughTheMudAndTheWater) {
     const char* const models[] = {"Pickup",      "Suv",       "Quad",   "SideBySide",
                                   "RockCrawler", "MuscleCar", "Hauler", "Expedition"};
@@ -157,7 +157,7 @@ TEST_F(TerrainContentTest, EveryModelDrivesFromThePadThroughTheMudAndTheWater) {
                                 Vector3{0.0f, 0.6f, 0.0f}, engine::Quaternion::identity());
         ASSERT_NE(vehicle, nullptr);
         vehicle->SetActive(true);
-        vehicle->AddComponent<TerrainDeformation>();
+        ASSERT_NE(vehicle->GetComponent<TerrainDeformation>(), nullptr) << "the model dents";
         auto* vc = vehicle->GetComponent<engine::VehicleController>();
         ASSERT_NE(vc, nullptr);
         GroundTable(0);
