@@ -14,23 +14,34 @@ constexpr float kPush = 2.0f;
 }  // namespace
 
 BareBulletWorld::BareBulletWorld() {
+    std::vector<float> h = Heights();
+    for (float& v : h) v *= kHeightScale;
+    SetGround(h, kRes, kExtent, kExtent, btVector3(-kExtent / 2, 0, -kExtent / 2));
+}
+
+BareBulletWorld::BareBulletWorld(const std::vector<float>& heights, int res, float extentX,
+                                 float extentZ, btVector3 corner) {
+    SetGround(heights, res, extentX, extentZ, corner);
+}
+
+void BareBulletWorld::SetGround(const std::vector<float>& heights, int res, float extentX,
+                                float extentZ, btVector3 corner) {
     world_.setGravity(btVector3(0, -9.81f, 0));
-    const std::vector<float> h = Heights();
-    heights_.resize(h.size());
+    heights_ = heights;
     float lo = INFINITY, hi = -INFINITY;
-    for (size_t i = 0; i < h.size(); ++i) {
-        heights_[i] = h[i] * kHeightScale;
-        lo = std::min(lo, heights_[i]);
-        hi = std::max(hi, heights_[i]);
+    for (float h : heights_) {
+        lo = std::min(lo, h);
+        hi = std::max(hi, h);
     }
     terrainShape_ =
-        std::make_unique<btHeightfieldTerrainShape>(kRes, kRes, heights_.data(), lo, hi, 1, false);
-    terrainShape_->setLocalScaling(btVector3(kExtent / (kRes - 1), 1, kExtent / (kRes - 1)));
+        std::make_unique<btHeightfieldTerrainShape>(res, res, heights_.data(), lo, hi, 1, false);
+    terrainShape_->setLocalScaling(btVector3(extentX / (res - 1), 1, extentZ / (res - 1)));
     terrainShape_->buildAccelerator();
     btRigidBody::btRigidBodyConstructionInfo ground(0.0f, nullptr, terrainShape_.get());
     terrain_ = std::make_unique<btRigidBody>(ground);
-    terrain_->setWorldTransform(
-        btTransform(btQuaternion::getIdentity(), btVector3(0, (lo + hi) / 2, 0)));
+    // Bullet centres the field on its object.
+    terrain_->setWorldTransform(btTransform(
+        btQuaternion::getIdentity(), corner + btVector3(extentX / 2, (lo + hi) / 2, extentZ / 2)));
     world_.addRigidBody(terrain_.get());
     raycaster_ = std::make_unique<btDefaultVehicleRaycaster>(&world_);
 }

@@ -26,7 +26,12 @@ struct BareVehicle {
 
 class BareBulletWorld {
 public:
+    // On the benchmarks' height field.
     BareBulletWorld();
+    // On a height field of res x res `heights` (metres, row by row along z) spanning extentX by
+    // extentZ from its corner.
+    BareBulletWorld(const std::vector<float>& heights, int res, float extentX, float extentZ,
+                    btVector3 corner);
     ~BareBulletWorld();
     BareBulletWorld(const BareBulletWorld&) = delete;
     BareBulletWorld& operator=(const BareBulletWorld&) = delete;
@@ -43,6 +48,9 @@ public:
     float groundedShare() const;
 
 private:
+    void SetGround(const std::vector<float>& heights, int res, float extentX, float extentZ,
+                   btVector3 corner);
+
     btDefaultCollisionConfiguration config_;
     btCollisionDispatcher dispatcher_{&config_};
     btDbvtBroadphase broadphase_;

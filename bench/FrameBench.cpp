@@ -21,11 +21,16 @@
 #include "bench/AllocationCount.h"
 #include "bench/BareBulletWorld.h"
 #include "bench/BenchTerrain.h"
+#include "core/DefaultData.h"
+#include "core/GamePlayData.h"
 #include "core/SaveSystem.h"
+#include "driving/VehicleSpawner.h"
+#include "garage/OwnedVehicles.h"
 #include "platform/engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/physics.h"
 #include "platform/vehicle_physics.h"
+#include "platform/vehicle_physics/DrivingScene.h"
 #include "vehicle/Suspension.h"
 
 using namespace engine;
@@ -116,6 +121,7 @@ namespace {
 constexpr float kSpeed = 10.0f;      // m/s
 constexpr float kKindsSpeed = 6.0f;  // m/s that every kind holds on this circle
 constexpr float kSteer = 0.3f;       // of full steering
+constexpr float kDriveSpeed = 5.0f;  // m/s: through the mud (held to 4.4 there) and on
 constexpr int kBlock = 20;           // frames of one world before the other's
 constexpr int kBlocks = 200;
 
@@ -134,6 +140,34 @@ void StoreStock(int slot, const Suspension& s) {
     SaveSystem::OwnedVehicleSetCustomization(slot, "RearWheelsRadius", s.rear.wheelRadiusDefault);
     SaveSystem::OwnedVehicleSetCustomization(slot, "FrontRimsSize", s.front.rimSizeDefault);
     SaveSystem::OwnedVehicleSetCustomization(slot, "RearRimsSize", s.rear.rimSizeDefault);
+}
+
+// The game vehicle as Bullet's, starting at `start`: its mass, its wheels where they stand on
+// the chassis.
+BareVehicle BareOf(const VehicleController& vc, btVector3 start) {
+    const Transform* root = vc.transform();
+    BareVehicle v;
+    v.mass = vc.GetComponent<Rigidbody>()->mass;
+    v.start = start;
+    float halfTrack = 0.5f, halfBase = 0.5f;
+    for (const Axle& a : vc.axles)
+        for (WheelController* w : {a.leftWheel.Get(), a.rightWheel.Get()}) {
+            if (!w) continue;
+            const Vector3 p = root->InverseTransformPoint(w->transform()->position());
+            BareWheel b;
+            b.place = btVector3(p.x, p.y, p.z);
+            b.radius = w->tire.radius;
+            b.travel = w->spring.maxLength;
+            b.springForce = w->spring.maxForce;
+            b.bump = w->damper.bumpForce;
+            b.rebound = w->damper.reboundForce;
+            b.front = a.steerCoefficient != 0.0f;
+            v.wheels.push_back(b);
+            halfTrack = std::max(halfTrack, std::abs(p.x));
+            halfBase = std::max(halfBase, std::abs(p.z));
+        }
+    v.halfExtents = btVector3(halfTrack * 1.1f, 0.4f, halfBase * 1.4f);
+    return v;
 }
 
 struct GameWorld {
@@ -175,33 +209,84 @@ struct GameWorld {
         }
     }
 
-    // The game vehicle as Bullet's: its mass, its wheels where they stand on the chassis.
     BareVehicle Bare(size_t i) const {
-        VehicleController* vc = vehicles[i];
-        Transform* root = vc->transform();
-        BareVehicle v;
-        v.mass = vc->GetComponent<Rigidbody>()->mass;
         const float x = StartX(static_cast<int>(i));
-        v.start = btVector3(x, GroundAt(Heights(), x, 0) + 1.0f, 0);
-        float halfTrack = 0.5f, halfBase = 0.5f;
-        for (const Axle& a : vc->axles)
-            for (WheelController* w : {a.leftWheel.Get(), a.rightWheel.Get()}) {
-                if (!w) continue;
-                const Vector3 p = root->InverseTransformPoint(w->transform()->position());
-                BareWheel b;
-                b.place = btVector3(p.x, p.y, p.z);
-                b.radius = w->tire.radius;
-                b.travel = w->spring.maxLength;
-                b.springForce = w->spring.maxForce;
-                b.bump = w->damper.bumpForce;
-                b.rebound = w->damper.reboundForce;
-                b.front = a.steerCoefficient != 0.0f;
-                v.wheels.push_back(b);
-                halfTrack = std::max(halfTrack, std::abs(p.x));
-                halfBase = std::max(halfBase, std::abs(p.z));
-            }
-        v.halfExtents = btVector3(halfTrack * 1.1f, 0.4f, halfBase * 1.4f);
-        return v;
+        return BareOf(*vehicles[i], btVector3(x, GroundAt(Heights(), x, 0) + 1.0f, 0));
+    }
+};
+
+// A drive as the game plays it: "Game" on the first world's terrain, the player's Pickup
+// spawned on the pad with the panel, touch input and camera wired to it and driven by the gas
+// pedal, and with more than one vehicle further bought Pickups beside it, driven by their
+// input; straight ahead through the mud and the water into the hills.
+struct DriveWorld {
+    std::unique_ptr<PreferencesStore> store;
+    std::vector<VehicleController*> vehicles;
+    TouchButton* gas = nullptr;
+    const TerrainCollider* terrain = nullptr;
+
+    explicit DriveWorld(int count) {
+        Engine::Reset();
+        Engine::SetContentRoot(std::string(OFFROAD_SOURCE_DIR) + "/content");
+        Engine::SetClock(std::make_unique<VirtualClock>(Time::kFixedDeltaTime));
+        store = PreferencesStore::OpenInMemory();
+        PlayerPrefs::Use(store.get());
+        for (int slot = 0; slot < count; ++slot) {  // as the dealership buys them
+            GameObject* shown = Instantiate(Resources::LoadPrefab("MainVehicles/Pickup"));
+            OwnedVehicles::BuyVehicle(0, VehicleType::Truck, "Pickup",
+                                      shown->GetComponent<DefaultData>(), shown->transform());
+            Destroy(shown);
+        }
+        PlayerPrefs::EndFrame();
+        GamePlayData::mode = 0;
+        GamePlayData::terrain = 0;
+        GamePlayData::vehicle = 0;
+        SceneManager::LoadScene("Game");
+        for (int i = 0; i < 600 && !(VehicleSpawner::instance && VehicleSpawner::instance->spawned);
+             ++i)
+            Engine::Step();
+        VehicleSpawner* spawner = VehicleSpawner::instance.Get();
+        if (!spawner || !spawner->spawned) return;
+        Transform* parent = spawner->vehiclesParent.Get();
+        vehicles.push_back(parent->GetChild(0)->GetComponent<VehicleController>());
+        for (int slot = 1; slot < count; ++slot) {
+            const float x = 4.0f * static_cast<float>((slot + 1) / 2) * (slot % 2 ? -1.0f : 1.0f);
+            GameObject* copy =
+                OwnedVehicles::SpawnOwned(slot, {x, 0.6f, 0.0f}, Quaternion::identity(), parent);
+            vehicles.push_back(copy->GetComponent<VehicleController>());
+        }
+        gas = GameObject::Find("Canvas/Game/Gas")->GetComponent<TouchButton>();
+        for (const GameObject* root :
+             SceneManager::GetSceneByName("Terrain1")->GetRootGameObjects())
+            if (root->name == "Terrain") terrain = root->GetComponent<TerrainCollider>();
+        Engine::Steps(150);  // lights, smoke and ground types set, settled on the pad
+    }
+    ~DriveWorld() {
+        Engine::Reset();
+        Engine::SetClock(std::make_unique<VirtualClock>());
+        PlayerPrefs::Use(nullptr);
+    }
+
+    void Drive(float speed) {
+        gas->pressed = vehicles[0]->forwardSpeed() < speed;
+        for (size_t i = 1; i < vehicles.size(); ++i)
+            vehicles[i]->input.vertical = vehicles[i]->forwardSpeed() < speed ? 1.0f : 0.0f;
+    }
+
+    // Bullet's world of the same vehicles on the terrain's height field.
+    std::unique_ptr<BareBulletWorld> Bare() const {
+        const TerrainData& data = *terrain->terrainData;
+        std::vector<float> heights = data.heights;
+        for (float& h : heights) h *= data.size.y;
+        const Vector3 corner = terrain->transform()->position();
+        auto bare =
+            std::make_unique<BareBulletWorld>(heights, data.heightmapResolution, data.size.x,
+                                              data.size.z, btVector3(corner.x, corner.y, corner.z));
+        for (const VehicleController* vc : vehicles) {
+            const Vector3 p = vc->transform()->position();
+            bare->Add(BareOf(*vc, btVector3(p.x, p.y + 0.4f, p.z)));
+        }
+        return bare;
     }
 };
 
@@ -210,25 +295,22 @@ double Percentile(std::vector<double> v, double q) {
     return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
-void GameFrameAgainstBullet(benchmark::State& state, const std::vector<std::string>& models,
-                            float speed) {
-    GameWorld game(models);
-    BareBulletWorld bare;
-    for (size_t i = 0; i < models.size(); ++i) {
-        BareVehicle v = game.Bare(i);
-        bare.Add(v);
-    }
+// Frames of `game` (Drive(speed) before each) against frames of `bare`, in alternating blocks,
+// with the counters of both.
+template <class World>
+void FrameAgainstBullet(benchmark::State& state, World& game, BareBulletWorld& bare, float speed,
+                        float steer) {
     for (int i = 0; i < 100; ++i) {  // both under way
         game.Drive(speed);
         Engine::Step();
-        bare.Step(speed, kSteer);
+        bare.Step(speed, steer);
     }
 
     using Clock = std::chrono::steady_clock;
     std::vector<double> gameUs, bareUs;
     gameUs.reserve(static_cast<size_t>(kBlock) * kBlocks);
     bareUs.reserve(static_cast<size_t>(kBlock) * kBlocks);
-    long allocations = 0;
+    long allocations = 0, allocatingFrames = 0;
     bool gameFirst = true;
     const auto runGame = [&] {
         for (int f = 0; f < kBlock; ++f) {
@@ -240,13 +322,14 @@ void GameFrameAgainstBullet(benchmark::State& state, const std::vector<std::stri
             const auto t1 = Clock::now();
             gCounting.store(false);
             allocations += gAllocations.load();
+            allocatingFrames += gAllocations.load() > 0;
             gameUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         }
     };
     const auto runBare = [&] {
         for (int f = 0; f < kBlock; ++f) {
             const auto t0 = Clock::now();
-            bare.Step(speed, kSteer);
+            bare.Step(speed, steer);
             const auto t1 = Clock::now();
             bareUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         }
@@ -272,9 +355,14 @@ void GameFrameAgainstBullet(benchmark::State& state, const std::vector<std::stri
     state.counters["bullet_med_us"] = bareMedian;
     state.counters["bullet_p99_us"] = bareP99;
     state.counters["ratio_med"] = gameMedian / bareMedian;
+    // What the game adds to what bare Bullet costs for the same vehicles.
+    state.counters["beyond_bullet"] = 1.0 - bareMedian / gameMedian;
     state.counters["ratio_p99"] = gameP99 / bareP99;
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(gameUs.size());
+    // In a drive, the frames where a vehicle turns dirty or clean (copies of its materials the
+    // first time, the event's log line, the store's write); every other frame allocates nothing.
+    state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
     // Like for like: every vehicle of both worlds at the speed, on its wheels.
     float sum = 0, slowest = INFINITY;
     int wheels = 0, grounded = 0;
@@ -294,6 +382,28 @@ void GameFrameAgainstBullet(benchmark::State& state, const std::vector<std::stri
     state.counters["bullet_grounded"] = bare.groundedShare();
 }
 
+void GameFrameAgainstBullet(benchmark::State& state, const std::vector<std::string>& models,
+                            float speed) {
+    GameWorld game(models);
+    BareBulletWorld bare;
+    for (size_t i = 0; i < models.size(); ++i) bare.Add(game.Bare(i));
+    FrameAgainstBullet(state, game, bare, speed, kSteer);
+}
+
+void DriveFrameAgainstBullet(benchmark::State& state, int count) {
+    DriveWorld drive(count);
+    if (drive.vehicles.size() != static_cast<size_t>(count) || !drive.terrain) {
+        state.SkipWithError("the drive did not start");
+        return;
+    }
+    auto bare = drive.Bare();
+    FrameAgainstBullet(state, drive, *bare, kDriveSpeed, 0.0f);
+    state.counters["game_z_min"] = INFINITY;
+    for (const VehicleController* vc : drive.vehicles)
+        state.counters["game_z_min"] =
+            std::min<double>(state.counters["game_z_min"], vc->transform()->position().z);
+}
+
 void BM_GameFrameOnePickup(benchmark::State& state) {
     GameFrameAgainstBullet(state, {"Pickup"}, kSpeed);
 }
@@ -306,8 +416,23 @@ void BM_GameFrameFiveKinds(benchmark::State& state) {
                            kKindsSpeed);
 }
 
+void BM_DriveFrameOnePickup(benchmark::State& state) {
+    DriveFrameAgainstBullet(state, 1);
+}
+void BM_DriveFrameFivePickups(benchmark::State& state) {
+    DriveFrameAgainstBullet(state, 5);
+}
+
 }  // namespace
 
+BENCHMARK(BM_DriveFrameOnePickup)
+    ->Iterations(kBlocks)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DriveFrameFivePickups)
+    ->Iterations(kBlocks)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameOnePickup)
     ->Iterations(kBlocks)
     ->UseManualTime()

@@ -18,16 +18,24 @@ void TerrainDeformation::Update() {
     engine::VehicleController* vc = VehicleController.Get();
     if (!vc) return;
     direction = -vc->transform()->up();
-    const engine::Rigidbody* body = vc->rigidbody();
+    // The wheels' rays are cast together: one walk of the scene for all of them, each hitting
+    // what it would hit alone.
+    engine::RaycastQuery rays[engine::Physics::MaxBatchedRays];
+    int count = 0;
     for (const auto& ref : vc->wheels) {
         engine::WheelController* wheel = ref.Get();
         engine::Transform* visual = wheel ? wheel->visual.Get() : nullptr;
-        if (!visual) continue;
-        // The vehicle's own colliders are passed through: they are never the ground.
-        if (!engine::Physics::Raycast(visual->position(), direction, hit, kRayLength,
-                                      engine::Physics::AllLayers,
-                                      engine::QueryTriggerInteraction::UseGlobal, body))
-            continue;
+        if (!visual || count == engine::Physics::MaxBatchedRays) continue;
+        rays[count++] = {visual->position(), direction, kRayLength};
+    }
+    engine::RaycastHit hits[engine::Physics::MaxBatchedRays];
+    bool found[engine::Physics::MaxBatchedRays];
+    // The vehicle's own colliders are passed through: they are never the ground.
+    engine::Physics::RaycastMany(rays, count, hits, found, engine::Physics::AllLayers,
+                                 engine::QueryTriggerInteraction::UseGlobal, vc->rigidbody());
+    for (int i = 0; i < count; ++i) {
+        if (!found[i]) continue;
+        hit = hits[i];
         engine::GameObject* ground = hit.gameObject();
         if (!ground || ground->tag != "Mud") continue;
         if (ground->name != lastName) {
