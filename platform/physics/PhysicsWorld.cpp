@@ -428,36 +428,37 @@ static ShapeKey MakeKey(const ColliderState& s, bool onBody, bool moved) {
     return k;
 }
 
-// A height field that also answers a ray staying within one cell of its grid, as a wheel's
-// does, without Bullet's walk: the same two triangles, tested with the same sums, so the hit is
-// the one Bullet would give.
+// A height field that also answers a short ray itself, as a wheel's, without Bullet's general
+// ray machinery: the same cells in the same order, the same two triangles in each, tested with
+// the same sums, so the hit is the one Bullet would give.
 class HeightFieldShape : public btHeightfieldTerrainShape {
 public:
     HeightFieldShape(int resolution, const float* heights, float lo, float hi)
         : btHeightfieldTerrainShape(resolution, resolution, heights, lo, hi, 1, false) {}
 
-    // The segment from `from` to `to` in the field's own frame. False when it leaves its cell:
-    // Bullet's walk must answer. Otherwise true, and `fraction` and `normal` (in the field's
-    // frame) are replaced when the segment meets the cell's ground nearer than `fraction`.
-    bool RaycastInCell(const btVector3& from, const btVector3& to, btScalar& fraction,
-                       btVector3& normal) const {
+    // The segment from `from` to `to` in the field's own frame. False when it is long enough for
+    // Bullet's walk of its chunks: Bullet must answer. Otherwise true, and `fraction` and
+    // `normal` (in the field's frame) are replaced when the segment meets the ground nearer than
+    // `fraction`, cell by cell in the order Bullet's walk takes them.
+    bool Raycast(const btVector3& from, const btVector3& to, btScalar& fraction,
+                 btVector3& normal) const {
         btVector3 begin = from / m_localScaling;
         btVector3 end = to / m_localScaling;
         begin += m_localOrigin;
         end += m_localOrigin;
         const int x = static_cast<int>(std::floor(begin.x()));
         const int z = static_cast<int>(std::floor(begin.z()));
-        if (x != static_cast<int>(std::floor(end.x())) ||
-            z != static_cast<int>(std::floor(end.z())))
-            return false;
-        if (x < 0 || z < 0 || x >= m_heightStickWidth - 1 || z >= m_heightStickLength - 1)
+        if (x == static_cast<int>(std::floor(end.x())) &&
+            z == static_cast<int>(std::floor(end.z()))) {
+            Cell(x, z, from, to, fraction, normal);
             return true;
-        const btVector3 v00 = Vertex(x, z), v01 = Vertex(x, z + 1), v10 = Vertex(x + 1, z),
-                        v11 = Vertex(x + 1, z + 1);
-        const btVector3 first[3] = {v00, v01, v10};
-        const btVector3 second[3] = {v10, v01, v11};
-        RayTriangle(first, from, to, fraction, normal);
-        RayTriangle(second, from, to, fraction, normal);
+        }
+        if (m_vboundsGrid.size() != 0) {
+            const btVector3 d = end - begin;
+            if (!(d.x() * d.x() + d.z() * d.z() < m_vboundsChunkSize * m_vboundsChunkSize))
+                return false;
+        }
+        Walk(begin, end, from, to, fraction, normal);
         return true;
     }
 
@@ -477,6 +478,71 @@ public:
     }
 
 private:
+    // The cells under the segment from `begin` to `end` (in grid units), each tested in turn:
+    // Bullet's grid walk, step for step.
+    void Walk(const btVector3& begin, const btVector3& end, const btVector3& from,
+              const btVector3& to, btScalar& fraction, btVector3& normal) const {
+        if (begin.distance(end) < 0.0001) return;  // too short to hit anything
+        btScalar dx = end.x() - begin.x(), dz = end.z() - begin.z();
+        const btScalar flat = btSqrt(dx * dx + dz * dz);
+        if (flat < 0.0001) {
+            dx = 0;
+            dz = 0;
+        } else {
+            dx /= flat;
+            dz /= flat;
+        }
+        const int stepX = dx > 0 ? 1 : dx < 0 ? -1 : 0;
+        const int stepZ = dz > 0 ? 1 : dz < 0 ? -1 : 0;
+        constexpr float never = 9999999;
+        const btScalar deltaX = stepX != 0 ? 1.f / btFabs(dx) : never;
+        const btScalar deltaZ = stepZ != 0 ? 1.f / btFabs(dz) : never;
+        const auto firstCross = [](int step, btScalar at, btScalar delta) -> btScalar {
+            if (step == 0) return never;
+            return step == 1 ? (std::ceil(at) - at) * delta : (at - std::floor(at)) * delta;
+        };
+        btScalar crossX = firstCross(stepX, begin.x(), deltaX);
+        btScalar crossZ = firstCross(stepZ, begin.z(), deltaZ);
+        int x = static_cast<int>(std::floor(begin.x()));
+        int z = static_cast<int>(std::floor(begin.z()));
+        // A start on a grid line: the walk does not go back into the cell behind it.
+        if (crossX == 0.0) {
+            crossX += deltaX;
+            if (stepX == -1) x -= 1;
+        }
+        if (crossZ == 0.0) {
+            crossZ += deltaZ;
+            if (stepZ == -1) z -= 1;
+        }
+        while (true) {
+            const int cellX = x, cellZ = z;
+            btScalar param;
+            if (crossX < crossZ) {
+                x += stepX;
+                param = crossX;
+                crossX += deltaX;
+            } else {
+                z += stepZ;
+                param = crossZ;
+                crossZ += deltaZ;
+            }
+            Cell(cellX, cellZ, from, to, fraction, normal);
+            if (param > flat) return;
+        }
+    }
+
+    // The two triangles of cell (x, z), none outside the field.
+    void Cell(int x, int z, const btVector3& from, const btVector3& to, btScalar& fraction,
+              btVector3& normal) const {
+        if (x < 0 || z < 0 || x >= m_heightStickWidth - 1 || z >= m_heightStickLength - 1) return;
+        const btVector3 v00 = Vertex(x, z), v01 = Vertex(x, z + 1), v10 = Vertex(x + 1, z),
+                        v11 = Vertex(x + 1, z + 1);
+        const btVector3 first[3] = {v00, v01, v10};
+        const btVector3 second[3] = {v10, v01, v11};
+        RayTriangle(first, from, to, fraction, normal);
+        RayTriangle(second, from, to, fraction, normal);
+    }
+
     // Bullet's getVertex for float heights with y up, without its calls.
     btVector3 Vertex(int x, int z) const {
         const btScalar height = m_heightfieldDataFloat[z * m_heightStickWidth + x];
@@ -1132,7 +1198,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         if (ignore && owner->collider->owner == ignore) return false;
         if (!Accepts(owner->collider)) return false;
         const ColliderState& c = *owner->collider;
-        if (c.shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE && PhysicsWorld::fieldRaysInCell)
+        if (c.shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE && PhysicsWorld::shortFieldRays)
             return !FieldHit(*owner->collider, *o);
         if (c.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
         float distance = 0;
@@ -1153,7 +1219,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         btVector3 normal;
         btScalar fraction = fieldFraction;
         if (!static_cast<const HeightFieldShape*>(c.shape.get())
-                 ->RaycastInCell(toField * from, toField * to, fraction, normal))
+                 ->Raycast(toField * from, toField * to, fraction, normal))
             return false;
         if (fraction < fieldFraction) {
             fieldFraction = fraction;

@@ -87,9 +87,9 @@ class PhysicsWorld {
 public:
     static PhysicsWorld& Get();
 
-    // A ray that stays within one cell of a height field is answered without Bullet's walk of
-    // the field, with the same result. Off: Bullet answers every ray (tests compare the two).
-    static inline bool fieldRaysInCell = true;
+    // A height field answers a short ray (one Bullet would not walk by chunks) itself, with the
+    // same result as Bullet's. Off: Bullet answers every ray (tests compare the two).
+    static inline bool shortFieldRays = true;
 
     void Add(Rigidbody* rb);
     void Remove(Rigidbody* rb);

@@ -308,11 +308,11 @@ TEST_F(QueryTest, ARayMeetsTheTopOfAGroundBoxKilometresAcrossWhereverItFalls) {
         }
 }
 
-// Rays that stay within one cell of a height field skip Bullet's walk of the field; every ray
-// must meet the ground exactly where Bullet's own walk says, in the same place with the same
-// normal, whether it is a wheel's short ray, one down a grid line or a corner, one from below,
-// one beside the field or a long one across it.
-TEST_F(QueryTest, HeightFieldRaysWithinACellHitWhereBulletsWalkSays) {
+// A height field answers short rays itself instead of Bullet's ray machinery; every ray must
+// meet the ground exactly where Bullet's own walk says, in the same place with the same normal,
+// whether it is a wheel's short ray, one that crosses cells, one down a grid line or a corner,
+// one from below, one beside the field or a long one across it.
+TEST_F(QueryTest, ShortHeightFieldRaysHitWhereBulletsWalkSays) {
     constexpr int kRes = 33;
     auto data = FlatTerrain(96, kRes);
     std::mt19937 random(7);
@@ -337,6 +337,14 @@ TEST_F(QueryTest, HeightFieldRaysWithinACellHitWhereBulletsWalkSays) {
         rays.push_back(
             {{x, groundNear(x, z) + 0.2f + unit(random), z}, dir, 0.5f + 1.5f * unit(random)});
     }
+    for (int i = 0; i < 400; ++i) {  // across a few cells, any way, some starting on a line
+        float x = -38.0f + 92.0f * unit(random), z = -51.0f + 92.0f * unit(random);
+        if (i % 10 == 0) x = -40.0f + cell * static_cast<float>(i / 10);
+        if (i % 10 == 1) z = -53.0f + cell * static_cast<float>(i / 10);
+        Vector3 dir{unit(random) - 0.5f, -unit(random), unit(random) - 0.5f};
+        rays.push_back(
+            {{x, groundNear(x, z) + 2.0f * unit(random), z}, dir, 2.0f + 18.0f * unit(random)});
+    }
     for (int i = 0; i < 10; ++i) {  // down a grid line and a grid corner
         float x = -40.0f + cell * static_cast<float>(3 + i), z = -53.0f + cell * 5.0f;
         rays.push_back({{x, 5, -20}, {0, -1, 0}, 10});
@@ -356,11 +364,11 @@ TEST_F(QueryTest, HeightFieldRaysWithinACellHitWhereBulletsWalkSays) {
         SCOPED_TRACE(::testing::Message() << "ray from " << ray.origin.x << ", " << ray.origin.y
                                           << ", " << ray.origin.z);
         RaycastHit fast, walked;
-        PhysicsWorld::fieldRaysInCell = true;
+        PhysicsWorld::shortFieldRays = true;
         const bool fastFound = Physics::Raycast(ray.origin, ray.direction, fast, ray.length);
-        PhysicsWorld::fieldRaysInCell = false;
+        PhysicsWorld::shortFieldRays = false;
         const bool walkedFound = Physics::Raycast(ray.origin, ray.direction, walked, ray.length);
-        PhysicsWorld::fieldRaysInCell = true;
+        PhysicsWorld::shortFieldRays = true;
         ASSERT_EQ(fastFound, walkedFound);
         if (!fastFound) continue;
         ++hits;
@@ -369,5 +377,5 @@ TEST_F(QueryTest, HeightFieldRaysWithinACellHitWhereBulletsWalkSays) {
         EXPECT_EQ(fast.normal, walked.normal);
         EXPECT_EQ(fast.collider.Get(), walked.collider.Get());
     }
-    EXPECT_GT(hits, 300);
+    EXPECT_GT(hits, 600);
 }
