@@ -16,7 +16,8 @@ void TerrainDeformation::Start() {
 
 void TerrainDeformation::Update() {
     engine::VehicleController* vc = VehicleController.Get();
-    if (!vc) return;
+    // Without deformable ground anywhere (the garage, a world without mud) no ray can dent.
+    if (!vc || engine::GroundDeformer::All().empty()) return;
     direction = -vc->transform()->up();
     // The wheels' rays are cast together: one walk of the scene for all of them, each hitting
     // what it would hit alone.

@@ -27,7 +27,12 @@ public:
     // and `maxDepth` below it. An upward force lifts dents back, never above the authored ground.
     void Deform(Vector3 worldPoint, Vector3 force);
 
+    // The enabled ones.
+    static const std::vector<GroundDeformer*>& All();
+
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     struct Ground {

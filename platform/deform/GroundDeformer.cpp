@@ -13,6 +13,25 @@ ENGINE_REFLECT(GroundDeformer, Behaviour) {
     t.Field("softness", &GroundDeformer::softness);
 }
 
+namespace {
+std::vector<GroundDeformer*>& Enabled() {
+    static std::vector<GroundDeformer*> enabled;
+    return enabled;
+}
+}  // namespace
+
+const std::vector<GroundDeformer*>& GroundDeformer::All() {
+    return Enabled();
+}
+
+void GroundDeformer::OnEnable() {
+    Enabled().push_back(this);
+}
+
+void GroundDeformer::OnDisable() {
+    std::erase(Enabled(), this);
+}
+
 void GroundDeformer::Start() {
     SetUp();
 }

@@ -514,8 +514,11 @@ private:
             crossZ += deltaZ;
             if (stepZ == -1) z -= 1;
         }
+        btScalar entered = 0;  // where the walk comes into the cell it takes next
         while (true) {
             const int cellX = x, cellZ = z;
+            // Past the nearest hit so far nothing can come nearer (Bullet walks on regardless).
+            if (fraction < 1 && entered > fraction * flat + btScalar(1e-4)) return;
             btScalar param;
             if (crossX < crossZ) {
                 x += stepX;
@@ -528,6 +531,7 @@ private:
             }
             Cell(cellX, cellZ, from, to, fraction, normal);
             if (param > flat) return;
+            entered = param;
         }
     }
 
