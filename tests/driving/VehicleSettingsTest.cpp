@@ -1,11 +1,13 @@
 // The control panel on a floating vehicle: the switches' states, toasts and what they set on the
-// controller, the low range against the bound multiplier, the handbrake's standstill hold, a
-// second vehicle bound to the same panel, the speed label and a winch tap without a winch.
+// controller, the low range against the bound multiplier, the handbrake's standstill hold, the
+// lights and police lights, the manual gearbox, a second vehicle bound to the same panel, the
+// speed label and a winch tap without a winch.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/SaveSystem.h"
 #include "driving/VehicleSettings.h"
 #include "tests/driving/DriveFixture.h"
 #include "vehicle/VehicleBuilder.h"
@@ -27,6 +29,13 @@ protected:
             panel->diffSprites.push_back(std::make_shared<engine::Sprite>());
         panel->speedText = engine::GameObject::Create("Speed")->AddComponent<engine::Text>();
         panel->winchButton = MakeButton("Winch");
+        panel->lightsButton = MakeButton("Lights");
+        panel->policeLightsButton = MakeButton("Police");
+        for (VehicleSettings::Sprites* sprites :
+             {&panel->lightsSprites, &panel->policeLightsSprites})
+            for (int i = 0; i < 2; ++i) sprites->push_back(std::make_shared<engine::Sprite>());
+        panel->transmissionObject = engine::GameObject::Create("Transmission");
+        panel->gear = engine::GameObject::Create("Gear")->AddComponent<engine::Text>();
         vc = Vehicle("Truck");
         vc->centerDifferentialType = DifferentialType::Equal;
         vc->gearbox.gearMultiplier = 1.5f;
@@ -121,6 +130,67 @@ TEST_F(VehicleSettingsTest, TheHandbrakeHoldsTheBodyFromTheFrameAfterItSlowsTo2M
     EXPECT_FALSE(body->isKinematic);
     EXPECT_FALSE(panel->isFrozen);
     EXPECT_EQ(vc->input.handbrake, 0.0f);
+}
+
+TEST_F(VehicleSettingsTest, LightsAndPoliceLightsSwitchWithTheirSprites) {
+    auto* builder = vc->gameObject()->AddComponent<VehicleBuilder>();
+    builder->SetEnabled(false);
+    Bind(vc);
+    const auto sprite = [](const engine::Button* b) {
+        return b->GetComponent<engine::Image>()->sprite;
+    };
+    for (const bool on : {true, false}) {
+        panel->SwitchLights(false);
+        EXPECT_EQ(panel->lightsOn, on);
+        EXPECT_EQ(vc->input.lowBeamLights, on);
+        EXPECT_EQ(sprite(panel->lightsButton.Get()), panel->lightsSprites[on ? 1 : 0]);
+    }
+    // Without police lights fitted the button stays hidden.
+    panel->SwitchPoliceLights(false);
+    EXPECT_FALSE(panel->policeLightsButton->gameObject()->activeSelf());
+    builder->policeLightsOn = false;
+    builder->policeLightsInstalled = true;
+    for (const bool on : {true, false}) {
+        panel->SwitchPoliceLights(false);
+        EXPECT_EQ(builder->policeLightsOn, on);
+        EXPECT_TRUE(panel->policeLightsButton->gameObject()->activeSelf());
+        EXPECT_EQ(sprite(panel->policeLightsButton.Get()), panel->policeLightsSprites[on ? 1 : 0]);
+    }
+}
+
+TEST_F(VehicleSettingsTest, OnItsEleventhFrameThePanelShowsThePoliceLightsOfTheVehicle) {
+    auto* builder = vc->gameObject()->AddComponent<VehicleBuilder>();
+    builder->SetEnabled(false);
+    builder->policeLightsInstalled = true;
+    builder->policeLightsOn = true;
+    Bind(vc);
+    engine::GameObject* button = panel->policeLightsButton->gameObject();
+    const int counted = panel->counter;  // the frames the panel has run so far
+    engine::Engine::Steps(10 - counted);
+    EXPECT_FALSE(button->activeSelf()) << "not before its eleventh frame";
+    engine::Engine::Step();
+    EXPECT_TRUE(button->activeSelf());
+    EXPECT_TRUE(builder->policeLightsOn) << "set up as they are, not switched";
+    EXPECT_EQ(button->GetComponent<engine::Image>()->sprite, panel->policeLightsSprites[1]);
+}
+
+TEST_F(VehicleSettingsTest, AManualGearboxShowsItsControlsAndShiftsByTheButtons) {
+    EXPECT_FALSE(panel->transmissionObject->activeSelf()) << "automatic by default";
+    SaveSystem::SetTransmission(1);
+    Bind(vc);
+    EXPECT_EQ(vc->gearbox.type, engine::GearboxType::Manual);
+    EXPECT_TRUE(panel->transmissionObject->activeSelf());
+    vc->gearbox.currentGear = 1;
+    panel->ClickGearUp();
+    engine::Engine::Steps(2);
+    EXPECT_EQ(vc->gearbox.currentGear, 2);
+    EXPECT_EQ(panel->gear->text, "2");
+    for (int i = 0; i < 2; ++i) {  // one shift a tap, taken at the next frame
+        panel->ClickGearDown();
+        engine::Engine::Steps(2);
+    }
+    EXPECT_EQ(vc->gearbox.currentGear, 0);
+    EXPECT_EQ(panel->gear->text, "N");
 }
 
 TEST_F(VehicleSettingsTest, ASecondVehicleTakesThePanelsStatesAndItsOwnBuilder) {
