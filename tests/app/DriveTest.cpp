@@ -2,8 +2,10 @@
 // bought and fitted with the winch, Play on the first world, the spawn on the pad, the winch,
 // the gas pedal through the mud (it slows the vehicle and dirties it in the store) and the water
 // (it washes it), the panel's switches, the handbrake and the exit to the garage through the
-// pause dialog.
+// pause dialog; and with police lights and the manual gearbox, the lights, police lights and
+// gear buttons.
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,7 +51,9 @@ std::vector<Status> Statuses(const std::string& out) {
         if (!wheelsFollow) continue;
         Status s;
         s.speed = std::stof(line.substr(line.find("speed ") + 6));
-        s.gear = std::stoi(line.substr(line.find("gear ") + 5));
+        // The gear's name: "R", "N" or its number.
+        const std::string gear = line.substr(line.find("gear ") + 5, 1);
+        s.gear = gear == "R" ? -1 : gear == "N" ? 0 : std::stoi(gear);
         std::istringstream position(line.substr(line.find("position ") + 9));
         float x = 0, y = 0;
         position >> x >> y >> s.z;
@@ -61,11 +65,12 @@ std::vector<Status> Statuses(const std::string& out) {
 class DriveTest : public OffroadTest {
 protected:
     Outcome Run(const std::string& script) { return RunScript(script); }
-    // Between runs: the bought Pickup gets its winch, as the workshop would fit it.
-    void FitWinch() {
+    // Between runs, in the store: what the workshop would fit (`fit` on the bought Pickup) and
+    // the settings page would set.
+    void Prepare(const std::function<void()>& fit) {
         auto store = engine::PreferencesStore::OpenFile(Store());
         engine::PlayerPrefs::Use(store.get());
-        SaveSystem::OwnedVehicleSetCustomization(0, "Winch", 1);
+        fit();
         engine::PlayerPrefs::EndFrame();
         engine::PlayerPrefs::Use(nullptr);
     }
@@ -82,7 +87,7 @@ std::vector<std::string> DirtLines(const std::string& out) {
 
 TEST_F(DriveTest, ThePickupSpawnsWinchesDrivesThroughMudAndWaterSwitchesAndExitsToTheGarage) {
     Run(kBuy);
-    FitWinch();
+    Prepare([] { SaveSystem::OwnedVehicleSetCustomization(0, "Winch", 1); });
     const Outcome run =
         Run(std::string(kToDrive) +
             // Standing on the spawn pad.
@@ -141,6 +146,37 @@ TEST_F(DriveTest, ThePickupSpawnsWinchesDrivesThroughMudAndWaterSwitchesAndExits
     EXPECT_NE(leaving, std::string::npos) << run.out;
     EXPECT_NE(garage, std::string::npos) << run.out;
     EXPECT_LT(leaving, garage);
+}
+
+// With the police-light bar fitted (the roof lights' third part) and the manual gearbox chosen,
+// the panel's lights and police lights switch on and the gear buttons shift up and back to
+// neutral.
+TEST_F(DriveTest, ThePanelSwitchesTheLightsThePoliceLightsAndTheManualGears) {
+    Run(kBuy);
+    Prepare([] {
+        SaveSystem::OwnedVehicleSetCustomization(0, "Roof_Lights", 2);
+        SaveSystem::SetTransmission(1);
+    });
+    const Outcome run = Run(std::string(kToDrive) +
+                            "show\ntap Canvas/Game/Lights\ninspect Canvas/Game/Lights\n"
+                            "tap Canvas/Game/PoliceLights\ninspect Canvas/Game/PoliceLights\n"
+                            "tap Canvas/Game/Transmission/GearUp\nstatus\nshow\n"
+                            "tap Canvas/Game/Transmission/GearDown\n"
+                            "tap Canvas/Game/Transmission/GearDown\nstatus\nshow\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Has(run.out, "button  Canvas/Game/PoliceLights  \"Police\"\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "    sprite: \"Drive/LightsOn\"\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "    sprite: \"Drive/PoliceOn\"\n")) << run.out;
+    const std::vector<Status> s = Statuses(run.out);
+    ASSERT_EQ(s.size(), 2u) << run.out;
+    EXPECT_EQ(s[0].gear, 2);
+    EXPECT_EQ(s[1].gear, 0);
+    const size_t first = run.out.find("text  Canvas/Game/Transmission/Gear  \"1\"\n");
+    const size_t up = run.out.find("text  Canvas/Game/Transmission/Gear  \"2\"\n", first);
+    const size_t neutral = run.out.find("text  Canvas/Game/Transmission/Gear  \"N\"\n", up);
+    EXPECT_NE(first, std::string::npos) << run.out;
+    EXPECT_NE(up, std::string::npos) << run.out;
+    EXPECT_NE(neutral, std::string::npos) << run.out;
 }
 
 }  // namespace
