@@ -170,17 +170,30 @@ BareVehicle BareOf(const VehicleController& vc, btVector3 start) {
     return v;
 }
 
-struct GameWorld {
+// A fresh engine on the game's content with fixed 1/50 s frames and an empty store in memory,
+// and the vehicles a world drives.
+struct BenchWorld {
     std::unique_ptr<PreferencesStore> store;
     std::vector<VehicleController*> vehicles;
 
-    explicit GameWorld(const std::vector<std::string>& models) {
+    BenchWorld() {
         Engine::Reset();
         Engine::SetContentRoot(std::string(OFFROAD_SOURCE_DIR) + "/content");
         Engine::SetClock(std::make_unique<VirtualClock>(Time::kFixedDeltaTime));
         store = PreferencesStore::OpenInMemory();
         PlayerPrefs::Use(store.get());
+    }
+    ~BenchWorld() {
+        Engine::Reset();
+        Engine::SetClock(std::make_unique<VirtualClock>());
+        PlayerPrefs::Use(nullptr);
+    }
+    BenchWorld(const BenchWorld&) = delete;
+    BenchWorld& operator=(const BenchWorld&) = delete;
+};
 
+struct GameWorld : BenchWorld {
+    explicit GameWorld(const std::vector<std::string>& models) {
         const std::shared_ptr<TerrainData> data = CreateTerrain();
         Instantiate(Resources::LoadPrefab("Vehicles/VehicleScene"));
 
@@ -195,11 +208,6 @@ struct GameWorld {
             vehicles.push_back(root->GetComponent<VehicleController>());
         }
         Engine::Steps(150);  // set up and settled
-    }
-    ~GameWorld() {
-        Engine::Reset();
-        Engine::SetClock(std::make_unique<VirtualClock>());
-        PlayerPrefs::Use(nullptr);
     }
 
     void Drive(float speed) {
@@ -219,18 +227,11 @@ struct GameWorld {
 // spawned on the pad with the panel, touch input and camera wired to it and driven by the gas
 // pedal, and with more than one vehicle further bought Pickups beside it, driven by their
 // input; straight ahead through the mud and the water into the hills.
-struct DriveWorld {
-    std::unique_ptr<PreferencesStore> store;
-    std::vector<VehicleController*> vehicles;
+struct DriveWorld : BenchWorld {
     TouchButton* gas = nullptr;
     const TerrainCollider* terrain = nullptr;
 
     explicit DriveWorld(int count) {
-        Engine::Reset();
-        Engine::SetContentRoot(std::string(OFFROAD_SOURCE_DIR) + "/content");
-        Engine::SetClock(std::make_unique<VirtualClock>(Time::kFixedDeltaTime));
-        store = PreferencesStore::OpenInMemory();
-        PlayerPrefs::Use(store.get());
         for (int slot = 0; slot < count; ++slot) {  // as the dealership buys them
             GameObject* shown = Instantiate(Resources::LoadPrefab("MainVehicles/Pickup"));
             OwnedVehicles::BuyVehicle(0, VehicleType::Truck, "Pickup",
@@ -260,11 +261,6 @@ struct DriveWorld {
              SceneManager::GetSceneByName("Terrain1")->GetRootGameObjects())
             if (root->name == "Terrain") terrain = root->GetComponent<TerrainCollider>();
         Engine::Steps(150);  // lights, smoke and ground types set, settled on the pad
-    }
-    ~DriveWorld() {
-        Engine::Reset();
-        Engine::SetClock(std::make_unique<VirtualClock>());
-        PlayerPrefs::Use(nullptr);
     }
 
     void Drive(float speed) {
@@ -398,10 +394,10 @@ void DriveFrameAgainstBullet(benchmark::State& state, int count) {
     }
     auto bare = drive.Bare();
     FrameAgainstBullet(state, drive, *bare, kDriveSpeed, 0.0f);
-    state.counters["game_z_min"] = INFINITY;
+    float nearest = INFINITY;  // how far the slowest got along the drive
     for (const VehicleController* vc : drive.vehicles)
-        state.counters["game_z_min"] =
-            std::min<double>(state.counters["game_z_min"], vc->transform()->position().z);
+        nearest = std::min(nearest, vc->transform()->position().z);
+    state.counters["game_z_min"] = nearest;
 }
 
 void BM_GameFrameOnePickup(benchmark::State& state) {

@@ -13,12 +13,8 @@ it additively when it starts. Buttons call component methods through bindings in
 
 import os
 
-from scene_json import arrange_dialog, button, call, obj, rect, text, write_json, write_objects
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-CONTENT = os.path.dirname(HERE)
-SCENES = os.path.join(CONTENT, "scenes")
-RES = os.path.join(CONTENT, "Resources")
+from scene_json import (RES, SCENES, arrange_dialog, button, call, obj, rect, text, write_json,
+                        write_objects)
 
 SPAWNER = "VehicleSpawner"
 PANEL = "VehicleSettings"

@@ -14,13 +14,8 @@ through bindings in data (`call`); every page but the main menu has a Back butto
 import json
 import os
 
-from scene_json import (BUTTON_SIZE, arrange_dialog, button, call, kinds, obj, place, rect, text,
-                        write_json, write_objects)
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-CONTENT = os.path.dirname(HERE)
-SCENES = os.path.join(CONTENT, "scenes")
-RES = os.path.join(CONTENT, "Resources")
+from scene_json import (BUTTON_SIZE, CONTENT, RES, SCENES, arrange_dialog, button, call, kinds, obj,
+                        place, rect, text, write_json, write_objects)
 
 MANAGER = "GameManager"
 PAGES_PATH = "Canvas/Pages"

@@ -24,12 +24,8 @@ import math
 import os
 import struct
 
-from scene_json import obj, write_json, write_objects
+from scene_json import RES, SCENES, obj, write_json, write_objects
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-CONTENT = os.path.dirname(HERE)
-SCENES = os.path.join(CONTENT, "scenes")
-RES = os.path.join(CONTENT, "Resources")
 FOLDER = "Terrains"
 
 RES_HEIGHTS = 513

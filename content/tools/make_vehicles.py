@@ -17,12 +17,7 @@ import json
 import math
 import os
 
-from scene_json import obj, write_json, write_objects
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-CONTENT = os.path.dirname(HERE)
-RES = os.path.join(CONTENT, "Resources")
-SCENES = os.path.join(CONTENT, "scenes")
+from scene_json import RES, SCENES, obj, write_json, write_objects
 
 MAT = "Vehicles/Materials/"
 MESH = "Vehicles/Meshes/"

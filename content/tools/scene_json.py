@@ -6,6 +6,11 @@ buttons and dialogs."""
 import json
 import os
 
+# Where the generators write: the content folder above this one.
+CONTENT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SCENES = os.path.join(CONTENT, "scenes")
+RES = os.path.join(CONTENT, "Resources")
+
 
 def obj(name, position=None, children=None, components=None, scale=None, active=None,
         rotation=None):

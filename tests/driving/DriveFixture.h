@@ -15,22 +15,13 @@
 #include "platform/physics.h"
 #include "platform/vehicle_physics.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/support/MemoryStore.h"
 
 namespace drive_testing {
 
 class DriveTest : public testing_support::EngineTest {
 protected:
     DriveTest() : EngineTest("drive") {}
-
-    void SetUp() override {
-        EngineTest::SetUp();
-        store_ = engine::PreferencesStore::OpenInMemory();
-        engine::PlayerPrefs::Use(store_.get());
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::PlayerPrefs::Use(nullptr);
-    }
 
     // A vehicle that floats where it is put (no gravity, no wheels), with a front and a rear
     // axle.
@@ -67,7 +58,7 @@ protected:
     }
 
 private:
-    std::unique_ptr<engine::PreferencesStore> store_;
+    test_support::MemoryStore store_;
 };
 
 }  // namespace drive_testing

@@ -14,6 +14,7 @@
 #include "core/SaveSystem.h"
 #include "driving/MudWater.h"
 #include "platform/engine/Prefs.h"
+#include "tests/support/MemoryStore.h"
 #include "tests/vehicle_physics/VehicleFixture.h"
 #include "vehicle/VehicleBuilder.h"
 
@@ -48,8 +49,6 @@ class MudWaterTest : public vehicle_testing::VehicleTest {
 protected:
     void SetUp() override {
         VehicleTest::SetUp();
-        store_ = PreferencesStore::OpenInMemory();
-        PlayerPrefs::Use(store_.get());
         GamePlayData::vehicle = kSlot;
         terrain_ = FlatTerrain(64, 65, 2);
         Terrain(terrain_);
@@ -57,11 +56,6 @@ protected:
         table->groundEntities = {
             {"Default", {-1, -1}, "Default"}, {"Mud", {kMud}, "Mud"}, {"Water", {kWater}, "Water"}};
     }
-    void TearDown() override {
-        VehicleTest::TearDown();
-        PlayerPrefs::Use(nullptr);
-    }
-
     // The quarters are 32 m cells; the vehicle stands with its centre on their corner.
     void Ground(int fl, int fr, int rl, int rr) { terrain_->textureIndices = {rl, rr, fl, fr}; }
     void Ground(int all) { Ground(all, all, all, all); }
@@ -115,7 +109,7 @@ protected:
     static bool Stored() { return SaveSystem::IsVehicleDirty(kSlot); }
 
     std::shared_ptr<TerrainData> terrain_;
-    std::unique_ptr<PreferencesStore> store_;
+    test_support::MemoryStore store_;
 };
 
 // The float speed that the mud reads as exactly 10 km/h.

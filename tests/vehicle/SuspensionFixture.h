@@ -14,6 +14,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/vehicle_physics.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/support/MemoryStore.h"
 #include "vehicle/Rigging.h"
 #include "vehicle/Suspension.h"
 
@@ -42,16 +43,6 @@ struct Model {
 class SuspensionTest : public testing_support::EngineTest {
 protected:
     SuspensionTest() : EngineTest("suspension") {}
-
-    void SetUp() override {
-        EngineTest::SetUp();
-        store_ = engine::PreferencesStore::OpenInMemory();
-        engine::PlayerPrefs::Use(store_.get());
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::PlayerPrefs::Use(nullptr);
-    }
 
     // A copy of "MainVehicles/<model>" named for owned slot `slot` (none below 0), before its
     // first frame: nothing is set up yet.
@@ -85,7 +76,7 @@ protected:
     }
 
 private:
-    std::unique_ptr<engine::PreferencesStore> store_;
+    test_support::MemoryStore store_;
 };
 
 }  // namespace suspension_testing
