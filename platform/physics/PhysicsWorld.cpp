@@ -1219,7 +1219,12 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     // False when Bullet must walk the field.
     bool FieldHit(ColliderState& c, const btCollisionObject& o) const {
         const btTransform& frame = o.getWorldTransform();
-        const btTransform toField = frame.inverse();
+        if (!c.fieldFramed || !(frame == c.fieldFrame)) {  // moved: Bullet's inverse again
+            c.fieldFrame = frame;
+            c.fieldToLocal = frame.inverse();
+            c.fieldFramed = true;
+        }
+        const btTransform& toField = c.fieldToLocal;
         btVector3 normal;
         btScalar fraction = fieldFraction;
         if (!static_cast<const HeightFieldShape*>(c.shape.get())

@@ -47,6 +47,9 @@ struct ColliderState {
     std::vector<float> heightData;        // the height field reads it in place
     float heightLow = 0, heightHigh = 0;  // the height field's span, in metres
     Vector3 heightOffset;                 // corner to the field's centre, in the terrain's frame
+    // A standing height field's frame and its inverse, kept for the rays it answers itself.
+    btTransform fieldFrame, fieldToLocal;
+    bool fieldFramed = false;
 
     BodyState* owner = nullptr;  // nearest body above (for a trigger: the body it moves with)
     bool inCompound = false;     // a solid child of owner's compound
