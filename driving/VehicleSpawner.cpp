@@ -5,6 +5,7 @@
 #include "core/GamePlayData.h"
 #include "core/Helper.h"
 #include "core/SaveSystem.h"
+#include "driving/LevelInterface.h"
 #include "driving/VehicleSettings.h"
 #include "driving/Winch.h"
 #include "garage/OwnedVehicles.h"
@@ -23,6 +24,7 @@ using engine::Transform;
 ENGINE_REFLECT(VehicleSpawner, engine::Behaviour) {
     t.Field("VehicleChanger", &VehicleSpawner::VehicleChanger);
     t.Field("VehicleSettings", &VehicleSpawner::VehicleSettings);
+    t.Field("LevelInterface", &VehicleSpawner::LevelInterface);
     t.Field("ExhaustParticles", &VehicleSpawner::ExhaustParticles);
     t.Field("MobileInputManager", &VehicleSpawner::MobileInputManager);
     t.Field("tempCamera", &VehicleSpawner::tempCamera);
@@ -230,6 +232,7 @@ void VehicleSpawner::SpawnSelected() {
     if (Transform* body = copy->transform()->Find("body")) body->gameObject()->tag = kVehicleTag;
     if (Transform* a = copy->transform()->Find("Arrow")) {
         arrow = a;
+        if (::LevelInterface* screen = LevelInterface.Get()) screen->arrow = a;
         a->gameObject()->SetActive(false);
     }
 
@@ -248,6 +251,7 @@ void VehicleSpawner::SpawnSelected() {
         panel->Winch =
             winchPart ? winchPart->gameObject()->GetComponentInChildren<::Winch>(true) : nullptr;
     }
+    if (::LevelInterface* screen = ::LevelInterface::instance.Get()) screen->vc = vc;
     if (engine::MobileInputManager* input = MobileInputManager.Get())
         if (const Suspension* s = copy->GetComponent<Suspension>()) {
             if (s->isATV)

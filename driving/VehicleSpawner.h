@@ -6,9 +6,7 @@
 // panel, the vehicle changer, the winch and the touch input to the copy. On the frames after
 // the spawn it places the front lights (at most lightsTries tries) and, once, the exhaust smoke
 // that the built body mods call for. Reached through `instance`.
-//
-// The dashboard and the result screen, which also receive the controller and the checkpoint
-// arrow, are not part of the drive yet.
+// The result screen receives the controller and the checkpoint arrow.
 
 #include <memory>
 #include <string>
@@ -23,6 +21,7 @@
 #include "platform/vehicle_physics/DrivingScene.h"
 
 class ExhaustParticles;
+class LevelInterface;
 class VehicleBuilder;
 class VehicleSettings;
 
@@ -30,6 +29,7 @@ class VehicleSpawner : public engine::SceneSingleton<VehicleSpawner> {
 public:
     engine::Ref<engine::VehicleChanger> VehicleChanger;
     engine::Ref<::VehicleSettings> VehicleSettings;
+    engine::Ref<::LevelInterface> LevelInterface;
     engine::Ref<::ExhaustParticles> ExhaustParticles;
     engine::Ref<engine::MobileInputManager> MobileInputManager;
     engine::Ref<engine::GameObject> tempCamera;     // shown while loading

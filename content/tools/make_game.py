@@ -19,6 +19,7 @@ from scene_json import (RES, SCENES, arrange_dialog, button, call, obj, rect, te
 SPAWNER = "VehicleSpawner"
 PANEL = "VehicleSettings"
 PAUSE = "Pause"
+RESULTS = "LevelInterface"
 CHANGER = "VehicleChanger"
 CAMERAS = "Cameras"
 INPUT = "MobileInput"
@@ -150,6 +151,7 @@ def spawner():
         "type": "VehicleSpawner",
         "VehicleChanger": CHANGER,
         "VehicleSettings": PANEL,
+        "LevelInterface": RESULTS,
         "ExhaustParticles": "VehicleScene/ExhaustParticles",
         "MobileInputManager": INPUT,
         "tempCamera": "TempCamera",
@@ -200,6 +202,11 @@ def ground_table():
         {"type": "TerrainGroundDetection", "_LevelManager": "GroundDetection"}])
 
 
+def result_screen():
+    """What the player is paid for: challenges, crates and career levels."""
+    return obj(RESULTS, components=[{"type": "LevelInterface"}])
+
+
 def game_scene():
     front_light = obj("FrontLight", active=False, components=[
         {"type": "Light", "lightType": "Spot", "intensity": 1, "range": 40, "spotAngle": 60}])
@@ -209,7 +216,7 @@ def game_scene():
             ground_table(),
             spawner(), spawning_positions(), obj("Vehicles"), front_light] + cameras() + [
             obj(CHANGER, components=[{"type": "VehicleChanger", "cameraChanger": CAMERAS}]),
-            touch_input(), panel(),
+            touch_input(), panel(), result_screen(),
             obj(PAUSE, components=[{"type": "Pause", "loading": "Canvas/Leaving",
                                     "dialog": "Canvas/PauseDialog"}]),
             canvas()]

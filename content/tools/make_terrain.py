@@ -201,6 +201,10 @@ def terrain_scene(t):
             components=[{"type": "Light", "lightType": "Directional",
                          "intensity": sun["intensity"], "color": sun["color"]}]),
         obj("Map", active=False),
+        # The free-roam challenges, the crate spots and the career levels.
+        obj("Challenges"),
+        obj("Crates"),
+        obj("Career", active=False),
         obj("GroundTypes", components=[{"type": "GroundDetectionTerrain", "ground": [
             {"index": i, "name": n} for i, n in t["ground"]]}]),
     ]

@@ -1,0 +1,86 @@
+#pragma once
+// The drive's result screen: the heads-up layer that runs everything the player is paid for.
+// It shows a challenge's information, runs the 3-2-1 countdown and the clock, picks the reward
+// tier and pays it, shows and pays crates, and pays a completed career level and unlocks the
+// next one. The spawner gives it the player's vehicle and its checkpoint arrow; a challenge
+// marker hands over the active challenge. Reached through `instance`.
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Render.h"
+#include "platform/engine/Singleton.h"
+#include "platform/engine/UI.h"
+#include "platform/vehicle_physics.h"
+
+class LevelController;
+
+class LevelInterface : public engine::SceneSingleton<LevelInterface> {
+public:
+    engine::Ref<engine::VehicleController> vc;                 // the player's vehicle
+    engine::Ref<::LevelController> LevelController;            // the active challenge
+    engine::Ref<engine::Transform> arrow;                      // points at the next checkpoint
+    std::shared_ptr<engine::Material> materialCheckpoint;      // the checkpoint to pass
+    std::shared_ptr<engine::Material> materialCheckpointNext;  // the one after it
+
+    engine::Ref<engine::GameObject> levelInfo;
+    engine::Ref<engine::GameObject> levelStarted;
+    engine::Ref<engine::GameObject> levelTimer;
+    engine::Ref<engine::GameObject> levelCompleted;
+    engine::Ref<engine::GameObject> careerCompleted;
+    engine::Ref<engine::Text> careerMoneyWon;
+    engine::Ref<engine::Text> timeText1;
+    engine::Ref<engine::Text> timeText2;
+    engine::Ref<engine::Text> moneyText1;
+    engine::Ref<engine::Text> moneyText2;
+    engine::Ref<engine::Text> moneyText3;
+    engine::Ref<engine::Text> countdownText;
+    engine::Ref<engine::Text> timerText;
+    engine::Ref<engine::Text> yourTime;
+    engine::Ref<engine::Text> completedMoney;
+    engine::Ref<engine::Text> completedGold;
+    engine::Ref<engine::Text> completedXP;
+    engine::Ref<engine::GameObject> crateHolder;
+    engine::Ref<engine::Text> crateMoneyText;
+    engine::Ref<engine::Text> crateGoldText;
+    engine::Ref<engine::Text> crateXPText;
+
+    int crateMoney = 0;
+    int crateGold = 0;
+    int crateXP = 0;
+    float time1 = 0.0f;  // seconds
+    float time2 = 0.0f;
+    int money1 = 0;
+    int money2 = 0;
+    int money3 = 0;
+    int gold1 = 0;
+    int gold2 = 0;
+    int gold3 = 0;
+    int xp1 = 0;
+    int xp2 = 0;
+    int xp3 = 0;
+    bool isLevelCompleted = false;  // a career level was completed in this scene
+    int moneyWon = 0;               // what the last completion paid
+    int goldWon = 0;
+    int xpWon = 0;
+    int bonusMoney = 0;  // 150 once the free-money button was used
+    int defaultCountdown = 3;
+    int countdown = 3;
+    bool canStart = false;         // the clock takes its start time on the next frame
+    bool levelInProgress = false;  // the clock runs
+    float startTime = 0.0f;
+    float t = 0.0f;  // elapsed run time, seconds
+    std::string minutes;
+    std::string seconds;
+    std::string miliseconds;
+    bool starting = false;  // the countdown runs and the vehicle is held
+
+    // Hides the arrow and the four challenge panels.
+    void HideAll();
+    void HideCrate();
+    // Pays the career level's money1, unlocks the next level and shows the career panel.
+    void ShowCareerCompleted();
+
+    void Start() override;
+};
