@@ -1,5 +1,9 @@
 #include "core/InfoMessage.h"
 
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
 #include "core/FrameFade.h"
 #include "platform/engine/Reflection.h"
 
@@ -13,6 +17,7 @@ ENGINE_REFLECT(InfoMessage, engine::Behaviour) {
     t.Field("fadeDuration", &InfoMessage::fadeDuration);
     t.Field("timePassed", &InfoMessage::timePassed);
     t.Method("ShowMessage", &InfoMessage::ShowMessage);
+    t.Method("ShowCameraMessage", &InfoMessage::ShowCameraMessage);
     t.Method("Show", &InfoMessage::Show);
     t.Method("Hide", &InfoMessage::Hide);
 }
@@ -43,4 +48,20 @@ void InfoMessage::Show() {
 
 void InfoMessage::Hide() {
     if (message) message->gameObject()->SetActive(false);
+}
+
+std::string InfoMessage::CameraMessage(const std::string& cameraName) {
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"follow", "FOLLOW CAMERA"}, {"driver", "INTERIOR CAMERA"}, {"drag", "FREE CAMERA"}};
+    std::string name = cameraName;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const auto& [part, message] : kinds)
+        if (name.find(part) != std::string::npos) return message;
+    return {};
+}
+
+void InfoMessage::ShowCameraMessage(const std::string& cameraName) {
+    const std::string msg = CameraMessage(cameraName);
+    if (!msg.empty()) ShowMessage(msg);
 }

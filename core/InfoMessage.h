@@ -26,6 +26,10 @@ public:
     void Update() override;
 
     void ShowMessage(const std::string& msg);
+    // The toast for a change to the camera named `cameraName`: its lower-cased name is tested
+    // for "follow", "driver" and "drag" in that order; nothing shows when none is in it.
+    void ShowCameraMessage(const std::string& cameraName);
+    static std::string CameraMessage(const std::string& cameraName);
     void Show();
     void Hide();
 };

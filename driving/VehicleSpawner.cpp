@@ -5,6 +5,7 @@
 #include "core/GamePlayData.h"
 #include "core/Helper.h"
 #include "core/SaveSystem.h"
+#include "driving/GUIDashboard.h"
 #include "driving/LevelInterface.h"
 #include "driving/VehicleSettings.h"
 #include "driving/Winch.h"
@@ -14,6 +15,7 @@
 #include "platform/engine/Render.h"
 #include "platform/engine/Scene.h"
 #include "vehicle/ExhaustParticles.h"
+#include "vehicle/InteriorCameraWindowsShaderFix.h"
 #include "vehicle/Suspension.h"
 #include "vehicle/VehicleBuilder.h"
 #include "vehicle/VehicleObjectsScenes.h"
@@ -25,6 +27,7 @@ ENGINE_REFLECT(VehicleSpawner, engine::Behaviour) {
     t.Field("VehicleChanger", &VehicleSpawner::VehicleChanger);
     t.Field("VehicleSettings", &VehicleSpawner::VehicleSettings);
     t.Field("LevelInterface", &VehicleSpawner::LevelInterface);
+    t.Field("GUIDashboard", &VehicleSpawner::GUIDashboard);
     t.Field("ExhaustParticles", &VehicleSpawner::ExhaustParticles);
     t.Field("MobileInputManager", &VehicleSpawner::MobileInputManager);
     t.Field("tempCamera", &VehicleSpawner::tempCamera);
@@ -54,6 +57,7 @@ namespace {
 constexpr int kJoinPrivateRoom = 3;
 constexpr float kFrontLightIntensity = 10.0f;
 constexpr const char* kVehicleTag = "Vehicle";
+constexpr const char* kInteriorCameraSpot = "body/InteriorCameraSpot";
 
 bool DrivesHere() {
     return GamePlayData::mode == 0 || GamePlayData::mode == 4;
@@ -83,6 +87,25 @@ GameObject* PlaceCopy(GameObject* original, Transform* at, Transform* parent,
     copy->name = name;
     copy->SetActive(true);
     return copy;
+}
+
+// The window-shader fix of the vehicle the cameras aim at; null once that vehicle is gone.
+InteriorCameraWindowsShaderFix* WindowsFix(const engine::CameraChanger* cameras) {
+    engine::VehicleController* vc = cameras->target.Get();
+    return vc ? vc->GetComponent<InteriorCameraWindowsShaderFix>() : nullptr;
+}
+
+// The cameras marked inside ride in the cab, at the vehicle's interior-camera spot.
+void SeatInteriorCameras(const engine::CameraChanger* cameras, Transform* vehicle) {
+    Transform* spot = vehicle->Find(kInteriorCameraSpot);
+    if (!cameras || !spot) return;
+    for (const engine::CameraEntry& entry : cameras->cameras) {
+        GameObject* camera = entry.camera.Get();
+        if (!camera || !entry.inside) continue;
+        camera->transform()->SetParent(spot, false);
+        camera->transform()->SetLocalPosition(engine::Vector3::zero());
+        camera->transform()->SetLocalRotation(engine::Quaternion::identity());
+    }
 }
 
 void ApplyExhaust(engine::VehicleController* vc, bool diesel) {
@@ -157,6 +180,20 @@ void VehicleSpawner::Start() {
 
 void VehicleSpawner::LoadTerrainManually() {
     LoadAdditive(GetTerrainScene());
+}
+
+void VehicleSpawner::LinkWindows() {
+    engine::VehicleChanger* changer = VehicleChanger.Get();
+    engine::CameraChanger* cameras = changer ? changer->cameraChanger.Get() : nullptr;
+    if (!cameras || linkedCameras_.Get() == cameras) return;
+    linkedCameras_ = cameras;
+    // The listeners live in the changer's own events, so the pointer they keep outlives them.
+    cameras->onInsideVehicle.AddListener([cameras] {
+        if (InteriorCameraWindowsShaderFix* fix = WindowsFix(cameras)) fix->InsideVehicle();
+    });
+    cameras->onOutsideVehicle.AddListener([cameras] {
+        if (InteriorCameraWindowsShaderFix* fix = WindowsFix(cameras)) fix->OutsideVehicle();
+    });
 }
 
 void VehicleSpawner::SetMobileInput() {
@@ -244,6 +281,10 @@ void VehicleSpawner::SpawnSelected() {
             changer->vehicles.front() = vc;
         changer->Setup();
     }
+    LinkWindows();
+    if (engine::VehicleChanger* changer = VehicleChanger.Get())
+        SeatInteriorCameras(changer->cameraChanger.Get(), copy->transform());
+    if (::GUIDashboard* dashboard = GUIDashboard.Get()) dashboard->vehicleController = vc;
     if (::VehicleSettings* panel = VehicleSettings.Get()) {
         panel->VehicleController = vc;
         panel->Setup();

@@ -6,7 +6,9 @@
 // panel, the vehicle changer, the winch and the touch input to the copy. On the frames after
 // the spawn it places the front lights (at most lightsTries tries) and, once, the exhaust smoke
 // that the built body mods call for. Reached through `instance`.
-// The result screen receives the controller and the checkpoint arrow.
+// The result screen receives the controller and the checkpoint arrow, the dashboard the
+// controller. The window-shader fix of whichever vehicle the cameras aim at follows the cameras
+// into the cab and out of it.
 
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@
 #include "platform/vehicle_physics/DrivingScene.h"
 
 class ExhaustParticles;
+class GUIDashboard;
 class LevelInterface;
 class VehicleBuilder;
 class VehicleSettings;
@@ -30,6 +33,7 @@ public:
     engine::Ref<engine::VehicleChanger> VehicleChanger;
     engine::Ref<::VehicleSettings> VehicleSettings;
     engine::Ref<::LevelInterface> LevelInterface;
+    engine::Ref<::GUIDashboard> GUIDashboard;
     engine::Ref<::ExhaustParticles> ExhaustParticles;
     engine::Ref<engine::MobileInputManager> MobileInputManager;
     engine::Ref<engine::GameObject> tempCamera;     // shown while loading
@@ -76,5 +80,8 @@ private:
     engine::Transform* SpawnPoint() const;
     // Loads `scene` additively if the build list has it.
     static void LoadAdditive(const std::string& scene);
+    // Hands the camera changer's inside and outside calls to its target's window-shader fix.
+    void LinkWindows();
+    engine::Ref<engine::CameraChanger> linkedCameras_;
     engine::Ref<engine::GameObject> copy_;
 };

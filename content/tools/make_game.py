@@ -25,6 +25,8 @@ CAMERAS = "Cameras"
 INPUT = "MobileInput"
 GAME = "Canvas/Game"
 TOAST = "Canvas/Toast"
+DASHBOARD = GAME + "/Dashboard"
+NORTH = "North"
 DRIVE = "Drive/"  # the sprites and clip of Resources/Drive/index.json
 
 # The worlds by terrain number (the garage's world tiles name 0 to 2; the career plays 0). Each
@@ -95,7 +97,7 @@ def game_canvas():
     slider = at(obj("SliderGas", components=[
         {"type": "Slider", "minValue": 0, "maxValue": 1}, {"type": "SliderGas"}]),
         (1, 0), (-60, 60), (120, 420))
-    return obj("Game", active=False, children=[
+    return obj("Game", active=False, children=[drag_area()] + [
         at(touch_button("Gas", "Gas"), (1, 0), (-60, 60), (180, 280)),
         at(touch_button("Brake", "Brake"), (1, 0), (-280, 60), (180, 200)),
         at(touch_button("Left", "<"), (0, 0), (60, 60), (200, 200)),
@@ -105,7 +107,52 @@ def game_canvas():
         transmission, slider, rpm_shown, rpm_hidden,
         at(button("PauseButton", "Pause", call(PAUSE, PAUSE, "ClickPause")), (0, 1), (24, -24),
            (200, 84)),
-    ] + panel_buttons())
+    ] + panel_buttons() + drive_views())
+
+
+def drag_area():
+    """Beneath every control: a drag that starts here turns the free camera."""
+    return obj("DragArea", components=[rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
+                                       {"type": "Image", "color": "#FFFFFF00"},
+                                       {"type": "CanDragCamera"}])
+
+
+def gauge(name, position, max_value):
+    """A round gauge whose needle turns from 120 degrees at 0 to -120 at max_value."""
+    needle = at(obj("Needle", components=[{"type": "Image", "color": "#E03020"}]),
+                (0.5, 0.5), (0, 0), (8, 70), pivot=(0.5, 0))
+    return at(obj(name, components=[
+        {"type": "Image", "color": "#10101080"},
+        {"type": "AnalogGauge", "maxValue": max_value, "minAngle": 120, "maxAngle": -120,
+         "needle": DASHBOARD + "/" + name + "/Needle"}], children=[needle]),
+        (0.5, 1), position, (160, 160))
+
+
+def digital(name, position, value, field):
+    return at(obj(name, components=[
+        {"type": "Text", "text": value, "fontSize": 40, "alignment": "MiddleCenter"},
+        {"type": "DigitalGauge", field: DASHBOARD + "/" + name}]), (0.5, 1), position, (140, 60))
+
+
+def drive_views():
+    """The dashboard (engine and road speed, gear), the compass and the camera button."""
+    dashboard = obj("Dashboard", components=[{
+        "type": "GUIDashboard", "vehicleChanger": CHANGER,
+        "analogRpmGauge": DASHBOARD + "/RpmGauge", "analogSpeedGauge": DASHBOARD + "/SpeedGauge",
+        "digitalSpeedGauge": DASHBOARD + "/DigitalSpeed",
+        "digitalGearGauge": DASHBOARD + "/DigitalGear"}], children=[
+        gauge("RpmGauge", (-170, -24), 8000), gauge("SpeedGauge", (170, -24), 200),
+        digital("DigitalSpeed", (0, -40), "0", "numberText"),
+        digital("DigitalGear", (0, -110), "N", "textText")])
+    needle = at(obj("Needle", components=[{"type": "Image", "color": "#E03020"}]),
+                (0.5, 0.5), (0, 0), (10, 50), pivot=(0.5, 0))
+    compass = at(obj("Compass", components=[
+        {"type": "Image", "color": "#10101080"},
+        {"type": "UI_Compass", "north": NORTH, "arrow": GAME + "/Compass/Needle"}],
+        children=[needle]), (0.5, 1), (0, -200), (110, 110))
+    camera = at(button("CameraButton", "Camera", call(CAMERAS, "CameraChanger", "ChangeCamera")),
+                (0, 1), (24, -240), (200, 84))
+    return [dashboard, compass, camera]
 
 
 def full_screen(name, label, active=None):
@@ -152,6 +199,7 @@ def spawner():
         "VehicleChanger": CHANGER,
         "VehicleSettings": PANEL,
         "LevelInterface": RESULTS,
+        "GUIDashboard": DASHBOARD,
         "ExhaustParticles": "VehicleScene/ExhaustParticles",
         "MobileInputManager": INPUT,
         "tempCamera": "TempCamera",
@@ -181,9 +229,22 @@ def cameras():
     follow = dict(obj("Follow", active=False, components=[
         {"type": "Camera", "backgroundColor": "#8FB4D9"}, {"type": "FollowCamera"}]),
         tag="MainCamera")
+    # The spawner seats the cameras marked inside at the vehicle's interior-camera spot.
+    driver = dict(obj("Driver", active=False, components=[
+        {"type": "Camera", "backgroundColor": "#8FB4D9"}]), tag="MainCamera")
+    free = dict(obj("Drag", active=False, components=[
+        {"type": "Camera", "backgroundColor": "#8FB4D9"}, {"type": "FreeCamera"}]),
+        tag="MainCamera")
+    # The toast names the camera the player changes to.
     changer = obj(CAMERAS, components=[{"type": "CameraChanger", "cameras": [
-        {"camera": CAMERAS + "/Follow", "inside": False}]}], children=[follow])
-    return [temp, changer]
+        {"camera": CAMERAS + "/Follow", "inside": False},
+        {"camera": CAMERAS + "/Driver", "inside": True},
+        {"camera": CAMERAS + "/Drag", "inside": False}],
+        "onCameraChanged": [call("Canvas", "InfoMessage", "ShowCameraMessage")]}],
+        children=[follow, driver, free])
+    # What the compass points at: far ahead of the spawn pad, the way the vehicle faces.
+    north = obj(NORTH, position=(0, 0, 10000))
+    return [temp, changer, north]
 
 
 def touch_input():

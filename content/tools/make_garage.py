@@ -543,6 +543,13 @@ def rewarded_videos():
 
 # ---------------------------------------------------------------- scenes
 
+def touch_area():
+    """Beneath the pages: a drag that starts here orbits the garage camera."""
+    return obj("TouchArea", components=[rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
+                                        {"type": "Image", "color": "#FFFFFF00"},
+                                        {"type": "TouchAreaCamera"}])
+
+
 def garage_scene():
     pages = [page(n, name, title) for n, (name, title, _, _) in enumerate(PAGES)]
     # FirstStart starts before Dialogs: the rate dialog it shows must outlive the host's
@@ -574,7 +581,7 @@ def garage_scene():
         for b in BACKDROPS])
     row = garage_row()
     canvas = obj("Canvas", components=[{"type": "Canvas"}, {"type": "RectTransform"}],
-                 children=[obj("Pages", children=pages), dialogs(), loading()])
+                 children=[touch_area(), obj("Pages", children=pages), dialogs(), loading()])
     return [obj("EventSystem", components=[{"type": "EventSystem"}]), manager, music,
             environment, row, garage_camera(), owned_vehicles(), canvas, services(), ads()]
 

@@ -20,6 +20,7 @@ import os
 from scene_json import RES, SCENES, obj, write_json, write_objects
 
 MAT = "Vehicles/Materials/"
+GLASS = "Custom/Glass"  # the windows' shader; seen from the cab, GLASS + "Inside"
 MESH = "Vehicles/Meshes/"
 TEX = "Vehicles/Textures/"
 WRAPS = ["Wrap0", "Wrap1", "Wrap2", "Wrap3"]
@@ -550,6 +551,9 @@ def root_components(m, d, paths, h):
                   "mud": [p + "/MudSpray" for p in paths],
                   "water": [p + "/WaterSpray" for p in paths]})
     comps.append({"type": "TerrainDeformation"})
+    # The glass seen from the cab takes its own shader.
+    comps.append({"type": "InteriorCameraWindowsShaderFix", "body": m["name"] + "/body",
+                  "shaderInside": GLASS + "Inside", "shaderOutside": GLASS})
     return comps
 
 
@@ -563,6 +567,8 @@ def body(m, d, children):
         extra.append(obj("windows2", (0, sy * 0.8, -sz * 0.1),
                          components=[mesh_renderer("windows2")]))
     extra.append(body_mods(d, m["name"]))
+    # Where the drive's interior camera sits: the left seat's eyes, looking ahead.
+    extra.append(obj("InteriorCameraSpot", r4((-d.half_width * 0.4, sy * 0.8 - 0.15, -sz * 0.1))))
     if m.get("trailers"):
         # One hitch point per trailer entry, in the same order.
         y = 0.5 - d.stand_height - d.body_y
@@ -848,7 +854,7 @@ def materials():
         out["bodycolor_" + name] = json.loads(json.dumps(paint))
         out["bodycolor_" + name]["colors"]["_Color"] = data["defaults"]["defaultBodyColor"]
     for w in ("windows", "windows2"):
-        out[w] = {"type": "Material", "shader": "Custom/Glass", "colors": {"_Color": "#202830"},
+        out[w] = {"type": "Material", "shader": GLASS, "colors": {"_Color": "#202830"},
                   "floats": {"_Transparency": 0.3}}
     return out
 

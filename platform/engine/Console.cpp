@@ -210,8 +210,8 @@ void Select(GameObject* go) {
 }
 
 const char* kCommands =
-    "show, tap, type, slide, pick, toggle, hold, key, wait, frames, inspect, prefs, touch, status, "
-    "quit";
+    "show, tap, type, slide, pick, toggle, hold, key, wait, frames, inspect, prefs, touch, drag, "
+    "status, quit";
 
 std::vector<ConsoleFrontEnd::StatusReport>& StatusReports() {
     static std::vector<ConsoleFrontEnd::StatusReport> reports;
@@ -360,6 +360,7 @@ Result ConsoleFrontEnd::Execute(const std::string& line) {
         {"inspect", &ConsoleFrontEnd::Inspect},
         {"prefs", &ConsoleFrontEnd::Prefs},
         {"touch", &ConsoleFrontEnd::TouchCommand},
+        {"drag", &ConsoleFrontEnd::DragCommand},
         {"status", &ConsoleFrontEnd::Status},
     };
     if (command == "show") {
@@ -563,6 +564,55 @@ Result ConsoleFrontEnd::TouchCommand(const std::vector<std::string>& args) {
         Input::SetTouches({});
         return began;
     }
+    touch.phase = TouchPhase::Ended;
+    Input::SetTouches({touch});
+    return Step(1);
+}
+
+namespace {
+// Where a drag's touch starts: the middle of the 1920 x 1080 screen.
+constexpr Vector2 kScreenCentre{960.0f, 540.0f};
+}  // namespace
+
+Result ConsoleFrontEnd::DragCommand(const std::vector<std::string>& args) {
+    if (args.size() != 3 && args.size() != 4) return Fail("usage: drag PATH DX DY [FRAMES]");
+    float dx = 0, dy = 0;
+    for (size_t i = 1; i < 3; ++i)
+        if (!ParseFloat(args[i], i == 1 ? dx : dy))
+            return Fail("\"" + args[i] + "\" is not a number");
+    int frames = kDragFrames;
+    if (args.size() == 4 && (!ParseInt(args[3], frames) || frames < 1))
+        return Fail("\"" + args[3] + "\" is not a number of frames");
+    if (frames > kMaxFrames) return PastTheLimit(args[3], "frames");
+    Target t = Resolve(args[0]);
+    if (!t.object) return Fail(t.error);
+    if (!Visible(t.object)) return Fail(t.object->Path() + " is not visible");
+
+    Ref<GameObject> target = t.object;
+    Touch touch;
+    touch.position = kScreenCentre;
+    touch.phase = TouchPhase::Began;
+    EventSystem::BeginDrag(target.Get());
+    Input::SetTouches({touch});
+    Result r = Step(1);
+    // Each frame moves by its share of the whole, so the shares add up to exactly DX, DY.
+    for (int i = 0; i < frames && r.ok && !r.quit; ++i) {
+        const float a = static_cast<float>(i) / static_cast<float>(frames);
+        const float b = static_cast<float>(i + 1) / static_cast<float>(frames);
+        const Vector2 delta{dx * b - dx * a, dy * b - dy * a};
+        if (target) EventSystem::Drag(target.Get(), delta);
+        touch.position = touch.position + delta;
+        touch.deltaPosition = delta;
+        touch.phase = TouchPhase::Moved;
+        Input::SetTouches({touch});
+        r = Step(1);
+    }
+    if (target) EventSystem::EndDrag(target.Get());
+    if (!r.ok || r.quit) {
+        Input::SetTouches({});
+        return r;
+    }
+    touch.deltaPosition = {};
     touch.phase = TouchPhase::Ended;
     Input::SetTouches({touch});
     return Step(1);

@@ -18,6 +18,10 @@
 //   prefs                 the preferences store, one "key kind value" line each
 //   touch X Y             a touch on the screen at pixel (X, Y) from the lower left: it begins
 //                         in one frame and ends in the next
+//   drag PATH DX DY [FRAMES]
+//                         a one-finger drag that starts on PATH: begin-drag, DX and DY pixels
+//                         of drag spread over FRAMES frames (default 10), end-drag; a touch
+//                         from the screen's centre moves with it
 //   status                the lines of every status report a package registered (the drive's)
 //   quit
 //
@@ -53,6 +57,7 @@ public:
     };
 
     static constexpr int kMaxFrames = 216000;
+    static constexpr int kDragFrames = 10;  // a drag's frames when it names none
 
     // Output goes to `out`. `frameDelta` is the clock's frame length, for `wait` and `hold`.
     explicit ConsoleFrontEnd(std::ostream& out, double frameDelta = 1.0 / 60.0);
@@ -93,6 +98,7 @@ private:
     Result Inspect(const std::vector<std::string>& args);
     Result Prefs(const std::vector<std::string>& args);
     Result TouchCommand(const std::vector<std::string>& args);
+    Result DragCommand(const std::vector<std::string>& args);
     Result Status(const std::vector<std::string>& args);
 
     std::ostream& out_;

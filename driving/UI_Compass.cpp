@@ -1,0 +1,24 @@
+#include "driving/UI_Compass.h"
+
+#include <cmath>
+
+#include "platform/engine/Reflection.h"
+#include "platform/engine/Render.h"
+
+ENGINE_REFLECT(UI_Compass, engine::Behaviour) {
+    t.Field("north", &UI_Compass::north);
+    t.Field("arrow", &UI_Compass::arrow);
+    t.Field("targetPosLocal", &UI_Compass::targetPosLocal);
+    t.Field("targetAngle", &UI_Compass::targetAngle);
+}
+
+void UI_Compass::Update() {
+    engine::Transform* target = north.Get();
+    engine::Transform* needle = arrow.Get();
+    if (!target || !needle) return;
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return;
+    targetPosLocal = camera->transform()->InverseTransformPoint(target->position());
+    targetAngle = std::atan2(targetPosLocal.x, targetPosLocal.z) * kDegreesPerRadian;
+    needle->SetEulerAngles({0.0f, 0.0f, targetAngle});
+}
