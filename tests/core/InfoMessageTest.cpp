@@ -83,6 +83,22 @@ TEST_F(InfoMessageTest, ALateSecondToastRunsTheRestOfItsFadeOnTheHiddenLabel) {
     EXPECT_FALSE(Shown("Canvas/Toast"));
 }
 
+TEST_F(InfoMessageTest, ACameraChangeShowsTheToastOfTheFirstKindItsNameCarries) {
+    const struct {
+        const char* camera;
+        const char* shown;  // "" for none
+    } cases[] = {
+        {"Follow", "FOLLOW CAMERA"},       {"Driver", "INTERIOR CAMERA"},
+        {"DragCam", "FREE CAMERA"},        {"BACK FOLLOW DRIVER", "FOLLOW CAMERA"},
+        {"driverDrag", "INTERIOR CAMERA"}, {"Orbit", ""},
+    };
+    for (const auto& c : cases) {
+        toast->Hide();
+        toast->ShowCameraMessage(c.camera);
+        EXPECT_EQ(Shown("Canvas/Toast") ? Label()->text : "", c.shown) << c.camera;
+    }
+}
+
 TEST_F(InfoMessageTest, ALoadingTipShowsItsTextAndHidesAMissingPicture) {
     EXPECT_EQ(Get<engine::Text>("Canvas/Tip/Text")->text, "Mud slows you down");
     EXPECT_FALSE(Shown("Canvas/Tip/Picture"));

@@ -3,16 +3,19 @@
 // nothing and keep the loading screen; and the front lights and exhaust smoke placed on the
 // frames after the spawn.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/SaveSystem.h"
+#include "driving/GUIDashboard.h"
 #include "driving/VehicleSettings.h"
 #include "driving/VehicleSpawner.h"
 #include "driving/Winch.h"
 #include "garage/OwnedVehicles.h"
 #include "tests/driving/DriveFixture.h"
 #include "vehicle/ExhaustParticles.h"
+#include "vehicle/InteriorCameraWindowsShaderFix.h"
 #include "vehicle/VehicleBuilder.h"
 #include "vehicle/VehicleObjectsScenes.h"
 
@@ -124,6 +127,64 @@ TEST_F(VehicleSpawnerTest, TheTemplateIsCopiedForItsSlotOntoTheSpawnPointAndWire
     EXPECT_FALSE(spawner->tempCamera->activeSelf());
     EXPECT_TRUE(spawner->gameCanvas->activeSelf());
     EXPECT_EQ(VehicleSpawner::GetSceneName(), "Truck");
+}
+
+// Windows on `vehicle`'s body (made when it has none) and the fix that swaps their shader.
+InteriorCameraWindowsShaderFix* Windows(GameObject* vehicle) {
+    Transform* body = vehicle->transform()->Find("body");
+    if (!body) body = GameObject::Create("body", vehicle->transform())->transform();
+    auto glass = std::make_shared<engine::Material>();
+    glass->name = "windows";
+    glass->shader = "Out";
+    body->gameObject()->AddComponent<engine::MeshRenderer>()->SetSharedMaterials({glass});
+    auto* fix = vehicle->AddComponent<InteriorCameraWindowsShaderFix>();
+    fix->body = body->gameObject();
+    fix->shaderInside = "In";
+    fix->shaderOutside = "Out";
+    return fix;
+}
+
+TEST_F(VehicleSpawnerTest, TheDashboardInteriorCameraAndWindowsFollowTheVehicleTheCamerasAimAt) {
+    Make(1);
+    auto* cameras = GameObject::Create("Cameras")->AddComponent<engine::CameraChanger>();
+    GameObject* follow = GameObject::Create("Follow", cameras->transform());
+    GameObject* driver = GameObject::Create("Driver", cameras->transform());
+    cameras->cameras = {{follow, false}, {driver, true}};
+    changer->cameraChanger = cameras;
+    auto* dashboard = GameObject::Create("Dashboard")->AddComponent<GUIDashboard>();
+    spawner->GUIDashboard = dashboard;
+    engine::Engine::Steps(3);
+    ASSERT_TRUE(spawner->spawned);
+    GameObject* copy = spawner->vehicleCopy();
+    auto* vc = copy->GetComponent<engine::VehicleController>();
+    EXPECT_EQ(dashboard->vehicleController.Get(), vc);
+    EXPECT_EQ(driver->transform()->parent(), copy->transform()->Find("body/InteriorCameraSpot"));
+    EXPECT_EQ(Vector3::Distance(driver->transform()->localPosition(), Vector3::zero()), 0.0f);
+    EXPECT_EQ(follow->transform()->parent(), cameras->transform());
+
+    InteriorCameraWindowsShaderFix* first = Windows(copy);
+    engine::Engine::Step();
+    cameras->ChangeCamera();
+    EXPECT_EQ(first->windows->shader, "In");
+    cameras->ChangeCamera();
+    EXPECT_EQ(first->windows->shader, "Out");
+
+    // A second vehicle the cameras aim at takes the calls; the first keeps its glass.
+    engine::VehicleController* other = Vehicle("Other");
+    InteriorCameraWindowsShaderFix* second = Windows(other->gameObject());
+    changer->vehicles.push_back(other);
+    changer->ChangeVehicle(1);
+    engine::Engine::Step();
+    cameras->ChangeCamera();
+    EXPECT_EQ(second->windows->shader, "In");
+    EXPECT_EQ(first->windows->shader, "Out");
+    // Once the vehicle the cameras aim at is gone, changing cameras swaps nothing.
+    engine::Destroy(other->gameObject());
+    engine::Engine::Step();
+    cameras->ChangeCamera();
+    cameras->Apply();
+    EXPECT_EQ(first->windows->shader, "Out");
+    EXPECT_TRUE(follow->activeSelf());
 }
 
 TEST_F(VehicleSpawnerTest, AChoiceThatNamesNoVehicleOrSpawnPointSpawnsNothingAndKeepsLoading) {

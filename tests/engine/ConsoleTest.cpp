@@ -2,6 +2,8 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -55,8 +57,29 @@ public:
     void OnPointerClick(PointerEventData&) override { heard.push_back("click"); }
 };
 
+// Notes the drag events it receives and the touch each frame sees.
+class DragProbe : public Behaviour, public PointerHandler {
+public:
+    static std::string Pair(Vector2 v) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%g,%g", static_cast<double>(v.x),
+                      static_cast<double>(v.y));
+        return buffer;
+    }
+    void OnBeginDrag(PointerEventData&) override { heard.push_back("begin"); }
+    void OnDrag(PointerEventData& e) override { heard.push_back("drag " + Pair(e.delta)); }
+    void OnEndDrag(PointerEventData&) override { heard.push_back("end"); }
+    void Update() override {
+        static const char* phases[] = {"began", "moved", "stationary", "ended", "canceled"};
+        for (const Touch& t : Input::touches())
+            heard.push_back(std::string(phases[static_cast<int>(t.phase)]) + " at " +
+                            Pair(t.position) + " by " + Pair(t.deltaPosition));
+    }
+};
+
 }  // namespace
 
+ENGINE_REFLECT(DragProbe, Behaviour) {}
 ENGINE_REFLECT(ConsoleProbe, Behaviour) {
     t.Method("Play", &ConsoleProbe::Play);
     t.Method("Quit", &ConsoleProbe::Quit);
@@ -190,6 +213,11 @@ TEST_F(ConsoleTest, BadCommandsFailWithAClearMessageAndRunNoFrame) {
         {"wait 1e9", "\"1e9\" seconds is past the limit of 216000 frames (an hour)"},
         {"hold Play 3601", "\"3601\" seconds is past the limit of 216000 frames (an hour)"},
         {"inspect \"Play", "unterminated quote"},
+        {"drag Play 10", "usage: drag PATH DX DY [FRAMES]"},
+        {"drag Play left 0", "\"left\" is not a number"},
+        {"drag Play 10 0 0", "\"0\" is not a number of frames"},
+        {"drag Play 10 0 216001", "\"216001\" frames is past the limit of 216000 frames"},
+        {"drag Canvas/Shop/Play 10 0", "Canvas/Shop/Play is not visible"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -272,6 +300,24 @@ TEST_F(ConsoleTest, HoldKeepsThePointerDownForThatManySecondsOfFrames) {
     EXPECT_EQ(heard, (std::vector<std::string>{"down at " + std::to_string(frame),
                                                "up at " + std::to_string(frame + 30)}));
     EXPECT_EQ(Time::frameCount(), frame + 31);
+}
+
+TEST_F(ConsoleTest, DragBeginsOnTheControlSpreadsItsPixelsOverTheFramesAndMovesATouch) {
+    Find("Canvas/MainMenu/Play")->AddComponent<DragProbe>();
+    Engine::Step();
+    const int frame = Time::frameCount();
+    EXPECT_EQ(Run("drag Play 30 -9 3"), "");
+    EXPECT_EQ(heard, (std::vector<std::string>{
+                         "begin", "began at 960,540 by 0,0",         // the touch goes down
+                         "drag 10,-3", "moved at 970,537 by 10,-3",  // a share a frame
+                         "drag 10,-3", "moved at 980,534 by 10,-3",  //
+                         "drag 10,-3", "moved at 990,531 by 10,-3",  //
+                         "end", "ended at 990,531 by 0,0"}));
+    EXPECT_EQ(Time::frameCount(), frame + 5);
+    EXPECT_EQ(Input::touchCount(), 0);
+    heard.clear();
+    EXPECT_EQ(Run("drag Play 100 0"), "");
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "drag 10,0"), 10) << "ten frames unless named";
 }
 
 TEST_F(ConsoleTest, TimeCommandsRunTheirFramesAndBackIsDownForOneFrame) {

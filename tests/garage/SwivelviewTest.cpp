@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "garage/Swivelview.h"
+#include "garage/TouchAreaCamera.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "tests/engine/EngineFixture.h"
@@ -62,6 +63,41 @@ TEST_F(SwivelviewTest, OneFingerOrbitsOnlyWhileDraggingIsAllowed) {
     const Vector3 toTarget = target->position() - camera->transform()->position();
     EXPECT_NEAR(toTarget.magnitude(), 10.0f, 1e-3f);
     EXPECT_NEAR(Vector3::Angle(toTarget, camera->transform()->forward()), 0.0f, 0.05f);
+}
+
+TEST_F(SwivelviewTest, ADragOnTheTouchAreaOrbitsUntilTheFingerLiftsAndOneOnAButtonNever) {
+    using engine::EventSystem;
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::RectTransform>();
+    GameObject* area = GameObject::Create("TouchArea", canvas->transform());
+    auto* rect = area->AddComponent<engine::RectTransform>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    area->AddComponent<engine::Image>();
+    area->AddComponent<TouchAreaCamera>();
+    GameObject* button = GameObject::Create("Back", canvas->transform());
+    button->AddComponent<engine::Image>();
+    button->AddComponent<engine::Button>();
+    Engine::Step();
+    const float yaw = Yaw();
+
+    EventSystem::BeginDrag(button);
+    EventSystem::Drag(button, {10, 0});
+    Frame({Finger(0, {100, 100}, {10, 0})});
+    EventSystem::EndDrag(button);
+    EXPECT_FLOAT_EQ(Yaw(), yaw) << "a drag that starts on a button";
+
+    EventSystem::BeginDrag(area);
+    EventSystem::Drag(area, {10, 0});
+    Frame({Finger(0, {100, 100}, {10, 0})});
+    EXPECT_NEAR(Yaw(), yaw + 2.0f, 1e-3f);
+    EventSystem::EndDrag(area);
+    EXPECT_FALSE(Swivelview::canDrag);
+    // The lifted finger turns nothing more; the view coasts out with its damping.
+    Frame({Finger(0, {110, 100}, {10, 0})});
+    EXPECT_NEAR(Yaw(), yaw + 3.8f, 1e-3f);
 }
 
 TEST_F(SwivelviewTest, ThePitchStaysWithinItsLimits) {
