@@ -12,23 +12,16 @@
 
 #include "core/SaveSystem.h"
 #include "platform/engine/Prefs.h"
+#include "tests/app/DriveScripts.h"
 #include "tests/app/OffroadFixture.h"
 
 namespace {
 
 using offroad_testing::Has;
+using offroad_testing::kBuy;
+using offroad_testing::kToDrive;
 using offroad_testing::OffroadTest;
 using offroad_testing::Outcome;
-
-// The first run: past the welcome dialog, the Pickup bought.
-constexpr const char* kBuy =
-    "frames 21\nframes 15\ntap OK\ntap Dealership\nframes 60\ntap \"Buy for money\"\nframes 60\n";
-// The second run: past the rate dialog, the Pickup selected on the garage page, Play on the
-// first world, and the interstitial that shows at once closed.
-constexpr const char* kToDrive =
-    "frames 21\ntap \"No, thanks\"\ntap Later\ntap Garage\nframes 60\ntap Back\nframes 60\n"
-    "tap Worlds\nframes 60\ntap Canvas/Pages/Worlds/Forest/DayNight/Play\nframes 3\n"
-    "tap Close\nframes 30\n";
 
 // One `status` line of the driven vehicle.
 struct Status {

@@ -20,7 +20,8 @@ using testing_support::LogCapture;
 // The components whose look-ups the drive relies on.
 const std::set<std::string> kChecked = {"VehicleSpawner", "VehicleSettings",    "Pause",
                                         "InfoMessage",    "MobileInputManager", "VehicleChanger",
-                                        "CameraChanger",  "GroundDetection"};
+                                        "CameraChanger",  "GroundDetection",    "GUIDashboard",
+                                        "UI_Compass",     "AnalogGauge"};
 // Filled when the vehicle is spawned, or state.
 const std::set<std::string> kStateFields = {
     "VehicleSpawner.arrow",
@@ -32,6 +33,7 @@ const std::set<std::string> kStateFields = {
     "MobileInputManager.vehicleController",  // the vehicle changer's active vehicle is used
     "MobileInputManager.steeringWheel",      // the on-screen wheel comes with the touch areas
     "CameraChanger.target",
+    "GUIDashboard.vehicleController",  // the vehicle changer's active vehicle is used
 };
 
 class GameContentTest : public ContentTest {};

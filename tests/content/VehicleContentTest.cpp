@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <set>
@@ -15,6 +16,7 @@
 #include "core/VehicleType.h"
 #include "tests/content/ContentFixture.h"
 #include "vehicle/ExhaustParticles.h"
+#include "vehicle/InteriorCameraWindowsShaderFix.h"
 #include "vehicle/PoliceLights.h"
 #include "vehicle/Price.h"
 #include "vehicle/Rigging.h"
@@ -205,6 +207,22 @@ TEST_F(VehicleContentTest, EveryModelBuildsFromItsStockConfiguration) {
         EXPECT_NE(b.cubemap, nullptr) << "no reflection map for the metallic finish";
         EXPECT_NE(b.bodyColorMaterial->name.find("bodycolor"), std::string::npos);
         EXPECT_NE(b.windowsMaterial, nullptr);
+        // The glass the cab's view reshades is the glass the builder tints, authored as seen
+        // from outside; the interior camera's spot is within the body's box.
+        const auto* fix = root->GetComponent<InteriorCameraWindowsShaderFix>();
+        ASSERT_NE(fix, nullptr);
+        EXPECT_EQ(fix->windows, b.windowsMaterial);
+        EXPECT_NE(fix->shaderInside, fix->shaderOutside);
+        if (fix->windows) {
+            EXPECT_EQ(fix->windows->shader, fix->shaderOutside);
+        }
+        Transform* spot = root->transform()->Find("body/InteriorCameraSpot");
+        const auto* box =
+            root->transform()->Find("body")->gameObject()->GetComponent<engine::BoxCollider>();
+        ASSERT_TRUE(spot && box);
+        const engine::Vector3 off = spot->localPosition() - box->center;
+        EXPECT_TRUE(std::fabs(off.x) < box->size.x / 2 && std::fabs(off.y) < box->size.y / 2 &&
+                    std::fabs(off.z) < box->size.z / 2);
 
         // Categories: exactly one part shown each, every part priced. A part of "Lights" is
         // itself a light and hidden while the lights are off.
