@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/engine/Reflection.h"
-#include "platform/engine/Render.h"
 
 ENGINE_REFLECT(UI_Compass, engine::Behaviour) {
     t.Field("north", &UI_Compass::north);
@@ -12,11 +11,18 @@ ENGINE_REFLECT(UI_Compass, engine::Behaviour) {
     t.Field("targetAngle", &UI_Compass::targetAngle);
 }
 
+engine::Camera* UI_Compass::MainCamera() {
+    engine::Camera* camera = camera_.Get();
+    if (!camera || !camera->isActiveAndEnabled() || camera->gameObject()->tag != "MainCamera")
+        camera_ = camera = engine::Camera::main();
+    return camera;
+}
+
 void UI_Compass::Update() {
     engine::Transform* target = north.Get();
     engine::Transform* needle = arrow.Get();
     if (!target || !needle) return;
-    const engine::Camera* camera = engine::Camera::main();
+    const engine::Camera* camera = MainCamera();
     if (!camera) return;
     targetPosLocal = camera->transform()->InverseTransformPoint(target->position());
     targetAngle = std::atan2(targetPosLocal.x, targetPosLocal.z) * kDegreesPerRadian;

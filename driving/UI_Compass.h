@@ -6,6 +6,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Render.h"
 
 class UI_Compass : public engine::Behaviour {
 public:
@@ -18,4 +19,10 @@ public:
     float targetAngle = 0.0f;        // degrees
 
     void Update() override;
+
+private:
+    // The main camera found last, looked up again only once it stops being one: finding it
+    // walks every object of every scene.
+    engine::Camera* MainCamera();
+    engine::Ref<engine::Camera> camera_;
 };

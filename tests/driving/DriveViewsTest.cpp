@@ -159,6 +159,23 @@ TEST_F(CompassTest, TheNeedlePointsWhereNorthLiesAsTheMainCameraSeesIt) {
     }
 }
 
+TEST_F(CompassTest, TheNeedleFollowsWhicheverCameraIsTheMainOneNow) {
+    north->SetPosition({0, 0, 100});
+    engine::Engine::Step();
+    ASSERT_NEAR(NeedleAngle(), 0.0f, 1e-2f);
+    GameObject* driver = GameObject::Create("Driver");
+    driver->tag = "MainCamera";
+    driver->AddComponent<engine::Camera>();
+    driver->transform()->SetEulerAngles({0, 90, 0});
+    camera->SetActive(false);  // as the camera changer switches
+    engine::Engine::Step();
+    EXPECT_NEAR(NeedleAngle(), -90.0f, 1e-2f);
+    driver->tag = "Untagged";
+    camera->SetActive(true);
+    engine::Engine::Step();
+    EXPECT_NEAR(NeedleAngle(), 0.0f, 1e-2f);
+}
+
 TEST_F(CompassTest, WithoutAMainCameraOrWithoutNorthOrNeedleTheNeedleStaysAndNothingFails) {
     north->SetPosition({100, 0, 0});
     engine::Engine::Step();
