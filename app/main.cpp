@@ -63,6 +63,8 @@ commands:
   pick PATH INDEX    choose a drop-down entry (from 0)
   toggle PATH        flip a toggle
   hold PATH SECONDS  press a control for that long
+  drag PATH DX DY [FRAMES]
+                     drag one finger from a control by DX, DY pixels over FRAMES frames (10)
   key back           press the Back key
   wait SECONDS       let time pass (60 frames a second)
   frames N           run N frames (wait, hold and frames: at most 216000 frames, an hour)
