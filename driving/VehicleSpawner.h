@@ -7,8 +7,8 @@
 // the spawn it places the front lights (at most lightsTries tries) and, once, the exhaust smoke
 // that the built body mods call for. Reached through `instance`.
 // The result screen receives the controller and the checkpoint arrow, the dashboard the
-// controller. The window-shader fix of whichever vehicle the cameras aim at follows the cameras
-// into the cab and out of it.
+// controller. The cameras marked inside sit at the copy's interior-camera spot, and the
+// window-shader fix of whichever vehicle the cameras aim at follows them into the cab and out.
 
 #include <memory>
 #include <string>
