@@ -18,9 +18,9 @@ using engine::TypeRegistry;
 using testing_support::LogCapture;
 
 // The components whose look-ups the drive relies on.
-const std::set<std::string> kChecked = {"VehicleSpawner", "VehicleSettings",    "Pause",
-                                        "InfoMessage",    "MobileInputManager", "VehicleChanger",
-                                        "CameraChanger",  "GroundDetection"};
+const std::set<std::string> kChecked = {
+    "VehicleSpawner", "VehicleSettings", "Pause",           "InfoMessage",     "MobileInputManager",
+    "VehicleChanger", "CameraChanger",   "GroundDetection", "CareerInterface", "CareerClick"};
 // Filled when the vehicle is spawned, or state.
 const std::set<std::string> kStateFields = {
     "VehicleSpawner.arrow",
@@ -32,6 +32,7 @@ const std::set<std::string> kStateFields = {
     "MobileInputManager.vehicleController",  // the vehicle changer's active vehicle is used
     "MobileInputManager.steeringWheel",      // the on-screen wheel comes with the touch areas
     "CameraChanger.target",
+    "CareerInterface.CareerLevelController",  // the level hands itself over when it starts
 };
 
 class GameContentTest : public ContentTest {};
