@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes the driving scene "Game": the spawner with a spawn point per world, the cameras, the
 vehicle changer and touch input, the control panel with its buttons and sprites, the toast, the
-pause dialog and the loading screens, and the ground table the terrains fill; and the panel's
-sprites and the diesel idle clip. The output is committed; run it again after changing this
-file:
+pause dialog, the career's countdown and panels, the loading screens, and the ground table the
+terrains fill; and the panel's sprites and the diesel idle clip. The output is committed; run
+it again after changing this file:
 
     python3 content/tools/make_game.py
 

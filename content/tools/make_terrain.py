@@ -10,7 +10,8 @@ Layout of every terrain, world metres, y up, the vehicle spawning at (0, 0.6, 0)
 a flat spawn pad at height 0 around the origin; straight ahead a mud area (z 25 to 50, x -12 to
 12) of deformable mud grounds tagged "Mud" under "Mud Area" (with its GroundDeformer); then a
 shallow water area (z 65 to 90, x -12 to 12) with a water plane that has no collider; hills
-everywhere else. The terrain is 1 km square, 513 x 513 heights (1.953125 m apart), its ground
+everywhere else. The career levels are straight courses of trigger gates on the flat ground
+beside the pad (x -36 and 36). The terrain is 1 km square, 513 x 513 heights (1.953125 m apart), its ground
 textures a 256 x 256 grid.
 
 A .terrain file is little-endian: "OTRN", u16 version 1, u16 heightmap resolution, f32 size x
@@ -218,10 +219,9 @@ def career(t):
         levels.append(obj("Level%d" % n, components=[
             {"type": "CareerLevelController", "money1": level["money"]}],
             children=[start] + gates))
-    holder = obj("Career", active=False, components=[
+    return obj("Career", active=False, components=[
         {"type": "CareerLevels", "challenges": "Challenges", "crates": "Crates"}],
         children=levels)
-    return holder
 
 
 def terrain_scene(t):
