@@ -34,19 +34,21 @@ protected:
 TEST_F(CareerClickTest, EachButtonChangesSceneAfterOneAndAHalfSecondsOfRealTime) {
     struct Case {
         const char* name;
-        void (CareerClick::*tap)();
+        void (*tap)(CareerClick&);
         int level;
         const char* scene;  // loaded in place of the drive
         int levelAfter;
     };
-    for (const Case c : {Case{"next", &CareerClick::ClickNextLevel, 8, "Game", 9},
-                         Case{"next past the last", &CareerClick::ClickNextLevel, 9, "Garage", 9},
-                         Case{"restart", &CareerClick::ClickRestart, 4, "Game", 4},
-                         Case{"garage", &CareerClick::ClickGoToGarage, 4, "Garage", 4}}) {
+    const auto next = [](CareerClick& c) { c.ClickNextLevel(); };
+    const auto restart = [](CareerClick& c) { c.ClickRestart(); };
+    const auto garage = [](CareerClick& c) { c.ClickGoToGarage(); };
+    for (const Case c :
+         {Case{"next", next, 8, "Game", 9}, Case{"next past the last", next, 9, "Garage", 9},
+          Case{"restart", restart, 4, "Game", 4}, Case{"garage", garage, 4, "Garage", 4}}) {
         SCOPED_TRACE(c.name);
         SetUp();
         GamePlayData::level = c.level;
-        (click->*c.tap)();
+        c.tap(*click);
         EXPECT_TRUE(click->loading->activeSelf());
         RealSeconds(1.4f);
         EXPECT_TRUE(SameDrive());
