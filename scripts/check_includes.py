@@ -40,6 +40,8 @@ TEST_FOLDERS = {
     "vehicle_physics": "platform",
     "content": "vehicle",
     "app": "app",
+    # The drive's tests cover its modes too.
+    "driving": "driving/modes",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes the driving scene "Game": the spawner with a spawn point per world, the cameras, the
 vehicle changer and touch input, the control panel with its buttons and sprites, the toast, the
-pause dialog and the loading screens, and the ground table the terrains fill; and the panel's
-sprites and the diesel idle clip. The output is committed; run it again after changing this
-file:
+pause dialog, the career's countdown and panels, the loading screens, and the ground table the
+terrains fill; and the panel's sprites and the diesel idle clip. The output is committed; run
+it again after changing this file:
 
     python3 content/tools/make_game.py
 
@@ -20,6 +20,8 @@ SPAWNER = "VehicleSpawner"
 PANEL = "VehicleSettings"
 PAUSE = "Pause"
 RESULTS = "LevelInterface"
+CAREER = "CareerInterface"
+CAREER_CLICK = "CareerClick"
 CHANGER = "VehicleChanger"
 CAMERAS = "Cameras"
 INPUT = "MobileInput"
@@ -172,13 +174,42 @@ def pause_dialog():
     ]))
 
 
+def career_click(method):
+    return call(CAREER_CLICK, CAREER_CLICK, method)
+
+
+def career_widgets():
+    """The career's countdown at the top, its failure panel and the level-completed panel."""
+    timer = at(text("CareerTimer", "3:00", size=64), (0.5, 1), (0, -24), (300, 90))
+    failed = arrange_dialog(obj("CareerFailed", active=False, children=[
+        text("Text", "Time is up"),
+        button("Restart", "Restart", career_click("ClickRestart")),
+        button("Garage", "Garage", career_click("ClickGoToGarage")),
+    ]))
+    completed = arrange_dialog(obj("CareerCompleted", active=False, children=[
+        text("Text", "Level completed"),
+        text("Money", "0"),
+        button("Next", "Next", career_click("ClickNextLevel")),
+        button("Restart", "Restart", career_click("ClickRestart")),
+        button("Garage", "Garage", career_click("ClickGoToGarage")),
+    ]))
+    return [timer, failed, completed]
+
+
+def career():
+    return [obj(CAREER, components=[{"type": "CareerInterface",
+                                     "timer": "Canvas/CareerTimer",
+                                     "failedDialog": "Canvas/CareerFailed"}]),
+            obj(CAREER_CLICK, components=[{"type": "CareerClick", "loading": "Canvas/Leaving"}])]
+
+
 def canvas():
     toast = at(text("Toast", "", size=48), (0.5, 0.5), (0, 240), (1200, 90))
     return obj("Canvas", components=[
         {"type": "Canvas"}, {"type": "RectTransform"},
         {"type": "InfoMessage", "message": TOAST},
-    ], children=[game_canvas(), toast, pause_dialog(), full_screen("Leaving", "Loading..."),
-                 full_screen("Loading", "Loading...")])
+    ], children=[game_canvas(), toast, pause_dialog()] + career_widgets() + [
+        full_screen("Leaving", "Loading..."), full_screen("Loading", "Loading...")])
 
 
 def panel():
@@ -265,7 +296,9 @@ def ground_table():
 
 def result_screen():
     """What the player is paid for: challenges, crates and career levels."""
-    return obj(RESULTS, components=[{"type": "LevelInterface"}])
+    return obj(RESULTS, components=[{"type": "LevelInterface",
+                                     "careerCompleted": "Canvas/CareerCompleted",
+                                     "careerMoneyWon": "Canvas/CareerCompleted/Money"}])
 
 
 def game_scene():
@@ -277,7 +310,7 @@ def game_scene():
             ground_table(),
             spawner(), spawning_positions(), obj("Vehicles"), front_light] + cameras() + [
             obj(CHANGER, components=[{"type": "VehicleChanger", "cameraChanger": CAMERAS}]),
-            touch_input(), panel(), result_screen(),
+            touch_input(), panel(), result_screen()] + career() + [
             obj(PAUSE, components=[{"type": "Pause", "loading": "Canvas/Leaving",
                                     "dialog": "Canvas/PauseDialog"}]),
             canvas()]

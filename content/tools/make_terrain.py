@@ -10,7 +10,8 @@ Layout of every terrain, world metres, y up, the vehicle spawning at (0, 0.6, 0)
 a flat spawn pad at height 0 around the origin; straight ahead a mud area (z 25 to 50, x -12 to
 12) of deformable mud grounds tagged "Mud" under "Mud Area" (with its GroundDeformer); then a
 shallow water area (z 65 to 90, x -12 to 12) with a water plane that has no collider; hills
-everywhere else. The terrain is 1 km square, 513 x 513 heights (1.953125 m apart), its ground
+everywhere else. The career levels are straight courses of trigger gates on the flat ground
+beside the pad (x -36 and 36). The terrain is 1 km square, 513 x 513 heights (1.953125 m apart), its ground
 textures a 256 x 256 grid.
 
 A .terrain file is little-endian: "OTRN", u16 version 1, u16 heightmap resolution, f32 size x
@@ -44,6 +45,16 @@ MUD_LIFT = 0.01     # the mud's surface above the terrain's, so that wheels meet
 WATER_DEPTH = 0.3   # the water area's bed at its middle
 WATER_SLOPE = 6.0   # metres from the water area's edge to its full depth
 MUD_DEFORMER = {"radius": 0.6, "maxDepth": 0.25, "softness": 0.01}
+
+# The career levels of every terrain, by level number: where the vehicle starts (facing +z),
+# the x of the straight course along z and the z of each gate, and the level's pay. They keep to
+# the flat ground beside the pad, clear of the pad, the mud and the water.
+CAREER_LEVELS = [
+    {"x": -36.0, "start": -10.0, "gates": [20.0, 50.0, 80.0], "money": 1000},
+    {"x": 36.0, "start": -10.0, "gates": [30.0, 70.0, 110.0], "money": 1500},
+]
+START_LIFT = 0.6            # the start position above the ground, as the spawn pad's point
+GATE = (12.0, 4.0, 2.0)     # a gate's trigger: width, height and depth
 
 # Per terrain: hill noise seed and heights, the texture numbering and what each index is.
 TERRAINS = [
@@ -188,6 +199,31 @@ def mud_area(t):
                children=grounds)
 
 
+def career(t):
+    """The career holder, inactive in data (the drive switches it on in career mode), with one
+    level per entry of CAREER_LEVELS."""
+    levels = []
+    for n, level in enumerate(CAREER_LEVELS):
+        x = level["x"]
+        path = "Career/Level%d" % n
+        start = obj("StartPosition", position=[x, height(x, level["start"], t) + START_LIFT,
+                                               level["start"]], rotation=[0, 0, 0],
+                    components=[{"type": "MeshFilter", "sharedMesh": "Drive/SpawnMarker"},
+                                {"type": "MeshRenderer"}])
+        gates = [obj("Gate", position=[x, height(x, z, t) + GATE[1] / 2, z], components=[
+            {"type": "BoxCollider", "isTrigger": True, "size": list(GATE)},
+            {"type": "MeshFilter", "sharedMesh": FOLDER + "/CheckpointGate"},
+            {"type": "MeshRenderer", "sharedMaterials": [FOLDER + "/Checkpoint"]},
+            {"type": "CheckpointCareer", "CareerLevelController": path}])
+            for z in level["gates"]]
+        levels.append(obj("Level%d" % n, components=[
+            {"type": "CareerLevelController", "money1": level["money"]}],
+            children=[start] + gates))
+    return obj("Career", active=False, components=[
+        {"type": "CareerLevels", "challenges": "Challenges", "crates": "Crates"}],
+        children=levels)
+
+
 def terrain_scene(t):
     sun = t["sun"]
     roots = [
@@ -204,7 +240,7 @@ def terrain_scene(t):
         # The free-roam challenges, the crate spots and the career levels.
         obj("Challenges"),
         obj("Crates"),
-        obj("Career", active=False),
+        career(t),
         obj("GroundTypes", components=[{"type": "GroundDetectionTerrain", "ground": [
             {"index": i, "name": n} for i, n in t["ground"]]}]),
     ]
@@ -232,6 +268,16 @@ def write_terrain(t):
     write_objects(os.path.join(SCENES, t["scene"] + ".json"), roots, settings)
 
 
+def box_mesh(sx, sy, sz):
+    """A box of that size around its origin."""
+    x, y, z = sx / 2, sy / 2, sz / 2
+    return {"type": "Mesh",
+            "vertices": [[-x, -y, -z], [x, -y, -z], [x, -y, z], [-x, -y, z],
+                         [-x, y, -z], [x, y, -z], [x, y, z], [-x, y, z]],
+            "triangles": [0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+                          3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5]}
+
+
 def write_assets():
     x0, x1, z0, z1 = WATER
     hx, hz = (x1 - x0) / 2, (z1 - z0) / 2
@@ -244,6 +290,9 @@ def write_assets():
                      "colors": {"_Color": "#0B1020"}},
         "Water": {"type": "Material", "shader": "Custom/Water",
                   "colors": {"_Color": "#3C6E8C"}},
+        "Checkpoint": {"type": "Material", "shader": "Custom/Part",
+                       "colors": {"_Color": "#F2C81E80"}},
+        "CheckpointGate": box_mesh(*GATE),
         "WaterPlane": {"type": "Mesh",
                        "vertices": [[-hx, 0, -hz], [hx, 0, -hz], [-hx, 0, hz], [hx, 0, hz]],
                        "triangles": [0, 2, 1, 1, 2, 3]},

@@ -18,10 +18,10 @@ using engine::TypeRegistry;
 using testing_support::LogCapture;
 
 // The components whose look-ups the drive relies on.
-const std::set<std::string> kChecked = {"VehicleSpawner", "VehicleSettings",    "Pause",
-                                        "InfoMessage",    "MobileInputManager", "VehicleChanger",
-                                        "CameraChanger",  "GroundDetection",    "GUIDashboard",
-                                        "UI_Compass",     "AnalogGauge"};
+const std::set<std::string> kChecked = {
+    "VehicleSpawner", "VehicleSettings", "Pause",           "InfoMessage",  "MobileInputManager",
+    "VehicleChanger", "CameraChanger",   "GroundDetection", "GUIDashboard", "UI_Compass",
+    "AnalogGauge",    "CareerInterface", "CareerClick"};
 // Filled when the vehicle is spawned, or state.
 const std::set<std::string> kStateFields = {
     "VehicleSpawner.arrow",
@@ -33,7 +33,8 @@ const std::set<std::string> kStateFields = {
     "MobileInputManager.vehicleController",  // the vehicle changer's active vehicle is used
     "MobileInputManager.steeringWheel",      // the on-screen wheel comes with the touch areas
     "CameraChanger.target",
-    "GUIDashboard.vehicleController",  // the vehicle changer's active vehicle is used
+    "GUIDashboard.vehicleController",         // the vehicle changer's active vehicle is used
+    "CareerInterface.CareerLevelController",  // the level hands itself over when it starts
 };
 
 class GameContentTest : public ContentTest {};

@@ -50,6 +50,20 @@ protected:
         return text && text->gameObject()->activeInHierarchy() ? text->text : "";
     }
 
+    // How many loaded scenes are named `name`.
+    static int Loaded(const std::string& name) {
+        int n = 0;
+        for (int i = 0; i < engine::SceneManager::sceneCount(); ++i)
+            if (engine::Scene* s = engine::SceneManager::GetSceneAt(i);
+                s->name() == name && s->isLoaded())
+                ++n;
+        return n;
+    }
+    // Frames for `seconds` of real time at the clock's 1/60 s.
+    static void RealSeconds(float seconds) {
+        engine::Engine::Steps(static_cast<int>(seconds * 60.0f + 0.5f));
+    }
+
     // A button with its image, as the panel's are.
     static engine::Button* MakeButton(const std::string& name) {
         engine::GameObject* go = engine::GameObject::Create(name);

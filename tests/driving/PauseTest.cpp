@@ -26,18 +26,6 @@ protected:
         engine::Time::SetTimeScale(0.25f);  // left by an earlier drive
         engine::Engine::Step();
     }
-    static int Loaded(const std::string& name) {
-        int n = 0;
-        for (int i = 0; i < engine::SceneManager::sceneCount(); ++i)
-            if (engine::Scene* s = engine::SceneManager::GetSceneAt(i);
-                s->name() == name && s->isLoaded())
-                ++n;
-        return n;
-    }
-    // Frames for `seconds` of real time at the clock's 1/60 s.
-    static void RealSeconds(float seconds) {
-        engine::Engine::Steps(static_cast<int>(seconds * 60.0f + 0.5f));
-    }
     Pause* pause = nullptr;
     VehicleSettings* panel = nullptr;
 };

@@ -10,6 +10,9 @@
 #include "driving/GroundDetectionTerrain.h"
 #include "driving/TerrainDeformation.h"
 #include "driving/TerrainGroundDetection.h"
+#include "driving/modes/CareerLevelController.h"
+#include "driving/modes/CareerLevels.h"
+#include "driving/modes/CheckpointCareer.h"
 #include "platform/deform.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -189,6 +192,56 @@ TEST_F(TerrainContentTest, EveryModelDrivesFromThePadThroughTheMudAndTheWater) {
             for (float h : data->heights) lowest = std::min(lowest, h * data->size.y);
         }
         EXPECT_LT(lowest, 0.49f) << "the wheels dent the mud";
+    }
+}
+
+// Each terrain's career: the holder, inactive, naming the free-roam holders; at least two
+// levels, each paying something, with a start marker standing where the spawn point would on
+// the ground and its gates, triggers with a look, standing on the ground; all of it on the open
+// ground beside the pad, the mud and the water.
+TEST_F(TerrainContentTest, EachTerrainHasCareerLevelsOfGatesOnTheGroundBesideThePad) {
+    for (const char* name : kTerrains) {
+        SCOPED_TRACE(name);
+        engine::Scene* scene = Load(name);
+        ASSERT_NE(scene, nullptr);
+        GameObject* holder = scene->Find("Career");
+        ASSERT_NE(holder, nullptr);
+        EXPECT_FALSE(holder->activeSelf());
+        const auto* levels = holder->GetComponent<CareerLevels>();
+        ASSERT_NE(levels, nullptr);
+        EXPECT_EQ(levels->challenges.Get(), scene->Find("Challenges"));
+        EXPECT_EQ(levels->crates.Get(), scene->Find("Crates"));
+        ASSERT_GE(holder->transform()->childCount(), 2);
+        for (int n = 0; n < holder->transform()->childCount(); ++n) {
+            SCOPED_TRACE(n);
+            engine::Transform* level = holder->transform()->GetChild(n);
+            const auto* controller = level->gameObject()->GetComponent<CareerLevelController>();
+            ASSERT_NE(controller, nullptr);
+            EXPECT_GT(controller->money1, 0);
+            engine::Transform* start = level->Find("StartPosition");
+            ASSERT_NE(start, nullptr);
+            EXPECT_NE(start->gameObject()->GetComponent<engine::MeshRenderer>(), nullptr);
+            const Vector3 at = start->position();
+            EXPECT_NEAR(at.y - Down(at.x, at.z).point.y, 0.6f, 0.01f);
+            EXPECT_GT(std::abs(at.x), 30.0f);
+            int gates = 0;
+            for (int c = 0; c < level->childCount(); ++c) {
+                GameObject* gate = level->GetChild(c)->gameObject();
+                if (gate->name == "StartPosition") continue;
+                ++gates;
+                const auto* checkpoint = gate->GetComponent<CheckpointCareer>();
+                ASSERT_NE(checkpoint, nullptr) << gate->name;
+                EXPECT_EQ(checkpoint->CareerLevelController.Get(), controller);
+                const auto* box = gate->GetComponent<engine::BoxCollider>();
+                ASSERT_NE(box, nullptr);
+                EXPECT_TRUE(box->isTrigger);
+                EXPECT_NE(gate->GetComponent<engine::MeshRenderer>(), nullptr);
+                const Vector3 p = gate->transform()->position();
+                EXPECT_NEAR(p.y - box->size.y / 2, Down(p.x, p.z).point.y, 0.01f);
+                EXPECT_GT(std::abs(p.x) - box->size.x / 2, 29.9f);
+            }
+            EXPECT_GE(gates, 1);
+        }
     }
 }
 

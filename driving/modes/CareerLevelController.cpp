@@ -1,0 +1,175 @@
+#include "driving/modes/CareerLevelController.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "driving/LevelInterface.h"
+#include "driving/modes/CareerInterface.h"
+#include "platform/engine/Reflection.h"
+#include "platform/engine/Render.h"
+
+ENGINE_REFLECT(CareerLevelController, engine::Behaviour) {
+    t.Field("checkpoints", &CareerLevelController::checkpoints);
+    t.Field("time1", &CareerLevelController::time1);
+    t.Field("time2", &CareerLevelController::time2);
+    t.Field("money1", &CareerLevelController::money1);
+    t.Field("i", &CareerLevelController::i);
+    t.Field("nextCheckpoint", &CareerLevelController::nextCheckpoint);
+    t.Field("started", &CareerLevelController::started);
+    t.Field("index", &CareerLevelController::index);
+    t.Field("trigger", &CareerLevelController::trigger);
+    t.Field("canClose", &CareerLevelController::canClose);
+    t.Field("totalDistance", &CareerLevelController::totalDistance);
+    t.Field("speedToCoverLevel", &CareerLevelController::speedToCoverLevel);
+    t.Method("SetVisible", &CareerLevelController::SetVisible);
+    t.Method("SetInvisible", &CareerLevelController::SetInvisible);
+    t.Method("StartLevel", &CareerLevelController::StartLevel);
+    t.Method("StopLevel", &CareerLevelController::StopLevel);
+    t.Method("ShowCheckpoints", &CareerLevelController::ShowCheckpoints);
+}
+
+namespace {
+
+constexpr const char* kVehicleTag = "Vehicle";
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// The start marker and containers of level pieces are no checkpoints.
+bool IsCheckpoint(const std::string& name) {
+    const std::string lower = Lower(name);
+    return lower.find("startposition") == std::string::npos &&
+           lower.find("prefabs") == std::string::npos;
+}
+
+void Show(engine::Transform* checkpoint, const std::shared_ptr<engine::Material>& material) {
+    checkpoint->gameObject()->SetActive(true);
+    // Without a look set the renderer keeps its own.
+    if (!material) return;
+    if (auto* renderer = checkpoint->gameObject()->GetComponent<engine::Renderer>())
+        renderer->SetSharedMaterial(material);
+}
+
+}  // namespace
+
+bool CareerLevelController::IsPlayerVehicle(const engine::Collider* other) {
+    if (!other || !other->CompareTag(kVehicleTag)) return false;
+    const LevelInterface* screen = LevelInterface::instance.Get();
+    const engine::VehicleController* vc = screen ? screen->vc.Get() : nullptr;
+    return vc && other->transform()->IsChildOf(vc->transform());
+}
+
+void CareerLevelController::Start() {
+    GetCheckpoints();
+    HideCheckPoints();
+    ShowLevelInfo();
+    // The countdown's arrow aims at this level.
+    if (CareerInterface* career = CareerInterface::instance.Get())
+        if (!career->CareerLevelController) career->CareerLevelController = this;
+    ShowFirstCheckpoints();
+}
+
+void CareerLevelController::Update() {
+    if (trigger && !started) {
+        canClose = true;
+        ShowLevelInfo();
+    } else if (canClose) {
+        canClose = false;
+        if (LevelInterface* screen = LevelInterface::instance.Get()) screen->HideAll();
+    }
+}
+
+void CareerLevelController::OnTriggerEnter(engine::Collider* other) {
+    if (IsPlayerVehicle(other)) trigger = true;
+}
+
+void CareerLevelController::OnTriggerStay(engine::Collider* other) {
+    if (IsPlayerVehicle(other)) trigger = true;
+}
+
+void CareerLevelController::OnTriggerExit(engine::Collider* other) {
+    if (IsPlayerVehicle(other)) trigger = false;
+}
+
+void CareerLevelController::GetCheckpoints() {
+    checkpoints.clear();
+    int k = 0;
+    for (int c = 0; c < transform()->childCount(); ++c) {
+        engine::Transform* child = transform()->GetChild(c);
+        if (!IsCheckpoint(child->gameObject()->name)) continue;
+        child->gameObject()->name = "Checkpoint_" + std::to_string(k++);
+        checkpoints.emplace_back(child);
+    }
+}
+
+void CareerLevelController::HideCheckPoints() {
+    for (const auto& c : checkpoints)
+        if (engine::Transform* t = c.Get()) t->gameObject()->SetActive(false);
+}
+
+void CareerLevelController::ShowCheckpoints() {
+    for (const auto& c : checkpoints)
+        if (engine::Transform* t = c.Get()) t->gameObject()->SetActive(true);
+}
+
+void CareerLevelController::ShowLevelInfo() {
+    if (LevelInterface* screen = LevelInterface::instance.Get()) screen->money1 = money1;
+}
+
+void CareerLevelController::ShowFirstCheckpoints() {
+    LevelInterface* screen = LevelInterface::instance.Get();
+    const std::shared_ptr<engine::Material> current = screen ? screen->materialCheckpoint : nullptr;
+    const std::shared_ptr<engine::Material> following =
+        screen ? screen->materialCheckpointNext : nullptr;
+    const int count = static_cast<int>(checkpoints.size());
+    for (i = 0; i < count; ++i) {
+        engine::Transform* t = checkpoints[static_cast<size_t>(i)].Get();
+        if (!t) continue;
+        if (i == nextCheckpoint)
+            Show(t, current);
+        else
+            t->gameObject()->SetActive(false);
+    }
+    if (nextCheckpoint + 1 < count)
+        if (engine::Transform* t = checkpoints[static_cast<size_t>(nextCheckpoint + 1)].Get())
+            Show(t, following);
+    if (nextCheckpoint < count || !screen) return;
+    // A level whose time ran out pays nothing and unlocks nothing.
+    if (const CareerInterface* career = CareerInterface::instance.Get();
+        career && career->timedOut())
+        return;
+    screen->ShowCareerCompleted();
+}
+
+void CareerLevelController::NextCheckpoint() {
+    ++nextCheckpoint;
+    ShowFirstCheckpoints();
+}
+
+void CareerLevelController::SetMarker(bool on) {
+    if (auto* renderer = GetComponent<engine::MeshRenderer>()) renderer->SetEnabled(on);
+    if (auto* box = GetComponent<engine::BoxCollider>()) box->SetEnabled(on);
+}
+
+void CareerLevelController::SetVisible() {
+    SetMarker(true);
+}
+
+void CareerLevelController::SetInvisible() {
+    trigger = false;
+    SetMarker(false);
+}
+
+void CareerLevelController::StartLevel() {
+    nextCheckpoint = 0;
+    GetCheckpoints();
+    ShowFirstCheckpoints();
+}
+
+void CareerLevelController::StopLevel() {
+    HideCheckPoints();
+}
