@@ -200,8 +200,8 @@ def mud_area(t):
 
 
 def career(t):
-    """The career holder, inactive in data (the drive switches it on in career mode), with one
-    level per entry of CAREER_LEVELS."""
+    """The career holder, with one level per entry of CAREER_LEVELS. Its CareerLevels switches
+    it off in free roam and turns on the chosen level (all inactive in data) in career mode."""
     levels = []
     for n, level in enumerate(CAREER_LEVELS):
         x = level["x"]
@@ -216,10 +216,10 @@ def career(t):
             {"type": "MeshRenderer", "sharedMaterials": [FOLDER + "/Checkpoint"]},
             {"type": "CheckpointCareer", "CareerLevelController": path}])
             for z in level["gates"]]
-        levels.append(obj("Level%d" % n, components=[
+        levels.append(obj("Level%d" % n, active=False, components=[
             {"type": "CareerLevelController", "money1": level["money"]}],
             children=[start] + gates))
-    return obj("Career", active=False, components=[
+    return obj("Career", components=[
         {"type": "CareerLevels", "challenges": "Challenges", "crates": "Crates"}],
         children=levels)
 

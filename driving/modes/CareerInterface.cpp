@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kCareer = 4;
 constexpr float kTextInterval = 0.2f;  // seconds of game time
-constexpr const char* kCareerHolder = "Career";
 
 engine::Coroutine UpdateText(CareerInterface* self) {
     while (!self->stop) {
@@ -68,7 +67,6 @@ void CareerInterface::startTimer(float from) {
 
 void CareerInterface::Update() {
     if (GamePlayData::mode != kCareer) return;
-    if (!holderShown_) ShowCareerHolder();
     CountdownStep();
 }
 
@@ -112,12 +110,4 @@ void CareerInterface::TimesUp() {
     if (failedDialog) failedDialog->SetActive(true);
     if (engine::GameObject* arrow = ArrowObject()) arrow->SetActive(false);
     engine::Time::SetTimeScale(kTimesUpScale);
-}
-
-void CareerInterface::ShowCareerHolder() {
-    const engine::Scene* terrain =
-        engine::SceneManager::GetSceneByName(VehicleSpawner::GetTerrainScene());
-    if (!terrain || !terrain->isLoaded()) return;
-    if (engine::GameObject* holder = terrain->Find(kCareerHolder)) holder->SetActive(true);
-    holderShown_ = true;
 }

@@ -2,8 +2,7 @@
 // The career countdown: in career mode it counts three minutes down from the drive's start,
 // shows minutes and seconds every 0.2 s of game time, stops when the level is completed and on
 // time-up shows the failure panel and nearly stops the game. While it runs, the vehicle's arrow
-// points at the level's next checkpoint. It also switches the loaded terrain's career holder on,
-// which stands inactive in the terrain's data. Reached through `instance`.
+// points at the level's next checkpoint. Reached through `instance`.
 
 #include <string>
 
@@ -41,7 +40,5 @@ public:
 private:
     void CountdownStep();
     void AimArrow();
-    void ShowCareerHolder();
     bool timedOut_ = false;
-    bool holderShown_ = false;
 };

@@ -161,17 +161,7 @@ TEST_F(CareerInterfaceTest, TimeUpHidesTheArrow) {
     EXPECT_FALSE(arrow->activeSelf());
 }
 
-TEST_F(CareerInterfaceTest, InCareerTheLoadedTerrainsCareerHolderIsSwitchedOn) {
-    Countdown();
-    engine::Engine::Step();
-    engine::SceneManager::LoadScene("Terrain1", engine::LoadSceneMode::Additive);
-    engine::Engine::Step();
-    GameObject* holder = engine::SceneManager::GetSceneByName("Terrain1")->Find("Career");
-    ASSERT_NE(holder, nullptr);
-    EXPECT_TRUE(holder->activeSelf());
-}
-
-TEST_F(CareerInterfaceTest, InFreeRoamThereIsNoCountdownNoTimerAndNoCareerHolder) {
+TEST_F(CareerInterfaceTest, InFreeRoamThereIsNoCountdownAndNoTimer) {
     GamePlayData::mode = 0;
     Countdown();
     engine::SceneManager::LoadScene("Terrain1", engine::LoadSceneMode::Additive);
@@ -180,7 +170,6 @@ TEST_F(CareerInterfaceTest, InFreeRoamThereIsNoCountdownNoTimerAndNoCareerHolder
     EXPECT_TRUE(career->stop);
     EXPECT_EQ(career->timeLeft, 180.0f);
     EXPECT_EQ(timer->text, "");
-    EXPECT_FALSE(engine::SceneManager::GetSceneByName("Terrain1")->Find("Career")->activeSelf());
 }
 
 }  // namespace

@@ -206,7 +206,6 @@ TEST_F(TerrainContentTest, EachTerrainHasCareerLevelsOfGatesOnTheGroundBesideThe
         ASSERT_NE(scene, nullptr);
         GameObject* holder = scene->Find("Career");
         ASSERT_NE(holder, nullptr);
-        EXPECT_FALSE(holder->activeSelf());
         const auto* levels = holder->GetComponent<CareerLevels>();
         ASSERT_NE(levels, nullptr);
         EXPECT_EQ(levels->challenges.Get(), scene->Find("Challenges"));
