@@ -40,6 +40,7 @@ TEST_FOLDERS = {
     "vehicle_physics": "platform",
     "content": "vehicle",
     "app": "app",
+    "driving": "driving/modes",  # tests/driving holds the tests of driving/modes too
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
