@@ -18,9 +18,9 @@ using engine::TypeRegistry;
 using testing_support::LogCapture;
 
 // The components whose look-ups the drive relies on.
-const std::set<std::string> kChecked = {"VehicleSpawner", "VehicleSettings",    "Pause",
-                                        "InfoMessage",    "MobileInputManager", "VehicleChanger",
-                                        "CameraChanger",  "GroundDetection"};
+const std::set<std::string> kChecked = {
+    "VehicleSpawner", "VehicleSettings", "Pause",           "InfoMessage",    "MobileInputManager",
+    "VehicleChanger", "CameraChanger",   "GroundDetection", "LevelInterface", "RewardedVideoAds"};
 // Filled when the vehicle is spawned, or state.
 const std::set<std::string> kStateFields = {
     "VehicleSpawner.arrow",
@@ -32,6 +32,11 @@ const std::set<std::string> kStateFields = {
     "MobileInputManager.vehicleController",  // the vehicle changer's active vehicle is used
     "MobileInputManager.steeringWheel",      // the on-screen wheel comes with the touch areas
     "CameraChanger.target",
+    "LevelInterface.vc",
+    "LevelInterface.LevelController",  // handed over by a challenge's marker
+    "LevelInterface.arrow",
+    "LevelInterface.careerCompleted",  // the career's panel
+    "LevelInterface.careerMoneyWon",
 };
 
 class GameContentTest : public ContentTest {};
