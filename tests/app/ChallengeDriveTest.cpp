@@ -3,7 +3,7 @@
 // into the challenge marker beside the mud, its info panel, Play and the 3-2-1 countdown, the
 // course driven forward through the second checkpoint (out of order: nothing happens) to the
 // first, then back through the second and the third, the tier its time gives paid, and every
-// crate on the lane collected once on the way.
+// crate on the lane collected once on the way; then the double-money video.
 
 #include <sstream>
 #include <string>
@@ -94,6 +94,8 @@ TEST_F(ChallengeDriveTest, TheCourseIsDrivenInOrderAndPaysItsTierAndEveryCrateOn
             script += "inspect Challenges/Challenge\ninspect " + std::string(kVehicle) + "\n";
     }
     script += std::string(kBack) + "status\nshow\nprefs\ninspect " + kVehicle + "/Arrow\n";
+    // The double-money video, watched to the end.
+    script += "tap Canvas/Game/LevelCompleted/DoubleMoney\ntap Finish\nframes 2\nshow\nprefs\n";
     const Outcome run = RunScript(script);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string& out = run.out;
@@ -155,7 +157,7 @@ TEST_F(ChallengeDriveTest, TheCourseIsDrivenInOrderAndPaysItsTierAndEveryCrateOn
     ASSERT_NE(crates, std::string::npos);
     const int placed = std::stoi(out.substr(crates + 14));
     const std::vector<Balances> b = AllBalances(out);
-    ASSERT_EQ(b.size(), static_cast<size_t>(1 + kForwardSteps + 1));
+    ASSERT_EQ(b.size(), static_cast<size_t>(1 + kForwardSteps + 2));
     int collected = 0;
     for (int k = 1; k <= kForwardSteps; ++k) {
         const int paid = b[k].money - b[k - 1].money;
@@ -167,11 +169,17 @@ TEST_F(ChallengeDriveTest, TheCourseIsDrivenInOrderAndPaysItsTierAndEveryCrateOn
         EXPECT_TRUE(x == 2 || x == 3) << "step " << k;
     }
     EXPECT_EQ(collected, placed);
-    const Balances& last = b.back();
+    const Balances& last = b[b.size() - 2];
     const Balances& out_ = b[kForwardSteps];
     EXPECT_EQ(last.money - out_.money, money[tier]) << "the way back pays the tier only";
     EXPECT_EQ(last.gold - out_.gold, gold[tier]);
     EXPECT_EQ(last.xp - out_.xp, xp[tier]);
+
+    // The video pays the tier's money again, once: its button is gone.
+    EXPECT_EQ(b.back().money - last.money, money[tier]);
+    const size_t afterVideo = out.rfind("text  Canvas/Game/LevelCompleted/YourTime");
+    EXPECT_FALSE(Has(out.substr(afterVideo), "Canvas/Game/LevelCompleted/DoubleMoney"));
+    EXPECT_TRUE(Has(out.substr(afterVideo), "Canvas/Game/LevelCompleted/OK"));
 }
 
 }  // namespace
