@@ -258,10 +258,12 @@ def terrain_scene(t):
             components=[{"type": "Light", "lightType": "Directional",
                          "intensity": sun["intensity"], "color": sun["color"]}]),
         obj("Map", active=False),
-        # The free-roam challenges, the crate spots and the career levels.
+        # The career levels, the free-roam challenges and the crate spots. The career comes
+        # first, so that starting in career mode it can switch the other two off before the
+        # crates are placed.
+        obj("Career", active=False),
         challenges(t),
         *crates(t),
-        obj("Career", active=False),
         obj("GroundTypes", components=[{"type": "GroundDetectionTerrain", "ground": [
             {"index": i, "name": n} for i, n in t["ground"]]}]),
     ]
