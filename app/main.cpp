@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Web.h"
@@ -23,6 +25,8 @@
 
 namespace {
 
+// The seed of the random numbers in a session without a terminal or window.
+constexpr uint32_t kScriptSeed = 1;
 constexpr const char* kUsage = R"(usage: offroad [options]
 
 Runs the game in a window when a display is present; with --console, --script or commands
@@ -247,6 +251,8 @@ int main(int argc, char** argv) {
     // The world stands still between commands, so frames can be of fixed length everywhere.
     constexpr double kFrame = 1.0 / 60.0;
     Engine::SetClock(std::make_unique<VirtualClock>(kFrame));
+    // Scripts and piped sessions draw the same random numbers on every run, too.
+    if (!interactive) Random::InitState(kScriptSeed);
     SceneManager::LoadScene(scene);
     try {
         Engine::Step();

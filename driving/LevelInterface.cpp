@@ -2,12 +2,19 @@
 
 #include <string>
 
+#include "core/EventManager.h"
+#include "core/Events.h"
 #include "core/GamePlayData.h"
+#include "core/Helper.h"
 #include "core/SaveSystem.h"
+#include "driving/LevelController.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/Time.h"
+#include "services/RewardedVideoAds.h"
 
 ENGINE_REFLECT(LevelInterface, engine::Behaviour) {
     t.Field("vc", &LevelInterface::vc);
+    t.Field("LevelController", &LevelInterface::LevelController);
     t.Field("arrow", &LevelInterface::arrow);
     t.Field("materialCheckpoint", &LevelInterface::materialCheckpoint);
     t.Field("materialCheckpointNext", &LevelInterface::materialCheckpointNext);
@@ -61,12 +68,34 @@ ENGINE_REFLECT(LevelInterface, engine::Behaviour) {
     t.Field("seconds", &LevelInterface::seconds);
     t.Field("miliseconds", &LevelInterface::miliseconds);
     t.Field("starting", &LevelInterface::starting);
+    t.Method("ShowLevelInfo", &LevelInterface::ShowLevelInfo);
+    t.Method("ClickPlay", &LevelInterface::ClickPlay);
+    t.Method("CountdownToStart", &LevelInterface::CountdownToStart);
+    t.Method("StartLevel", &LevelInterface::StartLevel);
+    t.Method("LevelCompleted", &LevelInterface::LevelCompleted);
+    t.Method("ClickCancelStart", &LevelInterface::ClickCancelStart);
+    t.Method("ClickCancelLevelInProgress", &LevelInterface::ClickCancelLevelInProgress);
+    t.Method("ClickOK", &LevelInterface::ClickOK);
+    t.Method("ClickCrateOK", &LevelInterface::ClickCrateOK);
+    t.Method("ClickGratisMoney", &LevelInterface::ClickGratisMoney);
+    t.Method("ClickDoubleMoneyCrate", &LevelInterface::ClickDoubleMoneyCrate);
+    t.Method("ClickDoubleMoneyLevel", &LevelInterface::ClickDoubleMoneyLevel);
+    t.Method("DoubleCoins", &LevelInterface::DoubleCoins);
 }
 
 namespace {
 void Hide(engine::GameObject* o) {
     if (o) o->SetActive(false);
 }
+void Show(engine::GameObject* o) {
+    if (o) o->SetActive(true);
+}
+void Write(engine::Text* text, const std::string& value) {
+    if (text) text->text = value;
+}
+constexpr const char* kCountdown = "CountdownToStart";
+constexpr int kCareerMode = 4;
+constexpr int kFreeMoney = 150;
 }  // namespace
 
 void LevelInterface::Start() {
@@ -98,4 +127,215 @@ void LevelInterface::ShowCareerCompleted() {
         SaveSystem::UnlockNextLevel(GamePlayData::level, GamePlayData::terrain);
     HideAll();
     if (careerCompleted) careerCompleted->SetActive(true);
+}
+
+bool LevelInterface::IsPlayersVehicle(const engine::Collider* other) const {
+    const engine::VehicleController* own = vc.Get();
+    return other && own && other->CompareTag("Vehicle") &&
+           other->transform()->IsChildOf(own->transform());
+}
+
+void LevelInterface::OnEnable() {
+    EventManager::StartListening(events::DoubleCoins, this, &LevelInterface::DoubleCoins);
+}
+
+void LevelInterface::OnDisable() {
+    EventManager::StopListening(events::DoubleCoins, this, &LevelInterface::DoubleCoins);
+}
+
+void LevelInterface::Update() {
+    if (starting)
+        if (engine::VehicleController* v = vc.Get()) v->RequestHandbrake(1.0f);
+    if (canStart) {
+        startTime = engine::Time::time();
+        canStart = false;
+    }
+    if (!levelInProgress) return;
+    t = engine::Time::time() - startTime;
+    const std::string clock = Helper::FormatTime(t);
+    const size_t first = clock.find(':'), second = clock.rfind(':');
+    minutes = clock.substr(0, first);
+    seconds = clock.substr(first + 1, second - first - 1);
+    miliseconds = clock.substr(second + 1);
+    Write(timerText.Get(), clock);
+    ::LevelController* course = LevelController.Get();
+    engine::Transform* a = arrow.Get();
+    if (!a || !course || GamePlayData::mode == kCareerMode) return;
+    const int next = course->nextCheckpoint;
+    if (next >= 0 && next < static_cast<int>(course->checkpoints.size()))
+        if (engine::Transform* target = course->checkpoints[static_cast<size_t>(next)].Get())
+            a->LookAt(target->position());
+}
+
+void LevelInterface::ShowOnly(engine::GameObject* panel) {
+    if (!panel || panel->activeSelf()) return;
+    for (engine::GameObject* p :
+         {levelInfo.Get(), levelStarted.Get(), levelTimer.Get(), levelCompleted.Get()})
+        if (p != panel) Hide(p);
+    panel->SetActive(true);
+}
+
+void LevelInterface::ShowLevelInfo() {
+    if (levelInfo && levelInfo->activeSelf()) return;
+    Write(timeText1.Get(), Helper::FormatTime(time1));
+    Write(timeText2.Get(), Helper::FormatTime(time2));
+    Write(moneyText1.Get(), std::to_string(money1));
+    Write(moneyText2.Get(), std::to_string(money2));
+    Write(moneyText3.Get(), std::to_string(money3));
+    ShowOnly(levelInfo.Get());
+}
+
+void LevelInterface::ClickPlay() {
+    ::LevelController* course = LevelController.Get();
+    if (!course) return;
+    HideAll();
+    course->started = true;
+    // The panels are hidden already; the marker must not hide the countdown's on its next
+    // frame.
+    course->canClose = false;
+    starting = true;
+    course->SetInvisible();
+    InvokeRepeating(kCountdown, 0.0f, 1.0f);
+}
+
+void LevelInterface::CountdownToStart() {
+    ::LevelController* course = LevelController.Get();
+    if (!course) {
+        CancelInvoke(kCountdown);
+        return;
+    }
+    if (!levelStarted || !levelStarted->activeSelf()) {
+        course->nextCheckpoint = 0;
+        course->GetCheckpoints();
+        if (engine::VehicleController* v = vc.Get()) {
+            engine::Transform* body = v->transform();
+            body->SetPosition(body->position() + engine::Vector3(0.0f, 1.0f, 0.0f));
+            if (!course->checkpoints.empty() && course->checkpoints.front()) {
+                // Turned about the vertical only, so that it stays on its wheels.
+                engine::Vector3 target = course->checkpoints.front()->position();
+                target.y = body->position().y;
+                body->LookAt(target);
+            }
+        }
+        ShowLevelStarted();
+    }
+    if (countdown < 1) {
+        CancelInvoke(kCountdown);
+        HideAll();
+        StartLevel();
+        return;
+    }
+    Write(countdownText.Get(), std::to_string(countdown));
+    --countdown;
+}
+
+void LevelInterface::ShowLevelStarted() {
+    ShowOnly(levelStarted.Get());
+}
+
+void LevelInterface::ShowLevelTimer() {
+    ShowOnly(levelTimer.Get());
+}
+
+void LevelInterface::StartLevel() {
+    ShowLevelTimer();
+    canStart = true;
+    levelInProgress = true;
+    starting = false;
+    // Before the display step, which ends a course without checkpoints at once.
+    if (engine::Transform* a = arrow.Get()) a->gameObject()->SetActive(true);
+    if (::LevelController* course = LevelController.Get()) {
+        course->nextCheckpoint = 0;
+        course->GetCheckpoints();
+        course->ShowFirstCheckpoints();
+    }
+}
+
+void LevelInterface::ShowLevelCompleted() {
+    if (levelCompleted && levelCompleted->activeSelf()) return;
+    Write(yourTime.Get(), Helper::FormatTime(t));
+    if (t < time1) {
+        moneyWon = money1, goldWon = gold1, xpWon = xp1;
+    } else if (t < time2) {
+        moneyWon = money2, goldWon = gold2, xpWon = xp2;
+    } else {
+        moneyWon = money3, goldWon = gold3, xpWon = xp3;
+    }
+    Write(completedMoney.Get(), std::to_string(moneyWon));
+    Write(completedGold.Get(), std::to_string(goldWon));
+    Write(completedXP.Get(), std::to_string(xpWon));
+    SaveSystem::AddMoney(moneyWon, false);
+    SaveSystem::AddGold(goldWon, false);
+    SaveSystem::AddXP(xpWon, false);
+    Hide(levelInfo.Get());
+    Hide(levelStarted.Get());
+    Hide(levelTimer.Get());
+    Show(levelCompleted.Get());
+    if (engine::Transform* a = arrow.Get()) a->gameObject()->SetActive(false);
+}
+
+void LevelInterface::LevelCompleted() {
+    canStart = false;
+    levelInProgress = false;
+    ShowLevelCompleted();
+}
+
+void LevelInterface::ResetLevel() {
+    canStart = levelInProgress = starting = false;
+    countdown = defaultCountdown;
+    if (::LevelController* course = LevelController.Get()) {
+        course->started = false;
+        course->SetVisible();
+    }
+}
+
+void LevelInterface::ClickCancelStart() {
+    ResetLevel();
+    CancelInvoke(kCountdown);
+    HideAll();
+}
+
+void LevelInterface::ClickCancelLevelInProgress() {
+    ResetLevel();
+    if (::LevelController* course = LevelController.Get()) course->HideCheckPoints();
+    HideAll();
+}
+
+void LevelInterface::ClickOK() {
+    ResetLevel();
+    HideAll();
+}
+
+void LevelInterface::ShowCrate() {
+    Write(crateMoneyText.Get(), std::to_string(crateMoney));
+    Write(crateGoldText.Get(), std::to_string(crateGold));
+    Write(crateXPText.Get(), std::to_string(crateXP));
+    Show(crateHolder.Get());
+    SaveSystem::AddMoney(crateMoney, false);
+    SaveSystem::AddGold(crateGold, false);
+    SaveSystem::AddXP(crateXP, false);
+}
+
+void LevelInterface::ClickCrateOK() {
+    crateMoney = crateGold = crateXP = 0;
+    HideCrate();
+}
+
+void LevelInterface::ClickGratisMoney() {
+    bonusMoney = kFreeMoney;
+    if (RewardedVideoAds* ads = RewardedVideoAds::instance.Get()) ads->ClickDoubleCoins(kFreeMoney);
+}
+
+void LevelInterface::ClickDoubleMoneyCrate() {
+    if (RewardedVideoAds* ads = RewardedVideoAds::instance.Get()) ads->ClickDoubleCoins(crateMoney);
+}
+
+void LevelInterface::ClickDoubleMoneyLevel() {
+    if (RewardedVideoAds* ads = RewardedVideoAds::instance.Get()) ads->ClickDoubleCoins(moneyWon);
+}
+
+void LevelInterface::DoubleCoins() {
+    Write(careerMoneyWon.Get(), std::to_string(moneyWon * 2));
+    Write(crateMoneyText.Get(), std::to_string(crateMoney + bonusMoney));
+    Write(completedMoney.Get(), std::to_string(moneyWon + bonusMoney));
 }

@@ -12,6 +12,7 @@
 #include "platform/engine/Render.h"
 #include "platform/engine/Singleton.h"
 #include "platform/engine/UI.h"
+#include "platform/physics.h"
 #include "platform/vehicle_physics.h"
 
 class LevelController;
@@ -83,4 +84,43 @@ public:
     void ShowCareerCompleted();
 
     void Start() override;
+
+    // Whether `other` is one of the player's vehicle's colliders tagged "Vehicle": only that
+    // vehicle starts challenges, passes checkpoints and collects crates.
+    bool IsPlayersVehicle(const engine::Collider* other) const;
+
+    // The challenge run, in its order: the info panel, Play, the countdown steps (one per
+    // second of game time), the run, its completion and the reset by the panels' buttons.
+    void ShowLevelInfo();
+    void ClickPlay();
+    void CountdownToStart();
+    void ShowLevelStarted();
+    void ShowLevelTimer();
+    void StartLevel();
+    // Picks the tier by the run time, pays it and shows it.
+    void ShowLevelCompleted();
+    void LevelCompleted();
+    void ResetLevel();
+    void ClickCancelStart();
+    void ClickCancelLevelInProgress();
+    void ClickOK();
+
+    // Shows and pays the crate last collected (crateMoney, crateGold, crateXP).
+    void ShowCrate();
+    void ClickCrateOK();
+
+    // Rewarded videos: free money, and doubling the crate's or the completion's money.
+    void ClickGratisMoney();
+    void ClickDoubleMoneyCrate();
+    void ClickDoubleMoneyLevel();
+    // After a doubling video: rewrites the money texts.
+    void DoubleCoins();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    // Activates `panel` and hides the other three challenge panels, unless it shows already.
+    void ShowOnly(engine::GameObject* panel);
 };

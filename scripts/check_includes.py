@@ -40,8 +40,7 @@ TEST_FOLDERS = {
     "vehicle_physics": "platform",
     "content": "vehicle",
     "app": "app",
-    # The drive's tests cover its modes too.
-    "driving": "driving/modes",
+    "driving": "driving/modes",  # tests/driving holds the tests of driving/modes too
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

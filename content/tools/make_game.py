@@ -13,8 +13,9 @@ it additively when it starts. Buttons call component methods through bindings in
 
 import os
 
-from scene_json import (RES, SCENES, arrange_dialog, button, call, obj, rect, text, write_json,
-                        write_objects)
+from make_garage import REWARDED_GAME_ID
+from scene_json import (PANEL_COLOR, RES, SCENES, arrange_dialog, button, call, obj, rect, text,
+                        write_json, write_objects)
 
 SPAWNER = "VehicleSpawner"
 PANEL = "VehicleSettings"
@@ -109,7 +110,7 @@ def game_canvas():
         transmission, slider, rpm_shown, rpm_hidden,
         at(button("PauseButton", "Pause", call(PAUSE, PAUSE, "ClickPause")), (0, 1), (24, -24),
            (200, 84)),
-    ] + panel_buttons() + drive_views())
+    ] + panel_buttons() + drive_views() + result_panels())
 
 
 def drag_area():
@@ -192,6 +193,7 @@ def career_widgets():
         button("Next", "Next", career_click("ClickNextLevel")),
         button("Restart", "Restart", career_click("ClickRestart")),
         button("Garage", "Garage", career_click("ClickGoToGarage")),
+        double_button("Canvas/CareerCompleted", "ClickDoubleMoneyLevel"),
     ]))
     return [timer, failed, completed]
 
@@ -294,11 +296,88 @@ def ground_table():
         {"type": "TerrainGroundDetection", "_LevelManager": "GroundDetection"}])
 
 
+def result_call(method):
+    return call(RESULTS, RESULTS, method)
+
+
+def double_button(path, method):
+    """A double-reward button: plays the video, then hides itself until the scene loads again."""
+    return button("DoubleMoney", "Double money", result_call(method),
+                  call(path + "/DoubleMoney", "HideDoubleMoneyButton", "Hide"),
+                  extra=[{"type": "HideDoubleMoneyButton"}])
+
+
+# The result panels, by object: title, rows of (label, text object) and buttons. The challenge
+# panels sit at the top middle, one at a time; the crate panel at the left can show with them.
+ROW = 52
+
+
+def result_panel(name, anchor, position, title, rows, buttons):
+    width = 760
+    children = [at(text("Title", title, size=44), (0.5, 1), (0, -16), (width - 40, 60))]
+    for k, (label, field) in enumerate(rows):
+        y = -86 - k * ROW
+        children.append(at(text(field + "Label", label, align="MiddleLeft"), (0.5, 1),
+                           (-170, y), (380, ROW - 4)))
+        children.append(at(text(field, "", align="MiddleRight"), (0.5, 1), (190, y),
+                           (340, ROW - 4)))
+    height = 120 + len(rows) * ROW + 110
+    step = (width - 40) / len(buttons)
+    for k, b in enumerate(buttons):
+        at(b, (0.5, 0), (-width / 2 + 20 + step * (k + 0.5), 20), (step - 20, 84), (0.5, 0))
+        children.append(b)
+    return at(obj(name, active=False, components=[{"type": "Image", "color": PANEL_COLOR}],
+                  children=children), anchor, position, (width, height))
+
+
+def result_panels():
+    top = ((0.5, 1), (0, -24))
+    completed = GAME + "/LevelCompleted"
+    crate = GAME + "/CrateHolder"
+    return [
+        result_panel("LevelInfo", *top, "Challenge", [
+            ("1st under", "Time1"), ("2nd under", "Time2"),
+            ("1st pays", "Money1"), ("2nd pays", "Money2"), ("3rd pays", "Money3")],
+            [button("Play", "Play", result_call("ClickPlay")),
+             button("Close", "Close", result_call("ClickCancelStart"))]),
+        result_panel("LevelStarted", *top, "Get ready", [("Start in", "Countdown")],
+                     [button("Cancel", "Cancel", result_call("ClickCancelStart"))]),
+        result_panel("LevelTimer", *top, "Go", [("Time", "Timer")],
+                     [button("Cancel", "Cancel", result_call("ClickCancelLevelInProgress"))]),
+        result_panel("LevelCompleted", *top, "Challenge completed", [
+            ("Your time", "YourTime"), ("Money", "Money"), ("Gold", "Gold"), ("XP", "XP")],
+            [button("OK", "OK", result_call("ClickOK")),
+             double_button(completed, "ClickDoubleMoneyLevel"),
+             button("FreeMoney", "Free money", result_call("ClickGratisMoney"))]),
+        result_panel("CrateHolder", (0, 0.5), (24, 0), "Crate", [
+            ("Money", "Money"), ("Gold", "Gold"), ("XP", "XP")],
+            [button("OK", "OK", result_call("ClickCrateOK")),
+             double_button(crate, "ClickDoubleMoneyCrate")]),
+    ]
+
+
 def result_screen():
     """What the player is paid for: challenges, crates and career levels."""
-    return obj(RESULTS, components=[{"type": "LevelInterface",
-                                     "careerCompleted": "Canvas/CareerCompleted",
-                                     "careerMoneyWon": "Canvas/CareerCompleted/Money"}])
+    info, started = GAME + "/LevelInfo/", GAME + "/LevelStarted/"
+    timer, completed, crate = GAME + "/LevelTimer/", GAME + "/LevelCompleted/", GAME + "/CrateHolder/"
+    return obj(RESULTS, components=[
+        {"type": "LevelInterface",
+         "materialCheckpoint": DRIVE + "CheckpointCurrent",
+         "materialCheckpointNext": DRIVE + "CheckpointNext",
+         "levelInfo": info[:-1], "levelStarted": started[:-1], "levelTimer": timer[:-1],
+         "levelCompleted": completed[:-1],
+         "timeText1": info + "Time1", "timeText2": info + "Time2",
+         "moneyText1": info + "Money1", "moneyText2": info + "Money2",
+         "moneyText3": info + "Money3",
+         "countdownText": started + "Countdown", "timerText": timer + "Timer",
+         "yourTime": completed + "YourTime", "completedMoney": completed + "Money",
+         "completedGold": completed + "Gold", "completedXP": completed + "XP",
+         "crateHolder": crate[:-1], "crateMoneyText": crate + "Money",
+         "crateGoldText": crate + "Gold", "crateXPText": crate + "XP",
+         "careerCompleted": "Canvas/CareerCompleted",
+         "careerMoneyWon": "Canvas/CareerCompleted/Money"},
+        # The double-reward and free-money videos of the panels.
+        {"type": "RewardedVideoAds", "gameId": REWARDED_GAME_ID}])
 
 
 def game_scene():
@@ -320,6 +399,11 @@ def drive_resources():
     assets = {name: {"type": "Sprite", "texture": DRIVE + name, "rect": [96, 96]}
                for *_, names in SWITCHES for name in names}
     assets["DieselIdle"] = {"type": "AudioClip", "length": 4}
+    # A challenge's checkpoint to pass, and the one after it.
+    assets["CheckpointCurrent"] = {"type": "Material", "shader": "Custom/Part",
+                                   "colors": {"_Color": "#F2C230"}}
+    assets["CheckpointNext"] = {"type": "Material", "shader": "Custom/Part",
+                                "colors": {"_Color": "#F2C23060"}}
     # The spawn point's marker: a flat plate 2 m wide and 4 m long under the vehicle, the long
     # way along the direction it faces.
     x, y, z = 1.0, 0.02, 2.0

@@ -54,7 +54,20 @@ CAREER_LEVELS = [
     {"x": 36.0, "start": -10.0, "gates": [30.0, 70.0, 110.0], "money": 1500},
 ]
 START_LIFT = 0.6            # the start position above the ground, as the spawn pad's point
-GATE = (12.0, 4.0, 2.0)     # a gate's trigger: width, height and depth
+CAREER_GATE = (12.0, 4.0, 2.0)  # a career gate's trigger: width, height and depth
+
+# The challenge course and the crate spots lie on flat ground beside the mud and the water, on a
+# lane at x = 20 along +z: its start marker, then its checkpoints in course order. The first
+# lies furthest ahead, so that a run drives through the second (out of order, ignored) on the
+# way, and comes back through the second and the third in reverse.
+LANE_X = 20.0
+MARKER_Z = 14.0
+CHECKPOINT_Z = [70.0, 44.0, 24.0]
+CRATE_Z = [30.0, 36.0, 50.0, 56.0, 62.0, 66.0]
+COURSE_SPEED = 4.0  # metres per second
+MARKER_BOX = (8.0, 4.0, 10.0)
+GATE = (8.0, 4.0, 1.0)  # the checkpoint's trigger: across the lane, and a metre deep
+CRATE = 1.0
 
 # Per terrain: hill noise seed and heights, the texture numbering and what each index is.
 TERRAINS = [
@@ -64,6 +77,8 @@ TERRAINS = [
         "ground": [(0, "Default"), (1, "Default"), (2, "Default"), (3, "Mud"), (4, "Water")],
         "sky": "DaySky1", "ambient": [0.42, 0.45, 0.5, 1.0],
         "sun": {"rotation": [50, -30, 0], "intensity": 1.0, "color": [1.0, 0.96, 0.88, 1.0]},
+        # Money, gold and XP of the three tiers.
+        "rewards": {"money": [3000, 2000, 1000], "gold": [3, 2, 1], "xp": [30, 20, 10]},
     },
     {
         "scene": "Terrain2", "seed": 23, "hills": 40.0, "valleys": 8.0,
@@ -72,6 +87,7 @@ TERRAINS = [
                    (6, "Water")],
         "sky": "DaySky2", "ambient": [0.5, 0.47, 0.42, 1.0],
         "sun": {"rotation": [35, 60, 0], "intensity": 1.1, "color": [1.0, 0.92, 0.8, 1.0]},
+        "rewards": {"money": [4500, 3000, 1500], "gold": [5, 3, 1], "xp": [45, 30, 15]},
     },
 ]
 
@@ -210,8 +226,9 @@ def career(t):
                                                level["start"]], rotation=[0, 0, 0],
                     components=[{"type": "MeshFilter", "sharedMesh": "Drive/SpawnMarker"},
                                 {"type": "MeshRenderer"}])
-        gates = [obj("Gate", position=[x, height(x, z, t) + GATE[1] / 2, z], components=[
-            {"type": "BoxCollider", "isTrigger": True, "size": list(GATE)},
+        gates = [obj("Gate", position=[x, height(x, z, t) + CAREER_GATE[1] / 2, z],
+                     components=[
+            {"type": "BoxCollider", "isTrigger": True, "size": list(CAREER_GATE)},
             {"type": "MeshFilter", "sharedMesh": FOLDER + "/CheckpointGate"},
             {"type": "MeshRenderer", "sharedMaterials": [FOLDER + "/Checkpoint"]},
             {"type": "CheckpointCareer", "CareerLevelController": path}])
@@ -222,6 +239,47 @@ def career(t):
     return obj("Career", components=[
         {"type": "CareerLevels", "challenges": "Challenges", "crates": "Crates"}],
         children=levels)
+
+
+def box_trigger(size):
+    """A trigger box standing on its object's origin."""
+    return {"type": "BoxCollider", "isTrigger": True, "center": [0, size[1] / 2, 0],
+            "size": list(size)}
+
+
+def challenges(t):
+    """The holder of the challenges: one marker with its course."""
+    marker = "Challenges/Challenge"
+    y = height(LANE_X, MARKER_Z, t)
+    gates = [obj("Gate", position=[0, height(LANE_X, z, t) - y, z - MARKER_Z], components=[
+        {"type": "MeshFilter", "sharedMesh": FOLDER + "/GateBar"},
+        {"type": "MeshRenderer", "sharedMaterials": ["Drive/CheckpointNext"]},
+        box_trigger(GATE),
+        {"type": "Checkpoint", "LevelController": marker}]) for z in CHECKPOINT_Z]
+    rewards = t["rewards"]
+    # The course turns back on itself: its limits count the legs at a slower reference speed.
+    controller = {"type": "LevelController", "speedToCoverLevel": COURSE_SPEED}
+    for kind in ("money", "gold", "xp"):
+        for tier in range(3):
+            controller["%s%d" % (kind, tier + 1)] = rewards[kind][tier]
+    return obj("Challenges", children=[
+        obj("Challenge", position=[LANE_X, y, MARKER_Z], components=[
+            {"type": "MeshFilter", "sharedMesh": FOLDER + "/MarkerPlate"},
+            {"type": "MeshRenderer", "sharedMaterials": [FOLDER + "/Marker"]},
+            box_trigger(MARKER_BOX), controller], children=gates)])
+
+
+def crates(t):
+    """The crate spots and the template each crate is a copy of."""
+    spots = [obj("Spot", position=[LANE_X, height(LANE_X, z, t), z]) for z in CRATE_Z]
+    holder = obj("Crates", children=spots,
+                 components=[{"type": "Crates", "cratePrefab": "CrateTemplate"}])
+    template = obj("CrateTemplate", active=False, components=[
+        {"type": "MeshFilter", "sharedMesh": FOLDER + "/CrateBox"},
+        {"type": "MeshRenderer", "sharedMaterials": [FOLDER + "/Crate"]},
+        box_trigger((CRATE * 1.2, CRATE * 1.2, CRATE * 1.2)),
+        {"type": "Crate"}])
+    return [holder, template]
 
 
 def terrain_scene(t):
@@ -237,10 +295,12 @@ def terrain_scene(t):
             components=[{"type": "Light", "lightType": "Directional",
                          "intensity": sun["intensity"], "color": sun["color"]}]),
         obj("Map", active=False),
-        # The free-roam challenges, the crate spots and the career levels.
-        obj("Challenges"),
-        obj("Crates"),
+        # The career levels, the free-roam challenges and the crate spots. The career comes
+        # first, so that starting in career mode it can switch the other two off before the
+        # crates are placed.
         career(t),
+        challenges(t),
+        *crates(t),
         obj("GroundTypes", components=[{"type": "GroundDetectionTerrain", "ground": [
             {"index": i, "name": n} for i, n in t["ground"]]}]),
     ]
@@ -268,12 +328,10 @@ def write_terrain(t):
     write_objects(os.path.join(SCENES, t["scene"] + ".json"), roots, settings)
 
 
-def box_mesh(sx, sy, sz):
-    """A box of that size around its origin."""
-    x, y, z = sx / 2, sy / 2, sz / 2
+def box_mesh(x0, x1, y0, y1, z0, z1):
     return {"type": "Mesh",
-            "vertices": [[-x, -y, -z], [x, -y, -z], [x, -y, z], [-x, -y, z],
-                         [-x, y, -z], [x, y, -z], [x, y, z], [-x, y, z]],
+            "vertices": [[x0, y0, z0], [x1, y0, z0], [x1, y0, z1], [x0, y0, z1],
+                         [x0, y1, z0], [x1, y1, z0], [x1, y1, z1], [x0, y1, z1]],
             "triangles": [0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
                           3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5]}
 
@@ -292,10 +350,18 @@ def write_assets():
                   "colors": {"_Color": "#3C6E8C"}},
         "Checkpoint": {"type": "Material", "shader": "Custom/Part",
                        "colors": {"_Color": "#F2C81E80"}},
-        "CheckpointGate": box_mesh(*GATE),
+        "CheckpointGate": box_mesh(-CAREER_GATE[0] / 2, CAREER_GATE[0] / 2, -CAREER_GATE[1] / 2,
+                                   CAREER_GATE[1] / 2, -CAREER_GATE[2] / 2, CAREER_GATE[2] / 2),
         "WaterPlane": {"type": "Mesh",
                        "vertices": [[-hx, 0, -hz], [hx, 0, -hz], [-hx, 0, hz], [hx, 0, hz]],
                        "triangles": [0, 2, 1, 1, 2, 3]},
+        # A challenge's start marker: a plate on the ground; its checkpoints: a bar across the
+        # lane at the top of the trigger; a crate: a box on the ground.
+        "MarkerPlate": box_mesh(-4, 4, 0, 0.03, -4, 4),
+        "GateBar": box_mesh(-GATE[0] / 2, GATE[0] / 2, GATE[1] - 0.3, GATE[1], -0.15, 0.15),
+        "CrateBox": box_mesh(-CRATE / 2, CRATE / 2, 0, CRATE, -CRATE / 2, CRATE / 2),
+        "Marker": {"type": "Material", "shader": "Custom/Part", "colors": {"_Color": "#3CB5E6"}},
+        "Crate": {"type": "Material", "shader": "Custom/Part", "colors": {"_Color": "#8C6432"}},
     })
 
 

@@ -75,6 +75,9 @@ public:
     static bool SetActiveScene(Scene* scene);
     static int sceneCount();
     static Scene* GetSceneAt(int index);
+    // The scenes as the screen stacks them: in load order, with the objects kept across loads
+    // (overlays such as an ad's screen) over all of them.
+    static std::vector<Scene*> ScenesInDrawOrder();
 
     // The scene names of content/scenes/build.json, in order.
     static const std::vector<std::string>& BuildList();

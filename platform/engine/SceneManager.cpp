@@ -119,6 +119,19 @@ Scene* SceneManager::GetSceneAt(int index) {
     return scenes[static_cast<size_t>(index)].get();
 }
 
+std::vector<Scene*> SceneManager::ScenesInDrawOrder() {
+    std::vector<Scene*> order;
+    Scene* kept = nullptr;
+    for (auto& s : World::Get().scenes) {
+        if (s->name() == "DontDestroyOnLoad")
+            kept = s.get();
+        else
+            order.push_back(s.get());
+    }
+    if (kept) order.push_back(kept);
+    return order;
+}
+
 void World::CompleteLoads() {
     for (auto& name : pendingUnloads)
         if (Scene* s = SceneManager::GetSceneByName(name); s && s->name_ != "DontDestroyOnLoad")

@@ -361,9 +361,8 @@ GameObject* EventSystem::HitTarget(GameObject* target) {
         if (passed && IsScreenLayer(go)) hit = go;
         for (auto& child : go->transform()->children()) self(self, child.get());
     };
-    for (int i = 0; i < SceneManager::sceneCount(); ++i) {
-        Scene* scene = SceneManager::GetSceneAt(i);
-        if (!scene || !scene->isLoaded()) continue;
+    for (Scene* scene : SceneManager::ScenesInDrawOrder()) {
+        if (!scene->isLoaded()) continue;
         for (GameObject* root : scene->GetRootGameObjects()) walk(walk, root);
     }
     return hit;

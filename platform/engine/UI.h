@@ -275,7 +275,7 @@ public:
     static GameObject* Drag(GameObject* target, Vector2 delta);
     static GameObject* EndDrag(GameObject* target);
     // What a pointer aimed at `target` meets: the topmost layer across the screen drawn after
-    // it (later in tree order, scenes in load order), or `target` itself.
+    // it (later in tree order, scenes in draw order), or `target` itself.
     static GameObject* HitTarget(GameObject* target);
 
     void OnEnable() override;

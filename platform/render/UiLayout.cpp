@@ -37,9 +37,7 @@ void UiLayout::Build(int width, int height) {
     scale_ = std::min(static_cast<float>(width) / kReferenceWidth,
                       static_cast<float>(height) / kReferenceHeight);
     const UiRect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
-    for (int i = 0; i < SceneManager::sceneCount(); ++i) {
-        Scene* scene = SceneManager::GetSceneAt(i);
-        if (!scene) continue;
+    for (Scene* scene : SceneManager::ScenesInDrawOrder()) {
         for (int r = 0; r < scene->rootCount(); ++r) {
             GameObject* root = scene->GetRoot(r);
             if (!root || !root->activeInHierarchy()) continue;

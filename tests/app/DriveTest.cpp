@@ -22,38 +22,8 @@ using offroad_testing::kBuy;
 using offroad_testing::kToDrive;
 using offroad_testing::OffroadTest;
 using offroad_testing::Outcome;
-
-// One `status` line of the driven vehicle.
-struct Status {
-    float speed = 0.0f;
-    int gear = 0;
-    float z = 0.0f;
-    std::vector<std::string> wheels;  // each wheel's ground preset
-};
-
-std::vector<Status> Statuses(const std::string& out) {
-    std::vector<Status> all;
-    std::istringstream lines(out);
-    bool wheelsFollow = false;
-    for (std::string line; std::getline(lines, line);) {
-        if (wheelsFollow && line.starts_with("wheel  ")) {
-            all.back().wheels.push_back(line.substr(line.rfind("  ") + 2));
-            continue;
-        }
-        wheelsFollow = line.starts_with("vehicle  Vehicles/Pickup(Clone)_savedindex-0  ");
-        if (!wheelsFollow) continue;
-        Status s;
-        s.speed = std::stof(line.substr(line.find("speed ") + 6));
-        // The gear's name: "R", "N" or its number.
-        const std::string gear = line.substr(line.find("gear ") + 5, 1);
-        s.gear = gear == "R" ? -1 : gear == "N" ? 0 : std::stoi(gear);
-        std::istringstream position(line.substr(line.find("position ") + 9));
-        float x = 0, y = 0;
-        position >> x >> y >> s.z;
-        all.push_back(s);
-    }
-    return all;
-}
+using offroad_testing::Status;
+using offroad_testing::Statuses;
 
 class DriveTest : public OffroadTest {
 protected:

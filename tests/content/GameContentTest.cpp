@@ -19,9 +19,9 @@ using testing_support::LogCapture;
 
 // The components whose look-ups the drive relies on.
 const std::set<std::string> kChecked = {
-    "VehicleSpawner", "VehicleSettings", "Pause",           "InfoMessage",  "MobileInputManager",
-    "VehicleChanger", "CameraChanger",   "GroundDetection", "GUIDashboard", "UI_Compass",
-    "AnalogGauge",    "CareerInterface", "CareerClick"};
+    "VehicleSpawner", "VehicleSettings", "Pause",           "InfoMessage",    "MobileInputManager",
+    "VehicleChanger", "CameraChanger",   "GroundDetection", "GUIDashboard",   "UI_Compass",
+    "AnalogGauge",    "CareerInterface", "CareerClick",     "LevelInterface", "RewardedVideoAds"};
 // Filled when the vehicle is spawned, or state.
 const std::set<std::string> kStateFields = {
     "VehicleSpawner.arrow",
@@ -35,6 +35,9 @@ const std::set<std::string> kStateFields = {
     "CameraChanger.target",
     "GUIDashboard.vehicleController",         // the vehicle changer's active vehicle is used
     "CareerInterface.CareerLevelController",  // the level hands itself over when it starts
+    "LevelInterface.vc",
+    "LevelInterface.LevelController",  // handed over by a challenge's marker
+    "LevelInterface.arrow",
 };
 
 class GameContentTest : public ContentTest {};

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "core/GamePlayData.h"
+#include "driving/Checkpoint.h"
 #include "driving/GroundDetectionTerrain.h"
+#include "driving/LevelController.h"
 #include "driving/TerrainDeformation.h"
 #include "driving/TerrainGroundDetection.h"
 #include "driving/modes/CareerLevelController.h"
 #include "driving/modes/CareerLevels.h"
 #include "driving/modes/CheckpointCareer.h"
+#include "driving/modes/Crate.h"
+#include "driving/modes/Crates.h"
 #include "platform/deform.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -76,6 +80,50 @@ TEST_F(TerrainContentTest, EachTerrainLoadsWithTheRootsTheDriveLooksUp) {
         // A kilometre of ground to drive on.
         for (auto [x, z] : {std::pair{480.0f, 480.0f}, {-480.0f, 300.0f}, {200.0f, -470.0f}})
             EXPECT_EQ(Down(x, z).gameObject(), scene->Find("Terrain"));
+    }
+}
+
+bool Trigger(const GameObject* go) {
+    const auto* box = go->GetComponent<engine::BoxCollider>();
+    return box && box->isTrigger;
+}
+
+TEST_F(TerrainContentTest, EachTerrainHasARewardedChallengeCourseAndEnoughCrateSpots) {
+    for (const char* name : kTerrains) {
+        SCOPED_TRACE(name);
+        engine::Scene* scene = Load(name);
+        GameObject* challenges = scene->Find("Challenges");
+        ASSERT_NE(challenges, nullptr);
+        ASSERT_GE(challenges->transform()->childCount(), 1);
+        for (int c = 0; c < challenges->transform()->childCount(); ++c) {
+            GameObject* marker = challenges->transform()->GetChild(c)->gameObject();
+            const auto* course = marker->GetComponent<LevelController>();
+            ASSERT_NE(course, nullptr);
+            EXPECT_TRUE(Trigger(marker));
+            EXPECT_NE(marker->GetComponent<engine::MeshRenderer>(), nullptr);
+            ASSERT_GE(course->checkpoints.size(), 3u);
+            for (const auto& gate : course->checkpoints) {
+                EXPECT_TRUE(Trigger(gate->gameObject()));
+                EXPECT_NE(gate->GetComponent<engine::Renderer>(), nullptr);
+                ASSERT_NE(gate->GetComponent<Checkpoint>(), nullptr);
+                EXPECT_EQ(gate->GetComponent<Checkpoint>()->LevelController.Get(), course);
+            }
+            EXPECT_GT(course->time1, 0.0f);
+            for (int reward : {course->money1, course->money2, course->money3, course->gold1,
+                               course->gold2, course->gold3, course->xp1, course->xp2, course->xp3})
+                EXPECT_GT(reward, 0);
+            EXPECT_GT(course->money1, course->money2);
+            EXPECT_GT(course->money2, course->money3);
+        }
+        GameObject* holder = scene->Find("Crates");
+        ASSERT_NE(holder, nullptr);
+        const auto* crates = holder->GetComponent<Crates>();
+        ASSERT_NE(crates, nullptr);
+        EXPECT_GE(holder->transform()->childCount(), crates->maxCrates);
+        ASSERT_TRUE(crates->cratePrefab);
+        EXPECT_NE(crates->cratePrefab->GetComponent<Crate>(), nullptr);
+        EXPECT_TRUE(Trigger(crates->cratePrefab.Get()));
+        EXPECT_NE(crates->cratePrefab->GetComponent<engine::MeshFilter>(), nullptr);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -463,6 +464,30 @@ TEST_F(UITest, AShownScreenLayerAboveAControlTakesItsTaps) {
         EXPECT_EQ(EventSystem::Tap(go), c.clicks ? go : nullptr);
         EXPECT_EQ(clicks, c.clicks ? 1 : 0);
     }
+}
+
+// What is kept across loads (an ad's screen) stays over every scene, even one loaded after it
+// with a layer across the screen, such as a drive's drag area.
+TEST_F(UITest, AControlKeptAcrossLoadsStaysOverAScreenLayerOfALaterScene) {
+    GameObject* overlay = GameObject::Create("Overlay");
+    overlay->AddComponent<Canvas>();
+    DontDestroyOnLoad(overlay);
+    GameObject* close = GameObject::Create("Close", overlay->transform());
+    int clicks = 0;
+    close->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    const std::string file = ::testing::TempDir() + "later_layer.json";
+    {
+        std::ofstream out(file);
+        out << R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
+            "children": [{"name": "Layer", "components": [{"type": "RectTransform",
+            "anchorMin": [0, 0], "anchorMax": [1, 1]}, {"type": "Image"}]}]}]})";
+    }
+    SceneManager::LoadSceneFile(file, LoadSceneMode::Additive);
+    Engine::Step();
+    ASSERT_NE(SceneManager::GetSceneByName("later_layer"), nullptr);
+
+    EXPECT_EQ(EventSystem::Tap(close), close);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(UITest, DropdownClampsToItsOptionsAndShowsTheChoice) {

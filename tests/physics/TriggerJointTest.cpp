@@ -82,6 +82,32 @@ TEST_F(TriggerTest, ADisabledColliderLeavesWithoutAnExitAndADestroyedLogHearsNot
     Engine::Steps(2);  // the log is gone; the zone still works without it
 }
 
+// Switches its own object off at the first report, as a collected pick-up does.
+class GoneOnEnter : public Behaviour {
+public:
+    int enters = 0;
+    void OnTriggerEnter(Collider*) override {
+        ++enters;
+        gameObject()->SetActive(false);
+    }
+};
+
+TEST_F(TriggerTest, AnObjectSwitchedOffByAReportHearsNoFurtherReportsOfTheSameStep) {
+    GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2});
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* pickup = zone->AddComponent<GoneOnEnter>();
+    GameObject* car = Box("Car", {10, 0, 0}, {1, 1, 1});
+    GameObject* bumper = Box("Bumper", {10, 0, 0.4f}, {1, 1, 1});
+    bumper->transform()->SetParent(car->transform());
+    Body(car, 1)->isKinematic = true;
+    Engine::Step();
+    car->transform()->SetPosition({0, 0, 0});
+    Engine::Step();
+    EXPECT_EQ(pickup->enters, 1) << "both of the car's colliders entered in this step";
+    Engine::Steps(2);
+    EXPECT_EQ(pickup->enters, 1);
+}
+
 TEST_F(TriggerTest, ATriggerOnABodyMovesWithItAndIgnoresTheBodysOwnColliders) {
     Box("Wall", {0, 0, 10}, {10, 10, 1});
     Physics::SetGravity({0, 0, 0});

@@ -1,0 +1,277 @@
+// The result screen's run of a challenge: the countdown on game time with the vehicle held,
+// lifted and turned, cancelling and playing again, the clock and the arrow, the tier by strict
+// comparisons and its payout, the crate panel, the doubling video's texts, and a missing vehicle
+// or arrow.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/EventManager.h"
+#include "core/Events.h"
+#include "core/Helper.h"
+#include "core/SaveSystem.h"
+#include "tests/driving/ChallengeFixture.h"
+
+namespace drive_testing {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class LevelInterfaceTest : public ChallengeTest {
+protected:
+    void SetUp() override {
+        ChallengeTest::SetUp();
+        course = Challenge({"A", "B"}, {0, 10}, {0, 0, -10});
+        engine::Engine::Step();
+        course->OnTriggerEnter(body);
+        engine::Engine::Step();
+    }
+    engine::Vector3 Position() const { return vc->transform()->position(); }
+
+    LevelController* course = nullptr;
+};
+
+TEST_F(LevelInterfaceTest, TheCountdownShowsThreeTwoOneOnGameTimeWhileTheVehicleIsHeld) {
+    const engine::Vector3 before = Position();
+    screen->ClickPlay();
+    engine::Engine::Step();
+    EXPECT_EQ(ChallengePanels(), Strings{"countdown"});
+    EXPECT_EQ(Text(screen->countdownText), "3");
+    EXPECT_NEAR(Position().y, before.y + 1.0f, 1e-4f) << "lifted a metre";
+    // Turned toward the first checkpoint, at (0, 0, 0) from (0, 101, -1000): ahead along +z.
+    const engine::Vector3 forward = vc->transform()->forward();
+    EXPECT_NEAR(forward.z, 1.0f, 1e-4f);
+    EXPECT_NEAR(forward.y, 0.0f, 1e-4f) << "it stays level";
+    EXPECT_TRUE(screen->starting);
+    engine::Engine::Step();
+    EXPECT_EQ(vc->handbrakeAsk(), 1.0f);
+
+    const struct {
+        int frames;
+        const char* shown;
+    } steps[] = {{57, "3"}, {2, "2"}, {58, "2"}, {2, "1"}, {58, "1"}};
+    for (const auto& s : steps) {
+        engine::Engine::Steps(s.frames);
+        EXPECT_EQ(Text(screen->countdownText), s.shown) << engine::Time::time();
+        EXPECT_FALSE(screen->levelInProgress);
+    }
+    EXPECT_NEAR(Position().y, before.y + 1.0f, 1e-3f) << "lifted once";
+    engine::Engine::Steps(2);
+    EXPECT_EQ(ChallengePanels(), Strings{"timer"});
+    EXPECT_TRUE(screen->levelInProgress);
+    EXPECT_FALSE(screen->starting);
+    engine::Engine::Steps(2);
+    EXPECT_EQ(vc->handbrakeAsk(), 0.0f) << "released for the run";
+}
+
+// Plays from the frame hooks after the marker's, as a click during the frame's updates does.
+class LatePlay : public engine::Behaviour {
+public:
+    bool play = false;
+    void Update() override {
+        if (!play) return;
+        play = false;
+        LevelInterface::instance->ClickPlay();
+    }
+};
+
+TEST_F(LevelInterfaceTest, APlayAfterTheMarkersFrameKeepsTheCountdownShown) {
+    auto* late = engine::GameObject::Create("Late")->AddComponent<LatePlay>();
+    engine::Engine::Step();
+    const float before = Position().y;
+    late->play = true;
+    engine::Engine::Steps(2);
+    EXPECT_EQ(ChallengePanels(), Strings{"countdown"});
+    engine::Engine::Steps(70);
+    EXPECT_EQ(Text(screen->countdownText), "2");
+    EXPECT_NEAR(Position().y, before + 1.0f, 1e-3f) << "lifted once";
+}
+
+TEST_F(LevelInterfaceTest, CancellingAndOKCountFromThreeAgain) {
+    screen->ClickPlay();
+    engine::Engine::Steps(70);
+    ASSERT_EQ(Text(screen->countdownText), "2");
+    screen->ClickCancelStart();
+    engine::Engine::Steps(200);
+    EXPECT_TRUE(ChallengePanels().empty()) << "the countdown stopped";
+    EXPECT_FALSE(screen->starting);
+    EXPECT_FALSE(course->started);
+
+    course->OnTriggerEnter(body);
+    engine::Engine::Step();
+    screen->ClickPlay();
+    engine::Engine::Step();
+    EXPECT_EQ(Text(screen->countdownText), "3");
+    engine::Engine::Steps(3 * 60 + 2);
+    ASSERT_TRUE(screen->levelInProgress);
+    course->checkpoints[0]->GetComponent<Checkpoint>()->OnTriggerEnter(body);
+    course->checkpoints[1]->GetComponent<Checkpoint>()->OnTriggerEnter(body);
+    ASSERT_EQ(ChallengePanels(), Strings{"completed"});
+    screen->ClickOK();
+    EXPECT_FALSE(course->started);
+
+    course->OnTriggerEnter(body);
+    engine::Engine::Step();
+    EXPECT_EQ(ChallengePanels(), Strings{"info"});
+    screen->ClickPlay();
+    engine::Engine::Step();
+    EXPECT_EQ(Text(screen->countdownText), "3");
+}
+
+TEST_F(LevelInterfaceTest, TheClockRunsOnGameTimeAndTheArrowPointsAtTheCheckpointToPass) {
+    screen->ClickPlay();
+    engine::Engine::Steps(3 * 60 + 2);
+    ASSERT_TRUE(screen->levelInProgress);
+    engine::Transform* arrow = screen->arrow.Get();
+    EXPECT_TRUE(arrow->gameObject()->activeSelf());
+    engine::Engine::Steps(90);
+    EXPECT_NEAR(screen->t, 1.5f, 0.02f);
+    EXPECT_EQ(Text(screen->timerText), Helper::FormatTime(screen->t));
+    EXPECT_EQ(Text(screen->timerText),
+              screen->minutes + ":" + screen->seconds + ":" + screen->miliseconds);
+    const engine::Vector3 toFirst =
+        (course->checkpoints[0]->position() - arrow->position()).normalized();
+    EXPECT_GT(engine::Vector3::Dot(arrow->forward(), toFirst), 0.999f);
+
+    vc->transform()->SetPosition({30, 0, 5});
+    course->checkpoints[0]->GetComponent<Checkpoint>()->OnTriggerEnter(body);
+    engine::Engine::Step();
+    const engine::Vector3 toSecond =
+        (course->checkpoints[1]->position() - arrow->position()).normalized();
+    EXPECT_GT(engine::Vector3::Dot(arrow->forward(), toSecond), 0.999f);
+
+    // Half speed: half the clock.
+    const float t = screen->t;
+    engine::Time::SetTimeScale(0.5f);
+    engine::Engine::Steps(60);
+    EXPECT_NEAR(screen->t - t, 0.5f, 0.02f);
+    engine::Time::SetTimeScale(1.0f);
+}
+
+TEST_F(LevelInterfaceTest, TheTierIsChosenByStrictlyLessThanAndPaid) {
+    screen->time1 = 20.0f;
+    screen->time2 = 30.0f;
+    screen->money1 = 3000, screen->money2 = 2000, screen->money3 = 1000;
+    screen->gold1 = 3, screen->gold2 = 2, screen->gold3 = 1;
+    screen->xp1 = 30, screen->xp2 = 20, screen->xp3 = 10;
+    const struct {
+        float t;
+        const char* shown;
+        int money, gold, xp;
+    } runs[] = {// The float held for 19.99 is a little below it; hundredths are truncated.
+                {19.99f, "00:19:98", 3000, 3, 30}, {20.0f, "00:20:00", 2000, 2, 20},
+                {29.99f, "00:29:98", 2000, 2, 20}, {30.0f, "00:30:00", 1000, 1, 10},
+                {61.5f, "01:01:50", 1000, 1, 10},  {59.999f, "00:59:99", 1000, 1, 10}};
+    for (const auto& r : runs) {
+        const int money = SaveSystem::GetCurrentMoney(), gold = SaveSystem::GetCurrentGold(),
+                  xp = SaveSystem::GetCurrentXP();
+        screen->t = r.t;
+        screen->ShowLevelCompleted();
+        EXPECT_EQ(Text(screen->yourTime), r.shown) << r.t;
+        EXPECT_EQ(screen->moneyWon, r.money) << r.t;
+        EXPECT_EQ(Text(screen->completedMoney), std::to_string(r.money)) << r.t;
+        EXPECT_EQ(Text(screen->completedGold), std::to_string(r.gold)) << r.t;
+        EXPECT_EQ(Text(screen->completedXP), std::to_string(r.xp)) << r.t;
+        EXPECT_EQ(SaveSystem::GetCurrentMoney() - money, r.money) << r.t;
+        EXPECT_EQ(SaveSystem::GetCurrentGold() - gold, r.gold) << r.t;
+        EXPECT_EQ(SaveSystem::GetCurrentXP() - xp, r.xp) << r.t;
+        EXPECT_EQ(ChallengePanels(), Strings{"completed"});
+        screen->ShowLevelCompleted();
+        EXPECT_EQ(SaveSystem::GetCurrentMoney() - money, r.money) << "shown: pays nothing more";
+        screen->ClickOK();
+    }
+}
+
+TEST_F(LevelInterfaceTest, ARunCancelledInProgressHidesItsCheckpointsAndBringsTheMarkerBack) {
+    screen->ClickPlay();
+    engine::Engine::Steps(3 * 60 + 2);
+    ASSERT_TRUE(course->checkpoints[0]->gameObject()->activeSelf());
+    screen->ClickCancelLevelInProgress();
+    engine::Engine::Step();
+    EXPECT_FALSE(course->checkpoints[0]->gameObject()->activeSelf());
+    EXPECT_FALSE(course->checkpoints[1]->gameObject()->activeSelf());
+    EXPECT_FALSE(screen->levelInProgress);
+    EXPECT_FALSE(screen->arrow->gameObject()->activeSelf());
+    EXPECT_TRUE(course->GetComponent<engine::BoxCollider>()->enabled());
+    EXPECT_EQ(screen->countdown, 3);
+}
+
+TEST_F(LevelInterfaceTest, ACourseWithoutCheckpointsEndsAtTheStartWithTheArrowHidden) {
+    LevelController* empty = Challenge({}, {}, {100, 0, 0});
+    engine::Engine::Step();
+    course->OnTriggerExit(body);
+    engine::Engine::Step();
+    empty->OnTriggerEnter(body);
+    engine::Engine::Step();
+    screen->money3 = 5;
+    screen->ClickPlay();
+    engine::Engine::Steps(3 * 60 + 2);
+    EXPECT_EQ(ChallengePanels(), Strings{"completed"});
+    EXPECT_EQ(screen->moneyWon, 5) << "limits of 0: the third tier";
+    EXPECT_FALSE(screen->arrow->gameObject()->activeSelf());
+}
+
+TEST_F(LevelInterfaceTest, WithoutAVehicleOrArrowTheRunStillGoesThrough) {
+    screen->vc = nullptr;
+    screen->arrow = nullptr;
+    screen->ClickPlay();
+    engine::Engine::Steps(3 * 60 + 2);
+    ASSERT_TRUE(screen->levelInProgress);
+    engine::Engine::Steps(10);
+    screen->LevelCompleted();
+    EXPECT_EQ(ChallengePanels(), Strings{"completed"});
+}
+
+TEST_F(LevelInterfaceTest, PlayWithoutAChallengeDoesNothing) {
+    screen->LevelController = nullptr;
+    screen->ClickPlay();
+    engine::Engine::Steps(5);
+    EXPECT_FALSE(screen->starting);
+    EXPECT_EQ(ChallengePanels(), Strings{"info"}) << "the panel shown before stays";
+}
+
+TEST_F(LevelInterfaceTest, CratesShowAndPayEachAndOKEmptiesThePanel) {
+    const int money = SaveSystem::GetCurrentMoney();
+    const struct { int money, gold, xp; } crates[] = {{900, 0, 2}, {1250, 2, 3}};
+    for (const auto& c : crates) {
+        screen->crateMoney = c.money, screen->crateGold = c.gold, screen->crateXP = c.xp;
+        screen->ShowCrate();
+        EXPECT_TRUE(Shown(screen->crateHolder));
+        EXPECT_EQ(Text(screen->crateMoneyText), std::to_string(c.money));
+        EXPECT_EQ(Text(screen->crateGoldText), std::to_string(c.gold));
+        EXPECT_EQ(Text(screen->crateXPText), std::to_string(c.xp));
+    }
+    EXPECT_EQ(SaveSystem::GetCurrentMoney() - money, 2150);
+    EXPECT_EQ(SaveSystem::GetCurrentGold(), 2);
+    EXPECT_EQ(SaveSystem::GetCurrentXP(), 5);
+    EXPECT_EQ(ChallengePanels(), Strings{"info"}) << "the challenge panels are left alone";
+    screen->ClickCrateOK();
+    EXPECT_FALSE(Shown(screen->crateHolder));
+    EXPECT_EQ(screen->crateMoney, 0);
+    EXPECT_EQ(screen->crateXP, 0);
+}
+
+TEST_F(LevelInterfaceTest, TheDoublingVideoRewritesTheMoneyTextsWhileTheScreenListens) {
+    screen->moneyWon = 2000;
+    screen->crateMoney = 900;
+    const struct {
+        int bonus;
+        const char* crate;
+        const char* completed;
+    } cases[] = {{0, "900", "2000"}, {150, "1050", "2150"}};
+    for (const auto& c : cases) {
+        screen->bonusMoney = c.bonus;
+        EventManager::Trigger(events::DoubleCoins);
+        EXPECT_EQ(Text(screen->careerMoneyWon), "4000");
+        EXPECT_EQ(Text(screen->crateMoneyText), c.crate);
+        EXPECT_EQ(Text(screen->completedMoney), c.completed);
+    }
+    screen->gameObject()->SetActive(false);
+    screen->moneyWon = 1;
+    EventManager::Trigger(events::DoubleCoins);
+    EXPECT_EQ(Text(screen->careerMoneyWon), "4000") << "not listening while disabled";
+}
+
+}  // namespace
+}  // namespace drive_testing
