@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/GamePlayData.h"
 #include "driving/VehicleSpawner.h"
+#include "platform/engine/Console.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Scene.h"
 
@@ -28,6 +32,36 @@ bool Night() {
     return GamePlayData::dayNight != 0;
 }
 
+// The drive's own, for `status`; none outside a drive.
+engine::Ref<DayNight>& Current() {
+    static engine::Ref<DayNight> current;
+    return current;
+}
+
+std::string Fixed(float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(value));
+    return buffer;
+}
+
+// The light a player sees in the drive: the ambient colour, the sky and the terrain's sun.
+std::vector<std::string> LightStatus() {
+    const DayNight* current = Current().Get();
+    if (!current) return {};
+    const engine::Color a = engine::RenderSettings::ambientLight();
+    const auto sky = engine::RenderSettings::skybox();
+    const engine::Light* sun = current->light.Get();
+    return {"light  ambient " + Fixed(a.r) + " " + Fixed(a.g) + " " + Fixed(a.b) + " " +
+            Fixed(a.a) + "  sky " + (sky ? sky->name : "none") + "  sun " +
+            (sun ? Fixed(sun->intensity) : "none")};
+}
+
+const bool registered = [] {
+    engine::Engine::AddResetHook([] { Current() = nullptr; });
+    engine::ConsoleFrontEnd::AddStatusReport(&LightStatus);
+    return true;
+}();
+
 bool NamesSun(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -37,6 +71,7 @@ bool NamesSun(std::string name) {
 }  // namespace
 
 void DayNight::Start() {
+    Current() = this;
     if (GamePlayData::mode != kJoinPrivateRoom) ApplyMode();
 }
 

@@ -3,7 +3,7 @@
 // world's own colour and the terrain's sun keeps its intensity; at night the sky and the ambient
 // light are the night's and, once the terrain scene is there, its sun is dimmed to 0.1. A world
 // without a day colour keeps the ambient light it has. Nothing applies in the private room
-// joined by name unless SetModeManually is called.
+// joined by name unless SetModeManually is called. In a drive `status` reports the light.
 
 #include <memory>
 #include <vector>

@@ -646,15 +646,16 @@ def sxs_bones(d):
 
 # Who drives in the open or behind a windscreen: the seat (the figure's root, above the vehicle's
 # root), the grips' middle and half spread, and the pedals' or footrests' middle and half spread.
+# Only a rider in the open is ever thrown, so only it has ragdoll parts.
 DRIVERS = {
     "Quad": {"seat": (0, 0.95, -0.25), "grips": ((0, 1.2, 0.3), 0.3),
-             "feet": ((0, 0.55, -0.05), 0.3)},
+             "feet": ((0, 0.55, -0.05), 0.3), "ragdoll": True},
     "Pickup": {"seat": (-0.4, 0.55, 0.1), "grips": ((-0.4, 1.05, 0.55), 0.18),
                "feet": ((-0.4, 0.45, 1.05), 0.12)},
     "Suv": {"seat": (-0.4, 0.6, 0.1), "grips": ((-0.4, 1.1, 0.55), 0.18),
             "feet": ((-0.4, 0.5, 1.0), 0.12)},
 }
-# The figure's parts: mesh, place on the figure, box size, mass. Each is a ragdoll body,
+# The figure's parts: mesh, place on the figure, box size, mass. On a ragdoll each is a body,
 # kinematic and without a working collider until the rider is thrown; the head rides on the
 # torso.
 DRIVER_PARTS = [("Hips", (0, 0.1, 0), (0.36, 0.2, 0.3), 25),
@@ -668,17 +669,19 @@ def driver_figure(name):
     spec = DRIVERS.get(name)
     if not spec:
         return [], []
+    ragdoll = spec.get("ragdoll", False)
     parts = []
     for part_name, position, size, mass in DRIVER_PARTS:
+        physics = [{"type": "Rigidbody", "mass": mass, "isKinematic": True},
+                   {"type": "BoxCollider", "size": list(size), "enabled": False}]
         parts.append(obj(part_name, position, components=[
             {"type": "MeshFilter", "sharedMesh": MESH + "Driver" + part_name},
-            mesh_renderer("driver"),
-            {"type": "Rigidbody", "mass": mass, "isKinematic": True},
-            {"type": "BoxCollider", "size": list(size), "enabled": False}]))
+            mesh_renderer("driver")] + (physics if ragdoll else [])))
     head_position, head_radius = DRIVER_HEAD
+    head = {"type": "SphereCollider", "radius": head_radius, "enabled": False}
     parts[-1]["children"] = [obj("Head", head_position, components=[
-        {"type": "MeshFilter", "sharedMesh": MESH + "DriverHead"}, mesh_renderer("driver"),
-        {"type": "SphereCollider", "radius": head_radius, "enabled": False}])]
+        {"type": "MeshFilter", "sharedMesh": MESH + "DriverHead"}, mesh_renderer("driver")] +
+        ([head] if ragdoll else []))]
     figure = obj("Driver", spec["seat"], components=[
         {"type": "Animator", "states": ["Drive"], "defaultState": "Drive"}], children=parts)
 

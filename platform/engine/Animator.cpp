@@ -60,22 +60,32 @@ void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
 
 void Animator::AddIKPass(Behaviour* owner, IKPass pass) {
     if (!owner || !pass) return;
-    passes_.push_back({owner, std::move(pass)});
+    (inPass_ ? added_ : passes_).push_back({owner, std::move(pass)});
 }
 
 void Animator::RemoveIKPass(Behaviour* owner) {
-    std::erase_if(passes_, [owner](const Pass& p) { return p.owner == owner; });
+    const auto same = [owner](const Pass& p) { return p.owner == owner; };
+    std::erase_if(added_, same);
+    if (!inPass_) {
+        std::erase_if(passes_, same);
+        return;
+    }
+    // The pass running now stays whole; it is dropped after the pass.
+    for (Pass& p : passes_)
+        if (same(p)) p.owner = nullptr;
 }
 
 void Animator::LateUpdate() {
-    std::erase_if(passes_, [](const Pass& p) { return p.owner == nullptr; });
-    // A pass may add or remove passes, or switch this animator off.
-    const std::vector<Pass> passes = passes_;
-    for (const Pass& p : passes) {
-        if (!isActiveAndEnabled()) return;
-        Behaviour* owner = p.owner.Get();
-        if (owner && owner->isActiveAndEnabled()) p.run(*this);
+    inPass_ = true;
+    // A pass may switch this animator off: the later ones wait for the next frame it runs.
+    for (size_t i = 0; i < passes_.size() && isActiveAndEnabled(); ++i) {
+        Behaviour* owner = passes_[i].owner.Get();
+        if (owner && owner->isActiveAndEnabled()) passes_[i].run(*this);
     }
+    inPass_ = false;
+    std::erase_if(passes_, [](const Pass& p) { return p.owner == nullptr; });
+    for (Pass& p : added_) passes_.push_back(std::move(p));
+    added_.clear();
 }
 
 ENGINE_REFLECT_STRUCT(IKGoal) {

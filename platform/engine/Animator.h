@@ -69,6 +69,8 @@ private:
     };
     std::string current_;
     std::vector<Pass> passes_;
+    std::vector<Pass> added_;  // during the pass, by a pass
+    bool inPass_ = false;
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 
 #include "core/SaveSystem.h"
 #include "platform/engine/Prefs.h"
+#include "tests/app/DriveScripts.h"
 #include "tests/app/OffroadFixture.h"
 
 namespace {
@@ -20,15 +21,9 @@ using offroad_testing::Has;
 using offroad_testing::OffroadTest;
 using offroad_testing::Outcome;
 
-// The first run: past the welcome dialog, the Pickup bought.
-constexpr const char* kBuy =
-    "frames 21\nframes 15\ntap OK\ntap Dealership\nframes 60\ntap \"Buy for money\"\nframes 60\n";
-// The second run: past the rate dialog, the Pickup selected on the garage page, Play on the
-// first world, and the interstitial that shows at once closed.
-constexpr const char* kToDrive =
-    "frames 21\ntap \"No, thanks\"\ntap Later\ntap Garage\nframes 60\ntap Back\nframes 60\n"
-    "tap Worlds\nframes 60\ntap Canvas/Pages/Worlds/Forest/DayNight/Play\nframes 3\n"
-    "tap Close\nframes 30\n";
+using drive_scripts::kBuy;
+// The second run: Play on the first world with the Pickup.
+const std::string kToDrive = drive_scripts::ToDrive();
 
 // One `status` line of the driven vehicle.
 struct Status {
@@ -89,7 +84,7 @@ TEST_F(DriveTest, ThePickupSpawnsWinchesDrivesThroughMudAndWaterSwitchesAndExits
     Run(kBuy);
     Prepare([] { SaveSystem::OwnedVehicleSetCustomization(0, "Winch", 1); });
     const Outcome run =
-        Run(std::string(kToDrive) +
+        Run(kToDrive +
             // Standing on the spawn pad.
             "status\nshow\n"
             // The winch anchors on the ground ahead and pulls for two seconds.
@@ -157,7 +152,7 @@ TEST_F(DriveTest, ThePanelSwitchesTheLightsThePoliceLightsAndTheManualGears) {
         SaveSystem::OwnedVehicleSetCustomization(0, "Roof_Lights", 2);
         SaveSystem::SetTransmission(1);
     });
-    const Outcome run = Run(std::string(kToDrive) +
+    const Outcome run = Run(kToDrive +
                             "show\ntap Canvas/Game/Lights\ninspect Canvas/Game/Lights\n"
                             "tap Canvas/Game/PoliceLights\ninspect Canvas/Game/PoliceLights\n"
                             "tap Canvas/Game/Transmission/GearUp\nstatus\nshow\n"

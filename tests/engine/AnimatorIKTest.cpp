@@ -71,6 +71,22 @@ TEST_F(AnimatorIKTest, PassRunsOnceAFrameOnlyWhileTheAnimatorAndItsOwnerRun) {
     }
 }
 
+TEST_F(AnimatorIKTest, PassesMayAddAndRemovePassesWhileTheyRun) {
+    animator->RemoveIKPass(owner);
+    auto* other = GameObject::Create("Other")->AddComponent<Recorder>();
+    std::vector<std::string> ran;
+    animator->AddIKPass(owner, [&](Animator& a) {
+        ran.push_back("first");
+        a.RemoveIKPass(owner);
+        a.AddIKPass(other, [&](Animator&) { ran.push_back("added"); });
+    });
+    animator->AddIKPass(owner, [&](Animator&) { ran.push_back("second"); });
+    engine::Engine::Step();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first"}));
+    engine::Engine::Step();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "added"}));
+}
+
 TEST_F(AnimatorIKTest, GoalsClampTheirWeightsClearOnRebindAndPrint) {
     animator->defaultState = "Drive";
     animator->Play("Wave");
