@@ -1,7 +1,8 @@
-// The drive's day and night and its map end to end through the console front end, on the
-// shipped content: the first world played by night and by day (the world tile's choice), with
-// the light `status` reports, the terrain's sun and the head lights the spawner places, and the
-// map button, which shows the terrain's map and hides it again.
+// The drive's day and night, its map and its driver end to end through the console front end, on
+// the shipped content: the first world played by night and by day (the world tile's choice),
+// with the light `status` reports, the terrain's sun and the head lights the spawner places; the
+// map button, which shows the terrain's map and hides it again; and the driven Pickup's driver,
+// whose hands and feet reach for the grips and pedals.
 
 #include <string>
 #include <vector>
@@ -96,6 +97,26 @@ TEST_F(DriveWorldTest, TheMapButtonShowsTheTerrainsMapThenHidesIt) {
         EXPECT_TRUE(
             Has(run.out, std::string("text  Map/Ground/") + area + "/Label  \"" + area + "\"\n"))
             << area;
+}
+
+TEST_F(DriveWorldTest, TheDrivenPickupsDriverReachesForItsGripsAndPedals) {
+    RunScript(kBuy);
+    const Outcome run = RunScript(std::string(kToWorlds) + kPlay + "wait 1\n" +
+                                  "inspect Vehicles/Pickup(Clone)_savedindex-0/Driver\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> animator =
+        Components(run.out, "Vehicles/Pickup(Clone)_savedindex-0/Driver", "Animator");
+    ASSERT_EQ(animator.size(), 1u) << run.out;
+    EXPECT_TRUE(Has(animator[0], "enabled: true\n")) << animator[0];
+    for (const char* goal : {"leftFoot", "rightFoot", "leftHand", "rightHand"})
+        EXPECT_TRUE(Has(animator[0], std::string(goal) + ": {position: ")) << goal;
+    // All four goals at full weight, none at the origin.
+    size_t weights = 0;
+    for (size_t at = animator[0].find("positionWeight: 1,"); at != std::string::npos;
+         at = animator[0].find("positionWeight: 1,", at + 1))
+        ++weights;
+    EXPECT_EQ(weights, 4u) << animator[0];
+    EXPECT_FALSE(Has(animator[0], "position: [0, 0, 0]")) << animator[0];
 }
 
 }  // namespace
