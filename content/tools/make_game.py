@@ -23,6 +23,8 @@ PAUSE = "Pause"
 RESULTS = "LevelInterface"
 CAREER = "CareerInterface"
 CAREER_CLICK = "CareerClick"
+DAY_NIGHT = "DayNight"
+MAP = "MapDisplay"
 CHANGER = "VehicleChanger"
 CAMERAS = "Cameras"
 INPUT = "MobileInput"
@@ -110,6 +112,7 @@ def game_canvas():
         transmission, slider, rpm_shown, rpm_hidden,
         at(button("PauseButton", "Pause", call(PAUSE, PAUSE, "ClickPause")), (0, 1), (24, -24),
            (200, 84)),
+        map_button(),
     ] + panel_buttons() + drive_views() + result_panels())
 
 
@@ -380,6 +383,29 @@ def result_screen():
         {"type": "RewardedVideoAds", "gameId": REWARDED_GAME_ID}])
 
 
+# The ambient light of each world by day, by terrain number (the first two as their terrains
+# are lit); at night the night sky, a dark blue ambient and the terrain's sun dimmed.
+DAY_COLORS = [[0.42, 0.45, 0.5, 1.0], [0.5, 0.47, 0.42, 1.0], [0.45, 0.47, 0.48, 1.0],
+              [0.52, 0.5, 0.46, 1.0], [0.4, 0.44, 0.5, 1.0]]
+NIGHT_COLOR = [0.08, 0.09, 0.16, 1.0]
+NIGHT_SKY = "Terrains/NightSky"
+
+
+def day_night():
+    return obj(DAY_NIGHT, components=[{"type": "DayNight", "dayColor": DAY_COLORS[:WORLDS],
+                                       "nightSkybox": NIGHT_SKY, "nightColor": NIGHT_COLOR}])
+
+
+def map_display():
+    """Shows and hides the terrain's map."""
+    return obj(MAP, components=[{"type": "MapDisplay"}])
+
+
+def map_button():
+    return at(button("MapButton", "Map", call(MAP, MAP, "ClickMap")), (0, 1), (248, -24),
+              (200, 84))
+
+
 def game_scene():
     front_light = obj("FrontLight", active=False, components=[
         {"type": "Light", "lightType": "Spot", "intensity": 1, "range": 40, "spotAngle": 60}])
@@ -389,7 +415,7 @@ def game_scene():
             ground_table(),
             spawner(), spawning_positions(), obj("Vehicles"), front_light] + cameras() + [
             obj(CHANGER, components=[{"type": "VehicleChanger", "cameraChanger": CAMERAS}]),
-            touch_input(), panel(), result_screen()] + career() + [
+            touch_input(), panel(), result_screen(), day_night(), map_display()] + career() + [
             obj(PAUSE, components=[{"type": "Pause", "loading": "Canvas/Leaving",
                                     "dialog": "Canvas/PauseDialog"}]),
             canvas()]

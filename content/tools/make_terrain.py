@@ -25,7 +25,7 @@ import math
 import os
 import struct
 
-from scene_json import RES, SCENES, obj, write_json, write_objects
+from scene_json import RES, SCENES, obj, rect, text, write_json, write_objects
 
 FOLDER = "Terrains"
 
@@ -282,6 +282,30 @@ def crates(t):
     return [holder, template]
 
 
+MAP_SIZE = 800  # screen units the whole terrain takes on the map
+MAP_AREAS = [("Start", PAD, "#C8B48C"), ("Mud", MUD, "#5A3F24"), ("Water", WATER, "#3C6E8C")]
+
+
+def map_root():
+    """The terrain seen from above, drawn over the drive while the map button shows it: the
+    ground and the spawn pad, the mud and the water, each marked and named where it lies."""
+    scale = MAP_SIZE / EXTENT
+    areas = []
+    for name, (x0, x1, z0, z1), color in MAP_AREAS:
+        centre = ((x0 + x1) / 2 * scale, (z0 + z1) / 2 * scale)
+        size = ((x1 - x0) * scale, (z1 - z0) * scale)
+        label = text("Label", name, size=24)
+        label["components"].insert(0, rect(position=(size[0] / 2 + 70, 0), size=(120, 30)))
+        areas.append(obj(name, components=[rect(position=centre, size=size),
+                                           {"type": "Image", "color": color}],
+                         children=[label]))
+    ground = obj("Ground", components=[rect(size=(MAP_SIZE, MAP_SIZE)),
+                                       {"type": "Image", "color": "#4F6B3A"}], children=areas)
+    return obj("Map", active=False, components=[{"type": "Canvas"}, {"type": "RectTransform"}],
+               children=[ground])
+
+
+
 def terrain_scene(t):
     sun = t["sun"]
     roots = [
@@ -294,7 +318,7 @@ def terrain_scene(t):
         obj("Directional Light", rotation=sun["rotation"],
             components=[{"type": "Light", "lightType": "Directional",
                          "intensity": sun["intensity"], "color": sun["color"]}]),
-        obj("Map", active=False),
+        map_root(),
         # The career levels, the free-roam challenges and the crate spots. The career comes
         # first, so that starting in career mode it can switch the other two off before the
         # crates are placed.

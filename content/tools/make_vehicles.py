@@ -596,9 +596,10 @@ def axle_set_model(m, d):
     body_sets, axle_objects = axle_sets(d, types)
     h = Handling(m["handling"], d)
     visuals, controllers, paths = wheels(d, root, six, h)
+    figure, animation = driver_figure(root)
     model = obj(root, children=[body(m, d, body_sets)] + axle_objects + [visuals, controllers] +
-                common_children(d))
-    model["components"] = root_components(m, d, paths, h)
+                common_children(d) + figure)
+    model["components"] = root_components(m, d, paths, h) + animation
     if m.get("trailers"):
         # Each trailer stands behind the vehicle with its hitch on the hitch point.
         hitch_z = d.body_rear - 0.35
@@ -615,13 +616,14 @@ def corner_model(m, d, bones, meshes):
     root = m["name"]
     h = Handling(m["handling"], d)
     visuals, controllers, paths = wheels(d, root, False, h)
+    figure, animation = driver_figure(root)
     springs = obj("Springs", children=pieces(d, CORNERS, 0.16, arm=0.08))
     model = obj(root, children=[obj(n, components=[skinned("SuspensionMesh", "frame")])
                                 for n in meshes] +
                 [body(m, d, [obj("Markers", children=tops(d, CORNERS))]),
                  obj("Frame", children=bones(d)), springs, visuals, controllers] +
-                common_children(d))
-    model["components"] = root_components(m, d, paths, h)
+                common_children(d) + figure)
+    model["components"] = root_components(m, d, paths, h) + animation
     return model
 
 
@@ -643,6 +645,76 @@ def sxs_bones(d):
                     ("RL", "Control_Rear_Left"), ("RR", "Control_Rear_Right")):
         x, z = d.corner(c)
         out.append(obj(name, (x, d.hub_y, z), children=bottoms(d, [c], origin_x=x)))
+    return out
+
+
+# ---------------------------------------------------------------- driver figures
+
+# Who drives in the open or behind a windscreen: the seat (the figure's root, above the vehicle's
+# root), the grips' middle and half spread, and the pedals' or footrests' middle and half spread.
+# Only a rider in the open is ever thrown, so only it has ragdoll parts.
+DRIVERS = {
+    "Quad": {"seat": (0, 0.95, -0.25), "grips": ((0, 1.2, 0.3), 0.3),
+             "feet": ((0, 0.55, -0.05), 0.3), "ragdoll": True},
+    "Pickup": {"seat": (-0.4, 0.55, 0.1), "grips": ((-0.4, 1.05, 0.55), 0.18),
+               "feet": ((-0.4, 0.45, 1.05), 0.12)},
+    "Suv": {"seat": (-0.4, 0.6, 0.1), "grips": ((-0.4, 1.1, 0.55), 0.18),
+            "feet": ((-0.4, 0.5, 1.0), 0.12)},
+}
+# The figure's parts: mesh, place on the figure, box size, mass. On a ragdoll each is a body,
+# kinematic and without a working collider until the rider is thrown; the head rides on the
+# torso.
+DRIVER_PARTS = [("Hips", (0, 0.1, 0), (0.36, 0.2, 0.3), 25),
+                ("Torso", (0, 0.45, 0.02), (0.42, 0.5, 0.26), 35)]
+DRIVER_HEAD = ((0, 0.38, 0), 0.12)
+
+
+def driver_figure(name):
+    """The figure, the IK points it reaches for and its DriverAnimation; none for a model that
+    shows no driver."""
+    spec = DRIVERS.get(name)
+    if not spec:
+        return [], []
+    ragdoll = spec.get("ragdoll", False)
+    parts = []
+    for part_name, position, size, mass in DRIVER_PARTS:
+        physics = [{"type": "Rigidbody", "mass": mass, "isKinematic": True},
+                   {"type": "BoxCollider", "size": list(size), "enabled": False}]
+        parts.append(obj(part_name, position, components=[
+            {"type": "MeshFilter", "sharedMesh": MESH + "Driver" + part_name},
+            mesh_renderer("driver")] + (physics if ragdoll else [])))
+    head_position, head_radius = DRIVER_HEAD
+    head = {"type": "SphereCollider", "radius": head_radius, "enabled": False}
+    parts[-1]["children"] = [obj("Head", head_position, components=[
+        {"type": "MeshFilter", "sharedMesh": MESH + "DriverHead"}, mesh_renderer("driver")] +
+        ([head] if ragdoll else []))]
+    figure = obj("Driver", spec["seat"], components=[
+        {"type": "Animator", "states": ["Drive"], "defaultState": "Drive"}], children=parts)
+
+    def pair(group, left, right, key):
+        (x, y, z), spread = spec[key]
+        return obj(group, (x, y, z), children=[obj(left, (-spread, 0, 0)),
+                                               obj(right, (spread, 0, 0))])
+
+    grips = pair("Grips", "LeftHand", "RightHand", "grips")
+    feet = pair("Pedals", "LeftFoot", "RightFoot", "feet")
+    points = {k: f"{name}/{group}/{k}" for group, keys in
+              (("Grips", ("LeftHand", "RightHand")), ("Pedals", ("LeftFoot", "RightFoot")))
+              for k in keys}
+    animation = {"type": "DriverAnimation", "vc": name, "driver": f"{name}/Driver",
+                 "ikActive": True,
+                 "IKPoints": {"leftHand": points["LeftHand"], "rightHand": points["RightHand"],
+                              "leftFoot": points["LeftFoot"], "rightFoot": points["RightFoot"]}}
+    return [figure, grips, feet], [animation]
+
+
+def driver_meshes():
+    out = {}
+    for part_name, _, (x, y, z), _ in DRIVER_PARTS:
+        out["Driver" + part_name] = dict({"type": "Mesh"}, **shape(
+            box((-x / 2, -y / 2, -z / 2), (x / 2, y / 2, z / 2))))
+    r = DRIVER_HEAD[1]
+    out["DriverHead"] = dict({"type": "Mesh"}, **shape(box((-r, -r, -r), (r, r, r))))
     return out
 
 
@@ -846,6 +918,7 @@ def materials():
         "frame": mat("Custom/Part", "#202020"),
         "spring": mat("Custom/Part", "#C02020"),
         "arrow": mat("Custom/Unlit", "#30E030"),
+        "driver": mat("Custom/Part", "#3A4A6A"),
     }
     paint = out.pop("bodycolor")
     paint["colors"]["_ColorDecal"] = "#FFFFFF"
@@ -974,6 +1047,7 @@ def meshes(dims_by_model):
                                       box((-0.06, 0.1, 2.2), (0.06, 0.2, 3.0))))}
     for name, d in dims_by_model.items():
         out["Body" + name] = dict({"type": "Mesh"}, **body_mesh(d))
+    out.update(driver_meshes())
     return out
 
 

@@ -19,10 +19,95 @@ void Animator::Play(const std::string& state) {
     current_ = state;
 }
 
+void Animator::Rebind() {
+    current_ = defaultState;
+    ikGoals = IKGoals{};
+}
+
+IKGoal& Animator::Goal(AvatarIKGoal goal) {
+    switch (goal) {
+        case AvatarIKGoal::LeftFoot:
+            return ikGoals.leftFoot;
+        case AvatarIKGoal::RightFoot:
+            return ikGoals.rightFoot;
+        case AvatarIKGoal::LeftHand:
+            return ikGoals.leftHand;
+        case AvatarIKGoal::RightHand:
+            break;
+    }
+    return ikGoals.rightHand;
+}
+
+const IKGoal& Animator::GetIKGoal(AvatarIKGoal goal) const {
+    return const_cast<Animator*>(this)->Goal(goal);
+}
+
+void Animator::SetIKPosition(AvatarIKGoal goal, Vector3 position) {
+    Goal(goal).position = position;
+}
+
+void Animator::SetIKRotation(AvatarIKGoal goal, Quaternion rotation) {
+    Goal(goal).rotation = rotation.normalized();
+}
+
+void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
+    Goal(goal).positionWeight = std::clamp(weight, 0.0f, 1.0f);
+}
+
+void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
+    Goal(goal).rotationWeight = std::clamp(weight, 0.0f, 1.0f);
+}
+
+void Animator::AddIKPass(Behaviour* owner, IKPass pass) {
+    if (!owner || !pass) return;
+    (inPass_ ? added_ : passes_).push_back({owner, std::move(pass)});
+}
+
+void Animator::RemoveIKPass(Behaviour* owner) {
+    const auto same = [owner](const Pass& p) { return p.owner == owner; };
+    std::erase_if(added_, same);
+    if (!inPass_) {
+        std::erase_if(passes_, same);
+        return;
+    }
+    // The pass running now stays whole; it is dropped after the pass.
+    for (Pass& p : passes_)
+        if (same(p)) p.owner = nullptr;
+}
+
+void Animator::LateUpdate() {
+    inPass_ = true;
+    // A pass may switch this animator off: the later ones wait for the next frame it runs.
+    for (size_t i = 0; i < passes_.size() && isActiveAndEnabled(); ++i) {
+        Behaviour* owner = passes_[i].owner.Get();
+        if (owner && owner->isActiveAndEnabled()) passes_[i].run(*this);
+    }
+    inPass_ = false;
+    std::erase_if(passes_, [](const Pass& p) { return p.owner == nullptr; });
+    for (Pass& p : added_) passes_.push_back(std::move(p));
+    added_.clear();
+}
+
+ENGINE_REFLECT_STRUCT(IKGoal) {
+    t.Field("position", &IKGoal::position);
+    t.Field("rotation", &IKGoal::rotation);
+    t.Field("positionWeight", &IKGoal::positionWeight);
+    t.Field("rotationWeight", &IKGoal::rotationWeight);
+}
+
+ENGINE_REFLECT_STRUCT(IKGoals) {
+    t.Field("leftFoot", &IKGoals::leftFoot);
+    t.Field("rightFoot", &IKGoals::rightFoot);
+    t.Field("leftHand", &IKGoals::leftHand);
+    t.Field("rightHand", &IKGoals::rightHand);
+}
+
 ENGINE_REFLECT(Animator, Behaviour) {
     t.Field("states", &Animator::states);
     t.Field("defaultState", &Animator::defaultState);
+    t.Field("ikGoals", &Animator::ikGoals);
     t.Method("Play", &Animator::Play);
+    t.Method("Rebind", &Animator::Rebind);
 }
 
 }  // namespace engine

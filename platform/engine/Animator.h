@@ -1,12 +1,31 @@
 #pragma once
-// Named animation states. Nothing moves: the state played last is what the game reads back.
+// Named animation states and inverse-kinematics goals. Nothing moves: the state played last and
+// the goals set last are what the game reads back.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Math.h"
 
 namespace engine {
+
+// The limbs an IK goal pins.
+enum class AvatarIKGoal { LeftFoot, RightFoot, LeftHand, RightHand };
+
+// Where a limb reaches, in world space, and how much the position and the rotation count
+// (0 the animation's own pose, 1 the goal).
+struct IKGoal {
+    Vector3 position;
+    Quaternion rotation;
+    float positionWeight = 0.0f;
+    float rotationWeight = 0.0f;
+};
+
+struct IKGoals {
+    IKGoal leftFoot, rightFoot, leftHand, rightHand;
+};
 
 class Animator : public Behaviour {
 public:
@@ -14,19 +33,44 @@ public:
     std::vector<std::string> states;
     // The state it is in when enabled (and after Rebind).
     std::string defaultState;
+    // The goals as the last IK pass left them.
+    IKGoals ikGoals;
 
     // An unknown state is ignored with a warning.
     void Play(const std::string& state);
     const std::string& GetCurrentState() const { return current_; }
     bool HasState(const std::string& state) const;
-    // Back to the default state.
-    void Rebind() { current_ = defaultState; }
+    // Back to the default state, every goal back to weight 0 at the origin.
+    void Rebind();
+
+    const IKGoal& GetIKGoal(AvatarIKGoal goal) const;
+    void SetIKPosition(AvatarIKGoal goal, Vector3 position);
+    void SetIKRotation(AvatarIKGoal goal, Quaternion rotation);
+    // Weights are kept within 0 and 1.
+    void SetIKPositionWeight(AvatarIKGoal goal, float weight);
+    void SetIKRotationWeight(AvatarIKGoal goal, float weight);
+
+    // The IK pass: once a frame, after every Update, while this animator is active and enabled,
+    // each pass added runs, in the order added, while its owner is alive and active and enabled.
+    using IKPass = std::function<void(Animator&)>;
+    void AddIKPass(Behaviour* owner, IKPass pass);
+    void RemoveIKPass(Behaviour* owner);
 
     // Enabling starts again from the default state.
     void OnEnable() override { Rebind(); }
+    void LateUpdate() override;
 
 private:
+    IKGoal& Goal(AvatarIKGoal goal);
+
+    struct Pass {
+        Ref<Behaviour> owner;
+        IKPass run;
+    };
     std::string current_;
+    std::vector<Pass> passes_;
+    std::vector<Pass> added_;  // during the pass, by a pass
+    bool inPass_ = false;
 };
 
 }  // namespace engine

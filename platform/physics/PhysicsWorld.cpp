@@ -252,7 +252,10 @@ btTransform PhysicsWorld::ColliderFrame(const ColliderState& c) const {
 
 void PhysicsWorld::AddBodyToWorld(BodyState& b) {
     if (b.inWorld) return;
-    world_->addRigidBody(b.body.get(), kBodyGroup, btBroadphaseProxy::AllFilter);
+    // A body without a shape touches nothing and no ray hits it: it pairs with nothing, so that
+    // the broadphase does not pair it with every body around it.
+    const int mask = b.compound->getNumChildShapes() > 0 ? btBroadphaseProxy::AllFilter : 0;
+    world_->addRigidBody(b.body.get(), kBodyGroup, mask);
     if (!b.gravity) b.body->setGravity(btVector3(0, 0, 0));
     b.inWorld = true;
 }

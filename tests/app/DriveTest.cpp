@@ -52,7 +52,7 @@ TEST_F(DriveTest, ThePickupSpawnsWinchesDrivesThroughMudAndWaterSwitchesAndExits
     Run(kBuy);
     Prepare([] { SaveSystem::OwnedVehicleSetCustomization(0, "Winch", 1); });
     const Outcome run =
-        Run(std::string(kToDrive) +
+        Run(kToDrive +
             // Standing on the spawn pad.
             "status\nshow\n"
             // The winch anchors on the ground ahead and pulls for two seconds.
@@ -120,7 +120,7 @@ TEST_F(DriveTest, ThePanelSwitchesTheLightsThePoliceLightsAndTheManualGears) {
         SaveSystem::OwnedVehicleSetCustomization(0, "Roof_Lights", 2);
         SaveSystem::SetTransmission(1);
     });
-    const Outcome run = Run(std::string(kToDrive) +
+    const Outcome run = Run(kToDrive +
                             "show\ntap Canvas/Game/Lights\ninspect Canvas/Game/Lights\n"
                             "tap Canvas/Game/PoliceLights\ninspect Canvas/Game/PoliceLights\n"
                             "tap Canvas/Game/Transmission/GearUp\nstatus\nshow\n"

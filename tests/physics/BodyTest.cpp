@@ -90,6 +90,28 @@ TEST_F(BodyTest, KinematicBodyIgnoresGravityAndForcesButPushesOthers) {
     EXPECT_LT(lift->transform()->position().y, -0.5f) << "switched back, the lift falls";
 }
 
+// A ragdoll's part: a kinematic body whose collider is off touches nothing; made physical with
+// its collider on, it falls and lands on the ground like any other body.
+TEST_F(BodyTest, ABodyWhoseColliderComesOnLaterLandsOnTheGround) {
+    Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject* part = Box("Part", {0, 3, 0}, {1, 1, 1});
+    auto* collider = part->GetComponent<BoxCollider>();
+    collider->SetEnabled(false);
+    Rigidbody* rb = Body(part, 10);
+    rb->isKinematic = true;
+    GameObject* crate = Box("Crate", {0, 5, 0}, {1, 1, 1});
+    Body(crate, 1);
+    Engine::Steps(100);
+    EXPECT_LT(crate->transform()->position().y, 1.0f) << "the crate falls through the part";
+    EXPECT_EQ(part->transform()->position(), Vector3(0, 3, 0));
+
+    rb->isKinematic = false;
+    collider->SetEnabled(true);
+    Engine::Steps(200);
+    EXPECT_GT(part->transform()->position().y, 0.4f) << "the part rests on the ground or crate";
+    EXPECT_NEAR(rb->velocity().magnitude(), 0.0f, 0.05f);
+}
+
 struct ForceCase {
     const char* name;
     ForceMode mode;
