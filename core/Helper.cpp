@@ -1,5 +1,7 @@
 #include "core/Helper.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -375,4 +377,10 @@ std::string Helper::PartSpriteName(const std::string& name, const std::string& m
     for (const ThumbRule& rule : kThumbRules)
         if (rule.when(p)) return ThumbPath(rule, p);
     return p.n;
+}
+
+std::string Helper::ToLower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
 }

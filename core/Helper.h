@@ -32,6 +32,8 @@ public:
     static int GetIndex(const std::string& name);
     // A 32-bit whole number (surrounding white space and a sign allowed), or 0.
     static int StringToInt(const std::string& num);
+    // The text with its ASCII letters in lower case, for names compared in any letter case.
+    static std::string ToLower(std::string text);
 
     // "#RRGGBB" or "#RRGGBBAA" in either case; anything else gives transparent black.
     static engine::Color StringToColor(const std::string& c);

@@ -1,10 +1,9 @@
 #include "core/InfoMessage.h"
 
-#include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include "core/FrameFade.h"
+#include "core/Helper.h"
 #include "platform/engine/Reflection.h"
 
 ENGINE_REFLECT(InfoMessage, engine::Behaviour) {
@@ -53,9 +52,7 @@ void InfoMessage::Hide() {
 std::string InfoMessage::CameraMessage(const std::string& cameraName) {
     static const std::pair<const char*, const char*> kinds[] = {
         {"follow", "FOLLOW CAMERA"}, {"driver", "INTERIOR CAMERA"}, {"drag", "FREE CAMERA"}};
-    std::string name = cameraName;
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string name = Helper::ToLower(cameraName);
     for (const auto& [part, message] : kinds)
         if (name.find(part) != std::string::npos) return message;
     return {};

@@ -1,12 +1,11 @@
 #include "driving/DayNight.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/GamePlayData.h"
+#include "core/Helper.h"
 #include "driving/VehicleSpawner.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
@@ -62,10 +61,8 @@ const bool registered = [] {
     return true;
 }();
 
-bool NamesSun(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return name.find("directional light") != std::string::npos;
+bool NamesSun(const std::string& name) {
+    return Helper::ToLower(name).find("directional light") != std::string::npos;
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 #include "garage/ShowLocked.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "core/Data.h"
 #include "core/GamePlayData.h"
+#include "core/Helper.h"
 #include "core/SaveSystem.h"
 #include "core/SceneController.h"
 #include "garage/PlayLoad.h"
@@ -33,12 +31,6 @@ namespace {
 
 constexpr int kCareerLevelsPage = 32;
 
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
 }  // namespace
 
 void ShowLocked::Start() {
@@ -65,7 +57,7 @@ void ShowLocked::ClickPlay() {
     if (PlayLoad::Requested()) return;
     if (group) {
         const auto on = group->ActiveToggles();
-        if (!on.empty()) dayNightValue = Lower(on.front()->name());
+        if (!on.empty()) dayNightValue = Helper::ToLower(on.front()->name());
     }
     if (dayNightValue.empty()) return;
     GamePlayData::dayNight = dayNightValue == "day" ? 0 : 1;

@@ -1,12 +1,11 @@
 #pragma once
 // Small look-ups over a vehicle model's tree shared by the builders. Internal to vehicle/.
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/Helper.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Render.h"
 
@@ -15,9 +14,7 @@ namespace model_parts {
 using TransformList = std::vector<engine::Ref<engine::Transform>>;
 
 inline std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
+    return Helper::ToLower(std::move(s));
 }
 
 inline bool Contains(const std::string& s, const std::string& part) {

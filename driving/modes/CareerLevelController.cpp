@@ -1,9 +1,9 @@
 #include "driving/modes/CareerLevelController.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
+#include "core/Helper.h"
+#include "driving/LevelController.h"
 #include "driving/LevelInterface.h"
 #include "driving/modes/CareerInterface.h"
 #include "platform/engine/Reflection.h"
@@ -31,36 +31,18 @@ ENGINE_REFLECT(CareerLevelController, engine::Behaviour) {
 
 namespace {
 
-constexpr const char* kVehicleTag = "Vehicle";
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
 // The start marker and containers of level pieces are no checkpoints.
 bool IsCheckpoint(const std::string& name) {
-    const std::string lower = Lower(name);
+    const std::string lower = Helper::ToLower(name);
     return lower.find("startposition") == std::string::npos &&
            lower.find("prefabs") == std::string::npos;
-}
-
-void Show(engine::Transform* checkpoint, const std::shared_ptr<engine::Material>& material) {
-    checkpoint->gameObject()->SetActive(true);
-    // Without a look set the renderer keeps its own.
-    if (!material) return;
-    if (auto* renderer = checkpoint->gameObject()->GetComponent<engine::Renderer>())
-        renderer->SetSharedMaterial(material);
 }
 
 }  // namespace
 
 bool CareerLevelController::IsPlayerVehicle(const engine::Collider* other) {
-    if (!other || !other->CompareTag(kVehicleTag)) return false;
     const LevelInterface* screen = LevelInterface::instance.Get();
-    const engine::VehicleController* vc = screen ? screen->vc.Get() : nullptr;
-    return vc && other->transform()->IsChildOf(vc->transform());
+    return screen && screen->IsPlayersVehicle(other);
 }
 
 void CareerLevelController::Start() {
@@ -101,7 +83,7 @@ void CareerLevelController::GetCheckpoints() {
     for (int c = 0; c < transform()->childCount(); ++c) {
         engine::Transform* child = transform()->GetChild(c);
         if (!IsCheckpoint(child->gameObject()->name)) continue;
-        child->gameObject()->name = "Checkpoint_" + std::to_string(k++);
+        child->gameObject()->name = LevelController::CheckpointName(k++);
         checkpoints.emplace_back(child);
     }
 }
@@ -122,21 +104,10 @@ void CareerLevelController::ShowLevelInfo() {
 
 void CareerLevelController::ShowFirstCheckpoints() {
     LevelInterface* screen = LevelInterface::instance.Get();
-    const std::shared_ptr<engine::Material> current = screen ? screen->materialCheckpoint : nullptr;
-    const std::shared_ptr<engine::Material> following =
-        screen ? screen->materialCheckpointNext : nullptr;
+    LevelController::ShowTwo(checkpoints, nextCheckpoint,
+                             screen ? screen->materialCheckpoint : nullptr,
+                             screen ? screen->materialCheckpointNext : nullptr);
     const int count = static_cast<int>(checkpoints.size());
-    for (i = 0; i < count; ++i) {
-        engine::Transform* t = checkpoints[static_cast<size_t>(i)].Get();
-        if (!t) continue;
-        if (i == nextCheckpoint)
-            Show(t, current);
-        else
-            t->gameObject()->SetActive(false);
-    }
-    if (nextCheckpoint + 1 < count)
-        if (engine::Transform* t = checkpoints[static_cast<size_t>(nextCheckpoint + 1)].Get())
-            Show(t, following);
     if (nextCheckpoint < count || !screen) return;
     // A level whose time ran out pays nothing and unlocks nothing.
     if (const CareerInterface* career = CareerInterface::instance.Get();

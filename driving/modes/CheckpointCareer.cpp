@@ -1,9 +1,6 @@
 #include "driving/modes/CheckpointCareer.h"
 
-#include <cctype>
-#include <string>
-
-#include "core/Helper.h"
+#include "driving/Checkpoint.h"
 #include "driving/modes/CareerLevelController.h"
 #include "platform/engine/Reflection.h"
 
@@ -13,22 +10,9 @@ ENGINE_REFLECT(CheckpointCareer, engine::Behaviour) {
     t.Field("index", &CheckpointCareer::index);
 }
 
-namespace {
-
-// The first run of decimal digits in `name`; 0 when there is none or it does not fit.
-int FirstNumber(const std::string& name) {
-    const size_t first = name.find_first_of("0123456789");
-    if (first == std::string::npos) return 0;
-    size_t last = first;
-    while (last < name.size() && std::isdigit(static_cast<unsigned char>(name[last]))) ++last;
-    return Helper::StringToInt(name.substr(first, last - first));
-}
-
-}  // namespace
-
 void CheckpointCareer::OnEnable() {
     triggered = false;
-    index = FirstNumber(gameObject()->name);
+    index = Checkpoint::IndexFromName(gameObject()->name);
 }
 
 void CheckpointCareer::OnTriggerEnter(engine::Collider* other) {
