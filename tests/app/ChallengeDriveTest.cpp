@@ -5,6 +5,7 @@
 // first, then back through the second and the third, the tier its time gives paid, and every
 // crate on the lane collected once on the way; then the double-money video.
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
