@@ -107,6 +107,7 @@ def game_canvas():
         at(touch_button("Brake", "Brake"), (1, 0), (-280, 60), (180, 200)),
         at(touch_button("Left", "<"), (0, 0), (60, 60), (200, 200)),
         at(touch_button("Right", ">"), (0, 0), (300, 60), (200, 200)),
+        steering_wheel(),
         at(text("Speed", "0", size=64), (0.5, 0), (0, 60), (300, 100)),
         at(text("Units", "mph"), (0.5, 0), (0, 20), (300, 40)),
         transmission, slider, rpm_shown, rpm_hidden,
@@ -283,11 +284,23 @@ def cameras():
     return [temp, changer, north]
 
 
+def steering_wheel():
+    """The on-screen wheel of the wheel steering setting, in the arrows' corner: a drag turns
+    it, and it springs back when let go."""
+    rim = at(obj("Wheel", components=[{"type": "Image", "color": "#202020C0"}]),
+             (0.5, 0.5), (0, 0), (320, 320), pivot=(0.5, 0.5))
+    return at(obj("SteeringWheel", components=[
+        {"type": "Image", "color": "#FFFFFF20"},
+        {"type": "SteeringWheel", "wheel": GAME + "/SteeringWheel/Wheel"}], children=[rim]),
+        (0, 0), (60, 60), (360, 360))
+
+
 def touch_input():
     return obj(INPUT, components=[{
         "type": "MobileInputManager", "vehicleChanger": CHANGER,
         "gasPedal": GAME + "/Gas", "brakePedal": GAME + "/Brake",
-        "leftButton": GAME + "/Left", "rightButton": GAME + "/Right"}])
+        "leftButton": GAME + "/Left", "rightButton": GAME + "/Right",
+        "steeringWheel": GAME + "/SteeringWheel"}])
 
 
 def ground_table():

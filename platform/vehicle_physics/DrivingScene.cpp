@@ -30,7 +30,20 @@ float MobileInputManager::steeringSpeed() const {
     return 3.0f;
 }
 
+void MobileInputManager::ShowSteeringControls() {
+    if (shownType_ == static_cast<int>(inputType)) return;
+    shownType_ = static_cast<int>(inputType);
+    const auto show = [](Component* control, bool shown) {
+        if (control) control->gameObject()->SetActive(shown);
+    };
+    const bool arrows = inputType == MobileInputType::Arrows;
+    show(leftButton.Get(), arrows);
+    show(rightButton.Get(), arrows);
+    show(steeringWheel.Get(), inputType == MobileInputType::SteeringWheel);
+}
+
 void MobileInputManager::Update() {
+    ShowSteeringControls();
     VehicleController* vc = vehicleController.Get();
     if (!vc)
         if (VehicleChanger* changer = vehicleChanger.Get()) vc = changer->activeVehicle();

@@ -52,7 +52,8 @@ enum class MobileInputType { Arrows, Accelerometer, SteeringWheel };
 
 // Turns the touch controls into the active vehicle's throttle and steering each frame: the
 // pedals give the throttle and brake, the steering comes from the arrow buttons, the device's
-// tilt or the on-screen wheel. Quads (ATV) steer fastest, side-by-sides (SxS) next, crawlers
+// tilt or the on-screen wheel. Only the steering control of the input type shows: the arrows or
+// the wheel (tilt shows neither). Quads (ATV) steer fastest, side-by-sides (SxS) next, crawlers
 // slowest.
 class MobileInputManager : public Behaviour {
 public:
@@ -76,8 +77,10 @@ public:
     void Update() override;
 
 private:
+    void ShowSteeringControls();
     bool pedalsHeld_ = false;
     float steering_ = 0.0f;
+    int shownType_ = -1;  // the input type whose controls show; none yet
 };
 
 // The vehicles a scene can drive, and which one is driven.

@@ -2,7 +2,8 @@
 // engine speed, road speed and gear as the Pickup pulls away, the compass needle as it turns,
 // the camera button's round of follow, interior and free cameras with their toasts and the
 // window shader, a drag on the drag area that turns the free camera (and one that starts on a
-// button that does not), and in the garage a drag on the touch area that orbits the view.
+// button that does not), the on-screen wheel that takes the arrows' place with wheel steering and
+// steers when dragged, and in the garage a drag on the touch area that orbits the view.
 
 #include <sstream>
 #include <string>
@@ -141,6 +142,26 @@ TEST_F(DriveViewsTest, TheCameraButtonGoesRoundTheCamerasAndADragOnTheDragAreaTu
     // 0.2 degrees a pixel, only for the drag that starts on the drag area.
     EXPECT_EQ(Numbers(Inspected(run.out, "Cameras/Drag", "FreeCamera", "x")),
               (std::vector<float>{0.0f, 0.0f, 40.0f}));
+}
+
+TEST_F(DriveViewsTest, WithWheelSteeringTheWheelShowsInsteadOfTheArrowsAndADragOnItSteers) {
+    RunScript(kBuy);
+    Prepare([] {
+        SaveSystem::SetGas(1);       // the throttle slider, so the wheel can be turned meanwhile
+        SaveSystem::SetSteering(2);  // the on-screen wheel
+    });
+    const Outcome run = RunScript(std::string(kToDrive) +
+                                  "show\ninspect Canvas/Game/SteeringWheel\n"
+                                  "slide Canvas/Game/SliderGas 1\nwait 1\nstatus\n"
+                                  // Half a turn to the left, held for a second.
+                                  "drag Canvas/Game/SteeringWheel -360 0 60\nwait 0.5\nstatus\n");
+    EXPECT_FALSE(Has(run.out, "Canvas/Game/Left/")) << run.out;
+    EXPECT_FALSE(Has(run.out, "Canvas/Game/Right/"));
+    EXPECT_TRUE(Has(run.out, "\nCanvas/Game/SteeringWheel\n")) << "shown, not inactive";
+    const std::vector<offroad_testing::Status> s = offroad_testing::Statuses(run.out);
+    ASSERT_EQ(s.size(), 2u) << run.out;
+    EXPECT_NEAR(s[0].x, 0.0f, 0.3f) << "straight ahead before the wheel turns";
+    EXPECT_LT(s[1].x, s[0].x - 1.0f) << "turned left, off the pad's line";
 }
 
 TEST_F(DriveViewsTest, InTheGarageADragOnTheTouchAreaOrbitsTheViewAndOneOnAButtonDoesNot) {

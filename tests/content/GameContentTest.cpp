@@ -31,7 +31,6 @@ const std::set<std::string> kStateFields = {
     "VehicleSettings.Winch",
     "VehicleSettings.vehicle",
     "MobileInputManager.vehicleController",  // the vehicle changer's active vehicle is used
-    "MobileInputManager.steeringWheel",      // the on-screen wheel comes with the touch areas
     "CameraChanger.target",
     "GUIDashboard.vehicleController",         // the vehicle changer's active vehicle is used
     "CareerInterface.CareerLevelController",  // the level hands itself over when it starts

@@ -100,6 +100,29 @@ TEST_F(SceneHelpersTest, TiltAndTheOnScreenWheelSteerInTheirModes) {
     EXPECT_EQ(v.vc->input.steering, 0.0f) << "let go, the wheel springs back";
 }
 
+TEST_F(SceneHelpersTest, OnlyTheSteeringControlsOfTheInputTypeShow) {
+    auto* input = GameObject::Create("Input")->AddComponent<MobileInputManager>();
+    input->leftButton = Button("Left");
+    input->rightButton = Button("Right");
+    input->steeringWheel = GameObject::Create("SteeringWheel")->AddComponent<SteeringWheel>();
+    struct Case {
+        MobileInputType type;
+        bool arrows, wheel;
+    };
+    // Back to the arrows last: a change of type shows the new type's controls again.
+    for (const Case c : {Case{MobileInputType::Arrows, true, false},
+                         Case{MobileInputType::SteeringWheel, false, true},
+                         Case{MobileInputType::Accelerometer, false, false},
+                         Case{MobileInputType::Arrows, true, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        input->inputType = c.type;
+        Engine::Step();
+        EXPECT_EQ(input->leftButton->gameObject()->activeSelf(), c.arrows);
+        EXPECT_EQ(input->rightButton->gameObject()->activeSelf(), c.arrows);
+        EXPECT_EQ(input->steeringWheel->gameObject()->activeSelf(), c.wheel);
+    }
+}
+
 TEST_F(SceneHelpersTest, TheChangerGivesControlToTheActiveVehicleAndAimsTheCameras) {
     TestVehicle a = Parked("A", {0, 2, 0});
     TestVehicle b = Parked("B", {10, 2, 0});
