@@ -76,14 +76,17 @@ void LevelController::CalculateTotalDistance() {
     time2 = time1 * 1.5f;
 }
 
+void LevelController::SetCourseActive(const std::vector<Ref<Transform>>& course, bool active) {
+    for (const auto& c : course)
+        if (Transform* t = c.Get()) t->gameObject()->SetActive(active);
+}
+
 void LevelController::HideCheckPoints() {
-    for (auto& c : checkpoints)
-        if (c) c->gameObject()->SetActive(false);
+    SetCourseActive(checkpoints, false);
 }
 
 void LevelController::ShowCheckpoints() {
-    for (auto& c : checkpoints)
-        if (c) c->gameObject()->SetActive(true);
+    SetCourseActive(checkpoints, true);
 }
 
 bool LevelController::AnotherRunUnderWay() const {
@@ -125,20 +128,20 @@ void LevelController::NextCheckpoint() {
     ShowFirstCheckpoints();
 }
 
-void LevelController::SetMarkerShown(bool shown) {
-    if (auto* r = GetComponent<engine::MeshRenderer>()) r->SetEnabled(shown);
-    if (auto* c = GetComponent<engine::BoxCollider>()) c->SetEnabled(shown);
+void LevelController::SetMarkerShown(engine::GameObject* marker, bool shown) {
+    if (auto* r = marker->GetComponent<engine::MeshRenderer>()) r->SetEnabled(shown);
+    if (auto* c = marker->GetComponent<engine::BoxCollider>()) c->SetEnabled(shown);
 }
 
 void LevelController::SetVisible() {
-    SetMarkerShown(true);
+    SetMarkerShown(gameObject(), true);
 }
 
 void LevelController::SetInvisible() {
     trigger = false;
     // A switched-off collider reports no exits.
     inside_.clear();
-    SetMarkerShown(false);
+    SetMarkerShown(gameObject(), false);
 }
 
 void LevelController::StartLevel() {

@@ -44,6 +44,11 @@ public:
     static void ShowTwo(const std::vector<engine::Ref<engine::Transform>>& course, int next,
                         const std::shared_ptr<engine::Material>& current,
                         const std::shared_ptr<engine::Material>& preview);
+    // Shows or hides every checkpoint of `course`.
+    static void SetCourseActive(const std::vector<engine::Ref<engine::Transform>>& course,
+                                bool active);
+    // Switches a marker's mesh renderer and box collider on or off.
+    static void SetMarkerShown(engine::GameObject* marker, bool shown);
 
     void GetCheckpoints();
     void CalculateTotalDistance();
@@ -67,7 +72,6 @@ public:
 private:
     // Whether the result screen's active challenge is another one with a run started.
     bool AnotherRunUnderWay() const;
-    void SetMarkerShown(bool shown);
     // The player's colliders inside the marker: a vehicle may have several.
     std::vector<engine::Ref<engine::Collider>> inside_;
 };

@@ -7,7 +7,6 @@
 #include "driving/LevelInterface.h"
 #include "driving/modes/CareerInterface.h"
 #include "platform/engine/Reflection.h"
-#include "platform/engine/Render.h"
 
 ENGINE_REFLECT(CareerLevelController, engine::Behaviour) {
     t.Field("checkpoints", &CareerLevelController::checkpoints);
@@ -89,13 +88,11 @@ void CareerLevelController::GetCheckpoints() {
 }
 
 void CareerLevelController::HideCheckPoints() {
-    for (const auto& c : checkpoints)
-        if (engine::Transform* t = c.Get()) t->gameObject()->SetActive(false);
+    LevelController::SetCourseActive(checkpoints, false);
 }
 
 void CareerLevelController::ShowCheckpoints() {
-    for (const auto& c : checkpoints)
-        if (engine::Transform* t = c.Get()) t->gameObject()->SetActive(true);
+    LevelController::SetCourseActive(checkpoints, true);
 }
 
 void CareerLevelController::ShowLevelInfo() {
@@ -121,18 +118,13 @@ void CareerLevelController::NextCheckpoint() {
     ShowFirstCheckpoints();
 }
 
-void CareerLevelController::SetMarker(bool on) {
-    if (auto* renderer = GetComponent<engine::MeshRenderer>()) renderer->SetEnabled(on);
-    if (auto* box = GetComponent<engine::BoxCollider>()) box->SetEnabled(on);
-}
-
 void CareerLevelController::SetVisible() {
-    SetMarker(true);
+    LevelController::SetMarkerShown(gameObject(), true);
 }
 
 void CareerLevelController::SetInvisible() {
     trigger = false;
-    SetMarker(false);
+    LevelController::SetMarkerShown(gameObject(), false);
 }
 
 void CareerLevelController::StartLevel() {

@@ -48,7 +48,4 @@ public:
     void OnTriggerEnter(engine::Collider* other) override;
     void OnTriggerStay(engine::Collider* other) override;
     void OnTriggerExit(engine::Collider* other) override;
-
-private:
-    void SetMarker(bool on);
 };

@@ -4,46 +4,28 @@
 // left to run out of time, which stops the game behind the failure panel; Restart, the same level
 // again; and once more out of time, Garage back to the garage.
 
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/app/DriveScripts.h"
 #include "tests/app/OffroadFixture.h"
 
 namespace {
 
 using offroad_testing::Has;
+using offroad_testing::kBuy;
+using offroad_testing::kToWorlds;
 using offroad_testing::OffroadTest;
 using offroad_testing::Outcome;
 using offroad_testing::Pref;
+using offroad_testing::Status;
+using offroad_testing::Statuses;
 
-// The first run: past the welcome dialog, the Pickup bought.
-constexpr const char* kBuy =
-    "frames 21\nframes 15\ntap OK\ntap Dealership\nframes 60\ntap \"Buy for money\"\nframes 60\n";
-// The second run: past the rate dialog, the Pickup selected, the career tile's Play, the first
-// level's button, and the interstitial that shows at once closed.
+// After the worlds page: the career tile's Play, the first level's button, and the interstitial
+// that shows at once closed.
 constexpr const char* kToLevel =
-    "frames 21\ntap \"No, thanks\"\ntap Later\ntap Garage\nframes 60\ntap Back\nframes 60\n"
-    "tap Worlds\nframes 60\ntap Canvas/Pages/Worlds/Career/DayNight/Play\nframes 60\nshow\n"
+    "tap Canvas/Pages/Worlds/Career/DayNight/Play\nframes 60\nshow\n"
     "tap Canvas/Pages/CareerLevels/Levels/Level1\nframes 3\ntap Close\nframes 30\n";
-
-struct Position {
-    float x = 0, y = 0, z = 0;
-};
-
-// The driven vehicle's position on each `status`, in order.
-std::vector<Position> Positions(const std::string& out) {
-    std::vector<Position> all;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.starts_with("vehicle  Vehicles/Pickup(Clone)_savedindex-0  ")) continue;
-        std::istringstream at(line.substr(line.find("position ") + 9));
-        Position p;
-        at >> p.x >> p.y >> p.z;
-        all.push_back(p);
-    }
-    return all;
-}
 
 // The output from the first `from` on (empty when it is not there).
 std::string After(const std::string& out, const std::string& from) {
@@ -56,7 +38,7 @@ class CareerDriveTest : public OffroadTest {};
 TEST_F(CareerDriveTest, ALevelIsWonInsideTheCountdownTheNextRunsOutAndIsRetriedAndLeft) {
     RunScript(kBuy);
     const Outcome run =
-        RunScript(std::string(kToLevel) +
+        RunScript(std::string(kToWorlds) + kToLevel +
                   // On the first level's start, the countdown running.
                   "status\nshow\nprefs\n"
                   // Straight ahead through its three gates.
@@ -71,7 +53,7 @@ TEST_F(CareerDriveTest, ALevelIsWonInsideTheCountdownTheNextRunsOutAndIsRetriedA
                   "wait 181\ntap Canvas/CareerFailed/Garage\nwait 1.6\nshow\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(Has(run.out, "button  Canvas/Pages/CareerLevels/Levels/Level1  \"1\"\n"));
-    const std::vector<Position> s = Positions(run.out);
+    const std::vector<Status> s = Statuses(run.out);
     ASSERT_EQ(s.size(), 6u) << run.out;
 
     // The first level's start, beside the pad, and the countdown's first seconds.
