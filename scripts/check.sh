@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# The written rules, checked: includes follow the dependency direction, the code is formatted
-# with the root .clang-format and no line passes 100 columns, and the committed output of the
-# content generators is what they write. Each check names the file and line it refuses.
+# The written rules, checked: includes follow the dependency direction (however they are spelled,
+# with a test of the checker itself), the code is formatted with the root .clang-format and no
+# line passes 100 columns, and the committed output of the content generators is what they
+# write. Each check names the file and line it refuses.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 status=0
 
 echo "== includes"
 python3 scripts/check_includes.py || status=1
+python3 scripts/check_includes_test.py || status=1
 
 echo "== format"
 mapfile -t sources < <(git ls-files '*.h' '*.cpp')
