@@ -343,7 +343,7 @@ def result_panel(name, anchor, position, width, title, rows, buttons):
     for label, field in rows:
         children.append(dict(text(field + "Label", label, size=PANEL_FONT, align="MiddleLeft"),
                              _size=(PAIR[0], 40)))
-        children.append(dict(text(field, "", size=PANEL_FONT, align="MiddleRight"),
+        children.append(dict(text(field, "", size=PANEL_FONT, align="MiddleLeft"),
                              _size=(PAIR[1], 40)))
     for b in buttons:
         b["children"][0]["components"][0]["fontSize"] = PANEL_FONT
