@@ -22,7 +22,7 @@ ENGINE_REFLECT(ShowLocked, engine::Behaviour) {
     t.Field("isMultiplayer", &ShowLocked::isMultiplayer);
     t.Field("hostMultiplayer", &ShowLocked::hostMultiplayer);
     t.Field("isCareer", &ShowLocked::isCareer);
-    t.Field("group", &ShowLocked::group);
+    t.Field("group", &ShowLocked::group).AtRunTime();  // the tile's toggle group
     t.Field("dayNightValue", &ShowLocked::dayNightValue);
     t.Method("UnlockWorld", &ShowLocked::UnlockWorld);
     t.Method("ClickPlay", &ShowLocked::ClickPlay);
