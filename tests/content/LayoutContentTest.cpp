@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,7 +20,6 @@ namespace content_testing {
 namespace {
 
 using engine::Color;
-using engine::Component;
 using engine::Image;
 using engine::Text;
 using engine::UiLayout;
