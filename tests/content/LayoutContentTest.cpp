@@ -266,18 +266,18 @@ TEST_F(LayoutContentTest, EveryGaragePageReads) {
 
 // What a drive never shows at once: one of each set at a time.
 const std::vector<std::vector<std::vector<std::string>>> kAlternatives = {
-    // the challenge's panels, in the order a run shows them
-    {{"Canvas/Game/LevelInfo"},
-     {"Canvas/Game/LevelStarted"},
-     {"Canvas/Game/LevelTimer"},
-     {"Canvas/Game/LevelCompleted"}},
+    // free roam's challenge panels in the order a run shows them, each with the crate panel
+    // that a crate may show beside it, or the career's countdown
+    {{"Canvas/Game/LevelInfo", "Canvas/Game/CrateHolder"},
+     {"Canvas/Game/LevelStarted", "Canvas/Game/CrateHolder"},
+     {"Canvas/Game/LevelTimer", "Canvas/Game/CrateHolder"},
+     {"Canvas/Game/LevelCompleted", "Canvas/Game/CrateHolder"},
+     {"Canvas/CareerTimer"}},
     // the steering setting: arrows or the wheel
     {{"Canvas/Game/Left", "Canvas/Game/Right"}, {"Canvas/Game/SteeringWheel"}},
     // the gas setting: pedal or slider
     {{"Canvas/Game/Gas"}, {"Canvas/Game/SliderGas"}},
     {{"Canvas/Game/RPMShown"}, {"Canvas/Game/RPMHidden"}},
-    // free roam's challenge and crates, or the career's countdown
-    {{"Canvas/Game/CrateHolder"}, {"Canvas/CareerTimer"}},
 };
 
 // The drive's dialogs and loading screens, each over the whole screen.
@@ -293,17 +293,24 @@ TEST_F(LayoutContentTest, EveryDrivePanelReads) {
     size_t views = 0;
     for (const auto& set : kAlternatives) views = std::max(views, set.size());
     for (size_t view = 0; view < views; ++view) {
-        std::set<std::string> hidden;
+        std::set<std::string> hidden = kDialogs;
         std::string shown;
-        for (const auto& set : kAlternatives)
-            for (size_t k = 0; k < set.size(); ++k)
-                for (const std::string& path : set[k])
-                    if (k == std::min(view, set.size() - 1))
-                        shown += " " + path;
-                    else
-                        hidden.insert(path);
+        for (const auto& set : kAlternatives) {
+            const std::vector<std::string>& chosen = set[std::min(view, set.size() - 1)];
+            for (const auto& member : set) hidden.insert(member.begin(), member.end());
+            for (const std::string& path : chosen) {
+                hidden.erase(path);
+                shown += " " + path;
+            }
+        }
         ShowAll(canvas, hidden);
-        CheckView("the drive with" + shown + " and its dialogs");
+        CheckView("the drive with" + shown);
+    }
+    // Each dialog over the drive.
+    for (const std::string& dialog : kDialogs) {
+        ShowAll(game->Find(dialog));
+        CheckView("the drive under " + dialog);
+        game->Find(dialog)->SetActive(false);
     }
 
     // The terrain's map lies over the drive's controls while it shows, where the challenge's
@@ -317,7 +324,7 @@ TEST_F(LayoutContentTest, EveryDrivePanelReads) {
     std::set<std::string> hidden = kDialogs;
     for (const auto& set : kAlternatives)
         for (size_t k = 1; k < set.size(); ++k) hidden.insert(set[k].begin(), set[k].end());
-    for (const auto& panel : kAlternatives[0]) hidden.insert(panel.begin(), panel.end());
+    for (const auto& mode : kAlternatives[0]) hidden.insert(mode.begin(), mode.end());
     ShowAll(canvas, hidden);
     ShowAll(map);
     CheckView("the drive with the map");
