@@ -85,7 +85,7 @@ def panel_buttons():
     for i, b in enumerate(buttons):
         column, row = divmod(i, PANEL_ROWS)
         pin(b, (1, 1), (-24 - column * (PANEL_BUTTON[0] + 16), -24 - row * PANEL_STEP),
-           PANEL_BUTTON)
+            PANEL_BUTTON)
     return buttons
 
 
@@ -116,7 +116,7 @@ def game_canvas():
         pin(text("Units", "mph"), (0.5, 0), (0, 20), (300, 40)),
         transmission, slider, rpm_shown, rpm_hidden,
         pin(button("PauseButton", "Pause", call(PAUSE, PAUSE, "ClickPause")), (0, 1), (24, -24),
-           (200, 84)),
+            (200, 84)),
         map_button(),
     ] + panel_buttons() + drive_views() + result_panels())
 
@@ -131,7 +131,7 @@ def drag_area():
 def gauge(name, position, max_value):
     """A round gauge whose needle turns from 120 degrees at 0 to -120 at max_value."""
     needle = pin(obj("Needle", components=[{"type": "Image", "color": "#E03020"}]),
-                (0.5, 0.5), (0, 0), (8, 70), pivot=(0.5, 0))
+                 (0.5, 0.5), (0, 0), (8, 70), pivot=(0.5, 0))
     return pin(obj(name, components=[
         {"type": "Image", "color": "#10101080"},
         {"type": "AnalogGauge", "maxValue": max_value, "minAngle": 120, "maxAngle": -120,
@@ -156,13 +156,13 @@ def drive_views():
         digital("DigitalSpeed", (0, -40), "0", "numberText"),
         digital("DigitalGear", (0, -110), "N", "textText")])
     needle = pin(obj("Needle", components=[{"type": "Image", "color": "#E03020"}]),
-                (0.5, 0.5), (0, 0), (10, 50), pivot=(0.5, 0))
+                 (0.5, 0.5), (0, 0), (10, 50), pivot=(0.5, 0))
     compass = pin(obj("Compass", components=[
         {"type": "Image", "color": "#10101080"},
         {"type": "UI_Compass", "north": NORTH, "arrow": GAME + "/Compass/Needle"}],
         children=[needle]), (0.5, 1), (0, -200), (110, 110))
     camera = pin(button("CameraButton", "Camera", call(CAMERAS, "CameraChanger", "ChangeCamera")),
-                (0, 1), (24, -240), (200, 84))
+                 (0, 1), (24, -240), (200, 84))
     return [dashboard, compass, camera]
 
 
@@ -294,7 +294,7 @@ def steering_wheel():
     """The on-screen wheel of the wheel steering setting, in the arrows' corner: a drag turns
     it, and it springs back when let go."""
     rim = pin(obj("Wheel", components=[{"type": "Image", "color": "#202020C0"}]),
-             (0.5, 0.5), (0, 0), (320, 320), pivot=(0.5, 0.5))
+              (0.5, 0.5), (0, 0), (320, 320), pivot=(0.5, 0.5))
     return pin(obj("SteeringWheel", components=[
         {"type": "Image", "color": "#FFFFFF20"},
         {"type": "SteeringWheel", "wheel": GAME + "/SteeringWheel/Wheel"}], children=[rim]),
@@ -423,7 +423,7 @@ def map_display():
 
 def map_button():
     return pin(button("MapButton", "Map", call(MAP, MAP, "ClickMap")), (0, 1), (248, -24),
-              (200, 84))
+               (200, 84))
 
 
 def game_scene():
