@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Writes the start of the game: the splash scene, the garage scene with all of its pages,
-dialogs, loading layers, backdrops and music, the localisation tables, and puts "Splash" first
-and "Garage" second in scenes/build.json. The output is committed; run it again after changing
-this file:
+dialogs, loading layers, backdrops and music, the localisation tables, the page numbers for the
+code (core/GaragePages.h), and puts "Splash" first and "Garage" second in scenes/build.json. The
+output is committed; run it again after changing this file:
 
     python3 content/tools/make_garage.py
 
-A page is one entry of PAGES: its number is its position, its object is Canvas/Pages/<name>,
-and its content comes from the function named in the entry. Buttons call component methods
+A page is one row of PAGES: its number is its position, its object is Canvas/Pages/<name>,
+and its content comes from the builder the row names, which adds it through the page's `Node`. Buttons call component methods
 through bindings in data (`call`); every page but the main menu has a Back button.
 """
 

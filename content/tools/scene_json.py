@@ -1,7 +1,7 @@
 """Writes object trees as scene or prefab files: one object per line, its children indented
 below it, so that a change to a generator shows as a readable diff of its output. Also the user
 interface pieces every scene generator shares: bindings made in data, rect transforms, texts,
-buttons and dialogs."""
+buttons, dialogs, the page `Node` and the one layout of pages, panels and dialogs."""
 
 import json
 import os
@@ -131,9 +131,9 @@ class Node:
         self.obj.setdefault("children", []).append(child)
         return self.path + "/" + child["name"]
 
-    def group(self, name, components=None, width=None, active=None):
+    def group(self, name, components=None, width=None):
         """`width`: the widest its children may lie in a row before they wrap."""
-        child = obj(name, components=components, active=active)
+        child = obj(name, components=components)
         if width:
             child[LAYOUT_WIDTH] = width
         return Node(child, self.add(child))
