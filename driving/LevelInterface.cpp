@@ -13,9 +13,10 @@
 #include "services/RewardedVideoAds.h"
 
 ENGINE_REFLECT(LevelInterface, engine::Behaviour) {
-    t.Field("vc", &LevelInterface::vc);
-    t.Field("LevelController", &LevelInterface::LevelController);
-    t.Field("arrow", &LevelInterface::arrow);
+    t.Field("vc", &LevelInterface::vc).AtRunTime();  // the spawner hands it over
+    t.Field("LevelController", &LevelInterface::LevelController)
+        .AtRunTime();                                      // a marker hands it over
+    t.Field("arrow", &LevelInterface::arrow).AtRunTime();  // the spawner hands it over
     t.Field("materialCheckpoint", &LevelInterface::materialCheckpoint);
     t.Field("materialCheckpointNext", &LevelInterface::materialCheckpointNext);
     t.Field("levelInfo", &LevelInterface::levelInfo);

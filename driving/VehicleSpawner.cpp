@@ -39,13 +39,13 @@ ENGINE_REFLECT(VehicleSpawner, engine::Behaviour) {
     t.Field("gasPedal", &VehicleSpawner::gasPedal);
     t.Field("brakePedal", &VehicleSpawner::brakePedal);
     t.Field("dieselEngineSound", &VehicleSpawner::dieselEngineSound);
-    t.Field("arrow", &VehicleSpawner::arrow);
+    t.Field("arrow", &VehicleSpawner::arrow).AtRunTime();  // the spawned vehicle's
     t.Field("spawned", &VehicleSpawner::spawned);
     t.Field("lightsSet", &VehicleSpawner::lightsSet);
     t.Field("smokeSet", &VehicleSpawner::smokeSet);
     t.Field("sceneName", &VehicleSpawner::sceneName);
     t.Field("otherSceneObject", &VehicleSpawner::otherSceneObject);
-    t.Field("playerObject", &VehicleSpawner::playerObject);
+    t.Field("playerObject", &VehicleSpawner::playerObject).AtRunTime();  // the spawned vehicle
     t.Field("lightsTriesCounter", &VehicleSpawner::lightsTriesCounter);
     t.Field("lightsTries", &VehicleSpawner::lightsTries);
     t.Method("SetMobileInput", &VehicleSpawner::SetMobileInput);

@@ -12,7 +12,7 @@
 ENGINE_REFLECT(ConditionSceneClick, engine::Behaviour) {
     t.Field("SceneController", &ConditionSceneClick::SceneController);
     t.Field("vehicleParent", &ConditionSceneClick::vehicleParent);
-    t.Field("vc", &ConditionSceneClick::vc);
+    t.Field("vc", &ConditionSceneClick::vc).AtRunTime();  // the vehicle under test
     t.Method("SwitchSceneAxles", &ConditionSceneClick::SwitchSceneAxles);
     t.Method("SwitchSceneVehicleType", &ConditionSceneClick::SwitchSceneVehicleType);
     t.Method("SwitchSceneWheelType", &ConditionSceneClick::SwitchSceneWheelType);

@@ -2,6 +2,7 @@
 
 #include "core/Data.h"
 #include "core/GamePlayData.h"
+#include "core/GaragePages.h"
 #include "core/Helper.h"
 #include "core/SaveSystem.h"
 #include "core/SceneController.h"
@@ -21,17 +22,11 @@ ENGINE_REFLECT(ShowLocked, engine::Behaviour) {
     t.Field("isMultiplayer", &ShowLocked::isMultiplayer);
     t.Field("hostMultiplayer", &ShowLocked::hostMultiplayer);
     t.Field("isCareer", &ShowLocked::isCareer);
-    t.Field("group", &ShowLocked::group);
+    t.Field("group", &ShowLocked::group).AtRunTime();  // the tile's toggle group
     t.Field("dayNightValue", &ShowLocked::dayNightValue);
     t.Method("UnlockWorld", &ShowLocked::UnlockWorld);
     t.Method("ClickPlay", &ShowLocked::ClickPlay);
 }
-
-namespace {
-
-constexpr int kCareerLevelsPage = 32;
-
-}  // namespace
 
 void ShowLocked::Start() {
     if (SaveSystem::GetCurrentXP() >= xpToUnlock) SaveSystem::UnlockWorld(terrainNumber);
@@ -72,7 +67,7 @@ void ShowLocked::ClickPlay() {
         return;
     }
     if (isCareer) {
-        if (SceneController) SceneController->SwitchScene(kCareerLevelsPage);
+        if (SceneController) SceneController->SwitchScene(GaragePage::CareerLevels);
         return;
     }
     PlayLoad::LoadGame();

@@ -14,7 +14,8 @@
 #include "platform/engine/Time.h"
 
 ENGINE_REFLECT(CareerInterface, engine::Behaviour) {
-    t.Field("CareerLevelController", &CareerInterface::CareerLevelController);
+    t.Field("CareerLevelController", &CareerInterface::CareerLevelController)
+        .AtRunTime();  // the level hands itself over
     t.Field("timer", &CareerInterface::timer);
     t.Field("failedDialog", &CareerInterface::failedDialog);
     t.Field("timeLeft", &CareerInterface::timeLeft);

@@ -7,18 +7,21 @@
 #include <sstream>
 #include <string>
 
+#include "tests/app/GarageScripts.h"
 #include "tests/app/OffroadFixture.h"
 
 namespace {
 
 using offroad_testing::Has;
+using offroad_testing::kFirstRun;
 using offroad_testing::OffroadTest;
+using offroad_testing::Open;
 using offroad_testing::Outcome;
 using offroad_testing::Pref;
 using offroad_testing::Write;
 
 // To the main menu, the first-start dialog closed, and on the dealership page.
-constexpr const char* kToDealership = "frames 21\nframes 15\ntap OK\ntap Dealership\nframes 60\n";
+const std::string kToDealership = kFirstRun + Open("Dealership");
 
 // The value of `key` in a `prefs` listing ("kind value"), empty when it is not listed.
 

@@ -14,11 +14,14 @@
 
 #include "core/SaveSystem.h"
 #include "platform/engine/Prefs.h"
+#include "tests/app/GarageScripts.h"
 #include "tests/app/OffroadFixture.h"
 
 namespace {
 
 using offroad_testing::Has;
+using offroad_testing::kBuy;
+using offroad_testing::kLaterRun;
 using offroad_testing::OffroadTest;
 using offroad_testing::Outcome;
 using offroad_testing::Pref;
@@ -74,16 +77,14 @@ protected:
     }
 };
 
-constexpr const char* kFirstRun =
-    "frames 21\nframes 15\ntap OK\n"
-    "tap Dealership\nframes 60\n"
-    "tap \"Buy for money\"\nframes 60\n"
+const std::string kFirstRunScript =
+    kBuy +
     "tap Garage\nframes 60\nshow\ninspect MainCamera\n"
     "tap Back\nframes 60\ntap Dealership\nframes 60\ntap Next\nframes 10\n"
     "tap \"Buy for gold\"\nshow\n";
 
-constexpr const char* kSecondRun =
-    "frames 21\ntap \"No, thanks\"\ntap Later\n"
+const std::string kSecondRunScript =
+    kLaterRun +
     "tap Dealership\nframes 60\ntap Next\nframes 10\ntap \"Buy for gold\"\nframes 60\n"
     "tap Garage\nframes 60\ninspect MainCamera\n"
     // Down to the Pickup with the glide, up to the Suv, and down again.
@@ -99,7 +100,7 @@ constexpr const char* kSecondRun =
     "tap Canvas/Pages/Worlds/Canyon/DayNight/Play\nframes 2\ninspect VehicleSpawner\nprefs\n";
 
 TEST_F(GarageHubTest, BuyListWashLightUnlockAndPlay) {
-    const Outcome first = Run(kFirstRun);
+    const Outcome first = Run(kFirstRunScript);
     // The Pickup stands in the row, the camera around it; the Suv's 240 gold are not there.
     EXPECT_TRUE(Has(first.out, "button  Canvas/Pages/Garage/Lights  \"Lights\"\n"));
     EXPECT_FALSE(Has(first.out, "Canvas/Pages/Garage/Wash"));
@@ -109,7 +110,7 @@ TEST_F(GarageHubTest, BuyListWashLightUnlockAndPlay) {
     EXPECT_TRUE(Has(first.out, "text  Canvas/Dialogs/Dialog/Text  \"Not enough money"));
 
     Drive();
-    const Outcome second = Run(kSecondRun);
+    const Outcome second = Run(kSecondRunScript);
     const auto views = CameraViews(second.out);
     ASSERT_EQ(views.size(), 5u);
     const char* suv = "GarageRow/Vehicles/Suv(Clone)_savedindex-1";

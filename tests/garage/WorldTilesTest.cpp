@@ -6,6 +6,7 @@
 
 #include "core/Data.h"
 #include "core/GamePlayData.h"
+#include "core/GaragePages.h"
 #include "core/SaveSystem.h"
 #include "core/SceneController.h"
 #include "garage/LevelUIController.h"
@@ -20,7 +21,7 @@ using engine::GameObject;
 
 namespace {
 
-constexpr int kLevelsPage = 32;
+constexpr int kLevelsPage = GaragePage::CareerLevels;
 
 // The number of scenes named "Game" waiting to load.
 int GameLoads() {
