@@ -124,7 +124,7 @@ void VehicleSettings::Start() {
     if (engine::Image* image = winchImage_.Get()) winchButtonDefaultColor = image->color;
     if (engine::Button* b = winchButton.Get())
         b->gameObject()->SetActive(
-            SaveSystem::OwnedVehicleGetCustomization(GamePlayData::vehicle, "Winch") == 1);
+            SaveSystem::OwnedVehicleGetCustomization(GamePlayData::current.vehicle, "Winch") == 1);
     if (engine::Button* b = policeLightsButton.Get()) b->gameObject()->SetActive(false);
     if (transmissionObject) transmissionObject->SetActive(false);
     if (engine::Slider* s = sliderGas.Get()) s->gameObject()->SetActive(false);

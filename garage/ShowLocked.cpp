@@ -55,11 +55,13 @@ void ShowLocked::ClickPlay() {
         if (!on.empty()) dayNightValue = Helper::ToLower(on.front()->name());
     }
     if (dayNightValue.empty()) return;
-    GamePlayData::dayNight = dayNightValue == "day" ? 0 : 1;
-    GamePlayData::terrain = terrainNumber;
-    GamePlayData::vehicle = Data::selectedVehicle;
-    GamePlayData::mode = isMultiplayer ? 1 : isCareer ? 4 : 0;
-    if (hostMultiplayer) GamePlayData::mode = 2;
+    GamePlayData::current.dayNight = dayNightValue == "day" ? 0 : 1;
+    GamePlayData::current.terrain = terrainNumber;
+    GamePlayData::current.vehicle = Data::current.selectedVehicle;
+    GamePlayData::current.mode = isMultiplayer ? GameMode::PublicRoom
+                                 : isCareer    ? GameMode::Career
+                                               : GameMode::FreeRoam;
+    if (hostMultiplayer) GamePlayData::current.mode = GameMode::HostPrivateRoom;
 
     if (!SaveSystem::IsWorldUnlocked(terrainNumber)) return;
     if (!PlayLoad::HasVehicle()) {
