@@ -18,6 +18,24 @@ struct UiRect {
     engine::Vector2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
 };
 
+// Where a widget's laid-out rectangle is drawn: turned and shifted in the screen's plane,
+// p' = (a x + b y + tx, c x + d y + ty). Widgets turn about their pivots with their parents.
+struct UiTransform {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    bool identity = true;
+
+    // A turn of `radians` counter-clockwise about `origin`.
+    static UiTransform Turn(engine::Vector2 origin, float radians);
+    engine::Vector2 Apply(engine::Vector2 p) const {
+        if (identity) return p;
+        return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty};
+    }
+    // The point of the laid-out plane that lands on `p`.
+    engine::Vector2 Unapply(engine::Vector2 p) const;
+    // This one after `first`.
+    UiTransform After(const UiTransform& first) const;
+};
+
 class UiLayout {
 public:
     // The size the pages are authored for; the window scales it keeping the aspect.
@@ -26,7 +44,9 @@ public:
 
     struct Entry {
         engine::GameObject* object = nullptr;
-        UiRect rect;
+        UiRect rect;           // as laid out, before any turn
+        UiTransform toScreen;  // the turns of the object and its parents
+        bool Covers(engine::Vector2 p) const { return rect.Contains(toScreen.Unapply(p)); }
     };
 
     // Every visible object under an enabled canvas, in drawing order (scene load order, then tree
@@ -36,14 +56,15 @@ public:
     // Reference units to pixels.
     float scale() const { return scale_; }
 
-    // The topmost object under the point that takes pointer events: an image, a control, or a
-    // text inside a control. Null when there is none.
+    // The topmost object under the point (turned widgets as drawn) that takes pointer events: an
+    // image, a control, or a text inside a control. Null when there is none.
     engine::GameObject* Hit(engine::Vector2 point) const;
-    // The object's rectangle as last built; null when it was not visible.
+    // The object's rectangle as last built (before any turn); null when it was not visible.
     const UiRect* RectOf(const engine::GameObject* object) const;
+    const Entry* EntryOf(const engine::GameObject* object) const;
 
 private:
-    void Visit(engine::GameObject* go, const UiRect& parent);
+    void Visit(engine::GameObject* go, const UiRect& parent, const UiTransform& parentTurn);
     std::vector<Entry> entries_;
     float scale_ = 1.0f;
 };
