@@ -175,9 +175,13 @@ def dialogs_call(method):
 # ---------------------------------------------------------------- pages
 
 def main_menu():
-    balance = obj("Balance", children=[
-        text(name, "0", extra=[{"type": "UI_Money", MONEY_TYPE_FIELD: name}])
-        for name in ("Money", "Gold", "XP")])
+    def balance_text(name):
+        """A balance with its caption just above the number."""
+        caption = place(text("Caption", name, size=26),
+                        rect(anchor=(0.5, 1), position=(0, 0), size=(320, 36), pivot=(0.5, 0)))
+        return dict(text(name, "0", extra=[{"type": "UI_Money", MONEY_TYPE_FIELD: name}]),
+                    children=[caption])
+    balance = obj("Balance", children=[balance_text(n) for n in ("Money", "Gold", "XP")])
     vehicle_guard = call(PAGES_PATH + "/MainMenu", "ConditionSceneClick",
                          "SwitchSceneHaveVehicle", PAGE["Workshop"])
     return [
@@ -360,10 +364,18 @@ def dealership_page():
 HUB_PAGES["Dealership"] = dealership_page
 
 
+def floor_slab(width, length):
+    """What draws a floor collider of that size: the vehicles' unit ground slab, scaled."""
+    return obj("Slab", scale=(width, 1, length), components=[
+        {"type": "MeshFilter", "sharedMesh": "Vehicles/Meshes/GroundSlab"},
+        {"type": "MeshRenderer", "sharedMaterials": ["Vehicles/Materials/ground"]}])
+
+
 def showroom_backdrop():
     """The dealership's backdrop: the stage of the shown model and a floor for it to stand on."""
     floor = obj("Floor", position=[0, -0.5, 0],
-                components=[{"type": "BoxCollider", "size": [20, 1, 20]}])
+                components=[{"type": "BoxCollider", "size": [20, 1, 20]}],
+                children=[floor_slab(20, 20)])
     return obj(BACKDROPS[SHOWROOM], position=[0, 0, 0], children=[obj("Stage"), floor])
 
 
@@ -390,7 +402,8 @@ def garage_row():
     """The row's vehicles, the pose of slot 0, the floor they stand on and the catalogue."""
     marker = {"type": "MeshRenderer"}
     floor = obj("Floor", position=[45, -0.5, 0],
-                components=[{"type": "BoxCollider", "size": [120, 1, 40]}])
+                components=[{"type": "BoxCollider", "size": [120, 1, 40]}],
+                children=[floor_slab(120, 40)])
     return obj("GarageRow", children=[
         obj("Vehicles"), obj("SpawningPosition", position=[0, 1, 0], components=[marker]),
         floor, {"prefab": "Vehicles/VehicleScene"}])

@@ -199,29 +199,36 @@ TEST_F(WindowTest, MainMenuShowsItsTitleAndButtonsAndAClickOpensThePage) {
                      ->activeSelf());
 }
 
-TEST_F(WindowTest, VehicleBodyCoversItsProjectedCentreAndTheSkyIsTheCameraColour) {
+// The vehicle scene's stage: the body's hull where its origin projects, lit on the sides the
+// camera sees (a fill reaches what the sun does not), on a drawn ground under the sky.
+TEST_F(WindowTest, VehicleBodyIsLitOnItsDrawnGroundUnderTheSky) {
     engine::SceneManager::LoadScene("Pickup");
     Frames(3);
     engine::Camera* camera = engine::Camera::main();
     ASSERT_NE(camera, nullptr);
     GameObject* body = engine::SceneManager::GetSceneByName("Pickup")->Find("Pickup/body");
     ASSERT_NE(body, nullptr);
-    auto* filter = body->GetComponent<engine::MeshFilter>();
-    ASSERT_TRUE(filter && filter->sharedMesh);
-    const engine::Vector3 centre = camera->WorldToScreenPoint(
-        body->transform()->TransformPoint(filter->sharedMesh->boundsCenter()));
+    // The body's origin lies inside its hull, below the windows.
+    const engine::Vector3 centre = camera->WorldToScreenPoint(body->transform()->position());
     ASSERT_GT(centre.z, 0.0f);
-    int red = 0, all = 0;
-    for (int dy = -12; dy <= 12; dy += 3)
-        for (int dx = -12; dx <= 12; dx += 3) {
+    int red = 0, all = 0, redSum = 0;
+    for (int dy = -8; dy <= 8; dy += 2)
+        for (int dx = -8; dx <= 8; dx += 2) {
             const Pixel p = At(static_cast<int>(centre.x) + dx, static_cast<int>(centre.y) + dy);
             ++all;
+            redSum += p.r;
             // The body colour is a red (#B02A1E), lit and shaded.
             if (p.r > 25 && p.r > 2 * p.g && p.r > 2 * p.b) ++red;
         }
     EXPECT_GE(red, all * 9 / 10) << red << " of " << all;
-    for (auto [x, y] : {std::pair{5, 5}, {kWidth - 5, kHeight - 5}, {5, kHeight - 5}})
-        EXPECT_TRUE(Near(At(x, y), camera->backgroundColor)) << x << "," << y;
+    EXPECT_GT(redSum / all, 80) << "the side facing the camera is lit, not nearly black";
+    for (auto [x, y] : {std::pair{5, kHeight - 5}, {kWidth - 5, kHeight - 5}})
+        EXPECT_TRUE(Near(At(x, y), camera->backgroundColor)) << "sky at " << x << "," << y;
+    for (auto [x, y] : {std::pair{5, 5}, {kWidth - 5, 5}, {kWidth / 2, 5}}) {
+        const Pixel p = At(x, y);
+        EXPECT_FALSE(Near(p, camera->backgroundColor, 20)) << "ground at " << x << "," << y;
+        EXPECT_LT(std::abs(p.r - p.b), 40) << "a grey ground at " << x << "," << y;
+    }
 }
 
 // A flat field seen from straight above under a white sun: each quarter of its 2 x 2 ground grid
@@ -428,6 +435,60 @@ TEST_F(WindowTest, AnAdScreenCoversTheScreenAndItsCloseClosesItWhereItIsDrawn) {
     EXPECT_FALSE(engine::AdNetwork::adShowing());
     EXPECT_EQ(beneathClicks, 0);
     EXPECT_EQ(GameObject::Find("AdScreen"), nullptr);
+}
+
+// A 2 m box before a camera 8 m away under a sun from behind the camera, in the given colour.
+engine::Material* BoxBeforeTheCamera(Color colour) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->vertices = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                      {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+    mesh->triangles = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 4, 7, 0, 7, 3,
+                       1, 2, 6, 1, 6, 5, 3, 7, 6, 3, 6, 2, 0, 1, 5, 0, 5, 4};
+    GameObject* box = GameObject::Create("Box");
+    box->AddComponent<engine::MeshFilter>()->sharedMesh = mesh;
+    auto* renderer = box->AddComponent<engine::MeshRenderer>();
+    auto material = std::make_shared<engine::Material>();
+    material->SetColor(colour);
+    renderer->SetSharedMaterial(material);
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->tag = "MainCamera";
+    eye->transform()->SetPosition({0.0f, 0.0f, -8.0f});
+    eye->AddComponent<engine::Camera>();
+    GameObject* sun = GameObject::Create("Sun");
+    sun->AddComponent<engine::Light>()->type = engine::LightType::Directional;
+    return material.get();
+}
+
+TEST_F(WindowTest, TheDirtTheBuilderSetsIsDrawnAsMudOnTheBody) {
+    engine::Material* paint = BoxBeforeTheCamera({0.2f, 0.4f, 0.9f, 1.0f});
+    Frames(1);
+    const Pixel clean = At(kWidth / 2, kHeight / 2);
+    paint->SetTexture("_DecalTex2", std::make_shared<engine::Texture>());
+    Frames(1);
+    const Pixel dirty = At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(clean.b, clean.r + 60) << "the blue paint";
+    EXPECT_GT(dirty.r, dirty.b) << "mud brown over the blue";
+    paint->SetTexture("_DecalTex2", nullptr);
+    Frames(1);
+    EXPECT_EQ(At(kWidth / 2, kHeight / 2).b, clean.b) << "washed";
+}
+
+TEST_F(WindowTest, ALensFlareGlowsInFrontOfTheBodyAndIsHiddenBehindIt) {
+    BoxBeforeTheCamera({0.1f, 0.1f, 0.1f, 1.0f});
+    engine::Camera* camera = engine::Camera::main();
+    const auto glow = [&](engine::Vector3 at) {
+        GameObject* lamp = GameObject::Create("Lamp");
+        lamp->transform()->SetPosition(at);
+        lamp->AddComponent<engine::LensFlare>()->color = {1.0f, 0.95f, 0.8f, 1.0f};
+        return camera->WorldToScreenPoint(at);
+    };
+    const engine::Vector3 front = glow({-0.5f, 0.0f, -1.02f});  // on the face towards the eye
+    const engine::Vector3 behind = glow({0.5f, 0.0f, 1.02f});   // on the far face
+    Frames(1);
+    const Pixel seen = At(static_cast<int>(front.x), static_cast<int>(front.y));
+    const Pixel hidden = At(static_cast<int>(behind.x), static_cast<int>(behind.y));
+    EXPECT_GT(seen.r, 150) << "the glow of the lamp that faces the eye";
+    EXPECT_LT(hidden.r, 60) << "the body stands between the eye and the other lamp";
 }
 
 TEST(WindowFrontEnd, SizesAreWidthByHeight) {
