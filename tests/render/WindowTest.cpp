@@ -24,6 +24,7 @@
 #include "platform/render.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/vehicle_physics.h"
+#include "vehicle/VehicleBuilder.h"
 
 // SDL's D-Bus connection and Mesa's driver keep allocations to the end of the process; with no
 // symbols for the driver they cannot be suppressed one by one, so the sanitizer build checks
@@ -471,6 +472,22 @@ TEST_F(WindowTest, TheDirtTheBuilderSetsIsDrawnAsMudOnTheBody) {
     paint->SetTexture("_DecalTex2", nullptr);
     Frames(1);
     EXPECT_EQ(At(kWidth / 2, kHeight / 2).b, clean.b) << "washed";
+}
+
+// The shipped Pickup made dirty by its builder, as the mud does: its hull turns mud brown.
+TEST_F(WindowTest, AVehicleItsBuilderMakesDirtyDrawsDirty) {
+    engine::SceneManager::LoadScene("Pickup");
+    Frames(3);
+    GameObject* root = engine::SceneManager::GetSceneByName("Pickup")->Find("Pickup");
+    ASSERT_NE(root, nullptr);
+    const engine::Vector3 hull =
+        engine::Camera::main()->WorldToScreenPoint(root->transform()->Find("body")->position());
+    const Pixel clean = At(static_cast<int>(hull.x), static_cast<int>(hull.y));
+    root->GetComponent<VehicleBuilder>()->MakeCarDirty();
+    Frames(1);
+    const Pixel dirty = At(static_cast<int>(hull.x), static_cast<int>(hull.y));
+    EXPECT_GT(clean.r, 2 * clean.g) << "the red paint";
+    EXPECT_LT(dirty.r, 2 * dirty.g) << "mud brown: " << dirty.r << " " << dirty.g << " " << dirty.b;
 }
 
 TEST_F(WindowTest, ALensFlareGlowsInFrontOfTheBodyAndIsHiddenBehindIt) {
