@@ -333,7 +333,7 @@ TEST_F(WindowTest, ATurnedNeedleDrawsAndIsHitAboutItsPivot) {
     }
 }
 
-TEST_F(WindowTest, HoldingUpInADriveDrivesTheVehicleForward) {
+TEST_F(WindowTest, HoldingUpOrAControllersTriggerInADriveDrivesTheVehicleForward) {
     GameObject* shown = engine::Instantiate(engine::Resources::LoadPrefab("MainVehicles/Pickup"));
     OwnedVehicles::BuyVehicle(0, VehicleType::Truck, "Pickup", shown->GetComponent<DefaultData>(),
                               shown->transform());
@@ -360,6 +360,21 @@ TEST_F(WindowTest, HoldingUpInADriveDrivesTheVehicleForward) {
     EXPECT_GT(end.z - start.z, 1.0f) << "a second of gas takes it on towards the mud";
     EXPECT_GT(vc->forwardSpeed(), 1.0f);
     EXPECT_NEAR(end.x, start.x, 0.5f) << "straight on";
+
+    // A controller's right trigger is the gas too.
+    const auto trigger = [](int value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+        e.caxis.value = static_cast<Sint16>(value);
+        SDL_PushEvent(&e);
+    };
+    const float coasting = vc->forwardSpeed();
+    trigger(30000);
+    Frames(60);
+    trigger(0);
+    Frames(1);
+    EXPECT_GT(vc->forwardSpeed(), coasting + 1.0f) << "a second of the trigger";
 }
 
 TEST_F(WindowTest, AMouseDragOnTheGaragesTouchAreaTurnsTheOrbitCameraAndOneOnAButtonDoesNot) {
