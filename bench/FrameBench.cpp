@@ -21,8 +21,7 @@
 #include "bench/AllocationCount.h"
 #include "bench/BareBulletWorld.h"
 #include "bench/BenchTerrain.h"
-#include "core/DefaultData.h"
-#include "core/GamePlayData.h"
+#include "bench/DriveSetup.h"
 #include "core/Helper.h"
 #include "core/SaveSystem.h"
 #include "driving/VehicleSpawner.h"
@@ -233,16 +232,7 @@ struct DriveWorld : BenchWorld {
     const TerrainCollider* terrain = nullptr;
 
     explicit DriveWorld(int count) {
-        for (int slot = 0; slot < count; ++slot) {  // as the dealership buys them
-            GameObject* shown = Instantiate(Resources::LoadPrefab("MainVehicles/Pickup"));
-            OwnedVehicles::BuyVehicle(0, VehicleType::Truck, "Pickup",
-                                      shown->GetComponent<DefaultData>(), shown->transform());
-            Destroy(shown);
-        }
-        PlayerPrefs::EndFrame();
-        GamePlayData::current.mode = GameMode::FreeRoam;
-        GamePlayData::current.terrain = 0;
-        GamePlayData::current.vehicle = 0;
+        bench_drive::BuyPickupsAndChooseTheFirstWorld(count);
         SceneManager::LoadScene("Game");
         for (int i = 0; i < 600 && !(VehicleSpawner::instance && VehicleSpawner::instance->spawned);
              ++i)

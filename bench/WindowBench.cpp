@@ -1,5 +1,6 @@
-// One drawn frame of the window at 1280 x 720: the Pickup scene, and the garage's main menu, each
-// after its scene has loaded and settled. Times Render alone (the engine frame is not part of
+// One drawn frame of the window at 1280 x 720: the Pickup scene, the garage's main menu and a drive
+// (the player's Pickup on the first terrain, by day, with the drive's interface), each after its
+// scene has loaded and settled. Times Render alone (the engine frame is not part of
 // it): milliseconds a frame, the share spent submitting draws (the rest is waiting for the
 // renderer, glFinish) and heap allocations a frame. Needs a display (Xvfb with Mesa's software
 // renderer in CI).
@@ -10,13 +11,18 @@
 #include <string>
 
 #include "bench/AllocationCount.h"
+#include "bench/DriveSetup.h"
 #include "platform/engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/render.h"
 
 namespace {
 
-void DrawnFrame(benchmark::State& state, const char* scene, int settleFrames) {
+// Before the scene loads: what it needs in the store and the game's state.
+using Prepare = void (*)();
+
+void DrawnFrame(benchmark::State& state, const char* scene, int settleFrames,
+                Prepare prepare = nullptr) {
     using namespace engine;
     if (!render::WindowFrontEnd::DisplayAvailable()) {
         state.SkipWithError("no display");
@@ -35,6 +41,7 @@ void DrawnFrame(benchmark::State& state, const char* scene, int settleFrames) {
         state.SkipWithError(error.c_str());
         return;
     }
+    if (prepare) prepare();
     SceneManager::LoadScene(scene);
     Engine::Steps(settleFrames);
     // The first frames upload meshes and texts; later ones reuse them.
@@ -65,7 +72,14 @@ void BM_DrawMainMenu(benchmark::State& state) {
     DrawnFrame(state, "Splash", 25);
 }
 
+void BM_DrawDrive(benchmark::State& state) {
+    // A Pickup bought as the dealership buys it, driven on the first world by day; the spawner
+    // has placed it and the loading screen has gone after the settling frames.
+    DrawnFrame(state, "Game", 150, [] { bench_drive::BuyPickupsAndChooseTheFirstWorld(1); });
+}
+
 }  // namespace
 
+BENCHMARK(BM_DrawDrive)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_DrawPickup)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_DrawMainMenu)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -54,7 +54,7 @@ TEST_FOLDERS = {
     "engine": "platform",
     "physics": "platform",
     "deform": "platform",
-    "render": "platform",
+    "render": "app",  # the window's tests play the game's own content, as the executable does
     "vehicle_physics": "platform",
     "content": "vehicle",
     "app": "app",

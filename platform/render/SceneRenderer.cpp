@@ -56,7 +56,9 @@ uniform float spotCos[4];
 uniform int textured;
 uniform vec2 texScale;
 uniform vec2 texOffset;
+uniform int dirty;
 out vec4 outColor;
+const vec3 mud = vec3(0.30, 0.22, 0.14);
 void main() {
     vec3 n = normalize(vNormal);
     vec3 view = normalize(cameraPos - vWorld);
@@ -67,11 +69,20 @@ void main() {
         float checker = mod(floor(uv.x * 4.0) + floor(uv.y * 4.0), 2.0);
         base *= mix(0.82, 1.0, checker);
     }
+    if (dirty == 1) {
+        // Splashes of mud, thickest low down, in blotches over the body.
+        float blotch = sin(vLocal.x * 7.0 + vLocal.z * 3.0) * sin(vLocal.z * 5.0 - vLocal.y * 6.0);
+        float low = clamp(1.0 - vLocal.y * 1.2, 0.0, 1.0);
+        base = mix(base, mud, clamp(0.45 + 0.45 * low + 0.3 * blotch, 0.2, 0.95));
+    }
     vec3 l = normalize(-sunDir);
     float diffuse = max(dot(n, l), 0.0);
     vec3 h = normalize(l + view);
     float spec = metallic * pow(max(dot(n, h), 0.0), 48.0);
-    vec3 lit = base * (ambient + sunColor * diffuse) + sunColor * spec;
+    // A fill from the sky round about lights the sides the sun does not reach; faces that look
+    // straight up or down take none.
+    float fill = 0.45 * (1.0 - abs(n.y)) * (1.0 - diffuse);
+    vec3 lit = base * (ambient + sunColor * (diffuse + fill)) + sunColor * spec;
     for (int i = 0; i < spotCount; ++i) {
         vec3 toLight = spotPos[i].xyz - vWorld;
         float d = length(toLight);
@@ -110,6 +121,8 @@ void main() {
 )";
 
 constexpr int kEffectFloats = 9;
+// Metres a lens flare's glow stands out of its lamp towards the eye.
+constexpr float kFlareLift = 0.15f;
 // Position, normal and tint of a vertex.
 constexpr int kMeshFloats = 9;
 
@@ -230,6 +243,7 @@ bool SceneRenderer::Init(std::string& error) {
     uTextured_ = lit_.Uniform("textured");
     uTexScale_ = lit_.Uniform("texScale");
     uTexOffset_ = lit_.Uniform("texOffset");
+    uDirty_ = lit_.Uniform("dirty");
     uFlatViewProj_ = flat_.Uniform("viewProj");
     glGenVertexArrays(1, &effectVao_);
     glGenBuffers(1, &effectVbo_);
@@ -447,8 +461,12 @@ void SceneRenderer::DrawMesh(GameObject* go, const std::shared_ptr<Mesh>& mesh,
         glUniform2f(uTexScale_, s.x, s.y);
         glUniform2f(uTexOffset_, o.x, o.y);
     }
+    // The dirt the builder sets; the uniform is back to clean after the draw.
+    const bool dirty = material && material->GetTexture("_DecalTex2");
+    if (dirty) glUniform1i(uDirty_, 1);
     glBindVertexArray(gpu->vao);
     glDrawArrays(GL_TRIANGLES, 0, gpu->count);
+    if (dirty) glUniform1i(uDirty_, 0);
     ++drawCalls_;
 }
 
@@ -625,15 +643,19 @@ void SceneRenderer::Draw(int width, int height) {
             if (auto* flare = EnabledOn<LensFlare>(go)) {
                 Color c = flare->color;
                 c.a = Mathf::Clamp01(flare->brightness);
-                Billboard(go->transform()->position(), 0.6f + flare->brightness * 0.6f, c);
+                // A little towards the eye, off the lamp's own surface; the depth test hides it
+                // behind the body.
+                const Vector3 p = go->transform()->position();
+                const Vector3 toEye = (cameraPos_ - p).normalized();
+                Billboard(p + toEye * kFlareLift, 0.6f + flare->brightness * 0.6f, c);
             }
             for (auto& child : go->transform()->children())
                 if (!child->isDestroyPending()) self(self, child.get());
         };
         walk(walk, root);
     });
-    glDisable(GL_DEPTH_TEST);
     FlushEffects(true);
+    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 }

@@ -1,10 +1,12 @@
 #pragma once
 // Draws the loaded scenes through the main camera: mesh and skinned mesh renderers with their
 // first material (colour, a specular term for "_Metallic", a tiling pattern where "_MainTex"
-// holds a texture, with its scale and offset), lit by the first directional light, up to four spot
+// holds a texture, with its scale and offset, mud splashes where the dirt decal "_DecalTex2" holds
+// one), lit by the first directional light with a fill from the sky round about, up to four spot
 // lights and the ambient colour; terrains' height fields coloured by their ground texture grid;
 // line renderers as ribbons, playing particle systems as
-// billboards and lens flares as glows. Without a camera only the background is cleared.
+// billboards and lens flares as glows that what stands in front of them hides. Without a camera
+// only the background is cleared.
 
 #include <memory>
 #include <unordered_map>
@@ -73,7 +75,8 @@ private:
     GlProgram lit_, flat_;
     int uModel_ = -1, uViewProj_ = -1, uColor_ = -1, uMetal_ = -1, uCamera_ = -1, uSun_ = -1,
         uSunColor_ = -1, uAmbient_ = -1, uSpotCount_ = -1, uSpotPos_ = -1, uSpotDir_ = -1,
-        uSpotColor_ = -1, uSpotCos_ = -1, uTextured_ = -1, uTexScale_ = -1, uTexOffset_ = -1;
+        uSpotColor_ = -1, uSpotCos_ = -1, uTextured_ = -1, uTexScale_ = -1, uTexOffset_ = -1,
+        uDirty_ = -1;
     int uFlatViewProj_ = -1;
     unsigned effectVao_ = 0, effectVbo_ = 0;
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;

@@ -94,7 +94,7 @@ private:
     double submitMs_ = 0, finishMs_ = 0;
 
     engine::Ref<engine::GameObject> pressedHit_;
-    engine::Vector2 downAt_, lastAt_;
+    engine::Vector2 downAt_, lastAt_, fedAt_;
     bool down_ = false, dragging_ = false, moved_ = false, released_ = false, began_ = false;
     bool stickLeft_ = false, stickRight_ = false, gas_ = false, brake_ = false;
 };

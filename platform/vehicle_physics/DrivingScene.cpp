@@ -42,6 +42,13 @@ void MobileInputManager::ShowSteeringControls() {
     show(steeringWheel.Get(), inputType == MobileInputType::SteeringWheel);
 }
 
+namespace {
+// The keyboard's driving keys (a controller's stick and triggers arrive as the arrows).
+bool KeyHeld(KeyCode a, KeyCode b) {
+    return Input::GetKey(a) || Input::GetKey(b);
+}
+}  // namespace
+
 void MobileInputManager::Update() {
     ShowSteeringControls();
     VehicleController* vc = vehicleController.Get();
@@ -49,7 +56,11 @@ void MobileInputManager::Update() {
         if (VehicleChanger* changer = vehicleChanger.Get()) vc = changer->activeVehicle();
     if (!vc) return;
     auto held = [](const Ref<TouchButton>& b) { return b && b->pressed; };
-    bool gas = held(gasPedal), brake = held(brakePedal);
+    const bool gasKey = KeyHeld(KeyCode::UpArrow, KeyCode::W);
+    const bool brakeKey = KeyHeld(KeyCode::DownArrow, KeyCode::S);
+    const bool leftKey = KeyHeld(KeyCode::LeftArrow, KeyCode::A);
+    const bool rightKey = KeyHeld(KeyCode::RightArrow, KeyCode::D);
+    bool gas = held(gasPedal) || gasKey, brake = held(brakePedal) || brakeKey;
     // The pedals write the throttle only while touched, and once more on release, so a throttle
     // slider can drive it otherwise.
     if (gas || brake) {
@@ -59,10 +70,20 @@ void MobileInputManager::Update() {
         vc->input.vertical = 0.0f;
         pedalsHeld_ = false;
     }
+    // The handbrake key holds it as the panel's switch does, without changing the switch.
+    if (Input::GetKey(KeyCode::Space)) vc->RequestHandbrake(1.0f);
+    const float keys = (rightKey ? 1.0f : 0.0f) - (leftKey ? 1.0f : 0.0f);
+    const float step = steeringSpeed() * Time::deltaTime();
+    // A held steering key steers like the arrows whatever the steering setting.
+    if (leftKey || rightKey) {
+        steering_ = Mathf::MoveTowards(steering_, keys, step);
+        vc->input.steering = steering_;
+        return;
+    }
     switch (inputType) {
         case MobileInputType::Arrows: {
             float target = (held(rightButton) ? 1.0f : 0.0f) - (held(leftButton) ? 1.0f : 0.0f);
-            steering_ = Mathf::MoveTowards(steering_, target, steeringSpeed() * Time::deltaTime());
+            steering_ = Mathf::MoveTowards(steering_, target, step);
             break;
         }
         case MobileInputType::Accelerometer:

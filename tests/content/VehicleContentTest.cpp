@@ -2,6 +2,7 @@
 // catalogue name loads as a model of its kind, and every model builds.
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -208,7 +209,8 @@ TEST_F(VehicleContentTest, EveryModelBuildsFromItsStockConfiguration) {
         EXPECT_NE(b.bodyColorMaterial->name.find("bodycolor"), std::string::npos);
         EXPECT_NE(b.windowsMaterial, nullptr);
         // The glass the cab's view reshades is the glass the builder tints, authored as seen
-        // from outside; the interior camera's spot is within the body's box.
+        // from outside; the interior camera's spot is over the body's box, at most a seated
+        // rider's head above it.
         const auto* fix = root->GetComponent<InteriorCameraWindowsShaderFix>();
         ASSERT_NE(fix, nullptr);
         EXPECT_EQ(fix->windows, b.windowsMaterial);
@@ -221,8 +223,8 @@ TEST_F(VehicleContentTest, EveryModelBuildsFromItsStockConfiguration) {
             root->transform()->Find("body")->gameObject()->GetComponent<engine::BoxCollider>();
         ASSERT_TRUE(spot && box);
         const engine::Vector3 off = spot->localPosition() - box->center;
-        EXPECT_TRUE(std::fabs(off.x) < box->size.x / 2 && std::fabs(off.y) < box->size.y / 2 &&
-                    std::fabs(off.z) < box->size.z / 2);
+        EXPECT_TRUE(std::fabs(off.x) < box->size.x / 2 && off.y > -box->size.y / 2 &&
+                    off.y < box->size.y / 2 + 1.5f && std::fabs(off.z) < box->size.z / 2);
 
         // Categories: exactly one part shown each, every part priced. A part of "Lights" is
         // itself a light and hidden while the lights are off.
@@ -835,6 +837,91 @@ TEST_F(VehicleContentTest, RaysCastTogetherHitExactlyWhatEachHitsAlone) {
         std::string met;
         for (const auto& g : grounds) met += g + " ";
         EXPECT_TRUE(grounds.count("Ter") && grounds.count("Box")) << met;
+    }
+}
+
+// The shown tire of a wheel visual: its renderer and the radius it is drawn at, the farthest
+// of its drawn vertices from the axle (the visual's x axis).
+float DrawnTireRadius(Transform* wheel) {
+    float radius = 0.0f;
+    for (const auto& ref : Helper::GetChildren(wheel, "Tire-", true, false)) {
+        Transform* t = ref.Get();
+        if (!t) continue;
+        auto* skin = t->gameObject()->GetComponent<engine::SkinnedMeshRenderer>();
+        if (!t->gameObject()->activeInHierarchy() || !skin || !skin->sharedMesh()) continue;
+        const engine::Vector3 centre = t->position();
+        const engine::Vector3 axle = t->TransformDirection(engine::Vector3::right()).normalized();
+        for (const engine::Vector3& v : skin->sharedMesh()->vertices) {
+            const engine::Vector3 d = t->TransformPoint(v) - centre;
+            radius = std::max(radius, (d - axle * engine::Vector3::Dot(d, axle)).magnitude());
+        }
+    }
+    return radius;
+}
+
+// Every triangle the vehicle draws, in world space.
+std::vector<std::array<engine::Vector3, 3>> DrawnTriangles(GameObject* root) {
+    std::vector<std::array<engine::Vector3, 3>> out;
+    const auto visit = [&](auto& self, Transform* t) -> void {
+        GameObject* go = t->gameObject();
+        if (!go->activeInHierarchy()) return;
+        std::shared_ptr<engine::Mesh> mesh;
+        if (auto* skin = go->GetComponent<engine::SkinnedMeshRenderer>(); skin && skin->enabled())
+            mesh = skin->sharedMesh();
+        auto* filter = go->GetComponent<engine::MeshFilter>();
+        if (auto* r = go->GetComponent<engine::MeshRenderer>(); r && r->enabled() && filter)
+            mesh = filter->sharedMesh;
+        if (mesh)
+            for (size_t i = 0; i + 2 < mesh->triangles.size(); i += 3)
+                out.push_back({t->TransformPoint(mesh->vertices[mesh->triangles[i]]),
+                               t->TransformPoint(mesh->vertices[mesh->triangles[i + 1]]),
+                               t->TransformPoint(mesh->vertices[mesh->triangles[i + 2]])});
+        for (auto& child : t->children()) self(self, child->transform());
+    };
+    visit(visit, root->transform());
+    return out;
+}
+
+// Where a ray first meets a triangle (Moller and Trumbore); a negative distance for none.
+float RayHit(engine::Vector3 from, engine::Vector3 dir, const std::array<engine::Vector3, 3>& tri) {
+    using engine::Vector3;
+    const Vector3 e1 = tri[1] - tri[0], e2 = tri[2] - tri[0];
+    const Vector3 p = Vector3::Cross(dir, e2);
+    const float det = Vector3::Dot(e1, p);
+    if (std::fabs(det) < 1e-9f) return -1.0f;
+    const Vector3 s = from - tri[0];
+    const float u = Vector3::Dot(s, p) / det;
+    const Vector3 q = Vector3::Cross(s, e1);
+    const float v = Vector3::Dot(dir, q) / det;
+    if (u < 0 || v < 0 || u + v > 1) return -1.0f;
+    return Vector3::Dot(e2, q) / det;
+}
+
+// What the player sees of every model: its spare wheel the size of its road wheels, and from the
+// interior camera's seat a view out ahead and to the driver's side, not the inside of the body.
+TEST_F(VehicleContentTest, EverySpareWheelIsItsRoadWheelsSizeAndTheDriverLooksOutOfTheCab) {
+    for (const Entry& e : Catalogue()) {
+        SCOPED_TRACE(e.scene);
+        GameObject* root = Vehicle(e.scene);
+        ASSERT_NE(root, nullptr);
+        Transform* spare = Builder(root).spareWheel.Get();
+        ASSERT_NE(spare, nullptr);
+        const float road = DrawnTireRadius(root->transform()->Find("Wheels/WheelFL"));
+        ASSERT_GT(road, 0.1f);
+        EXPECT_NEAR(DrawnTireRadius(spare), road, road * 0.1f);
+
+        Transform* eye = root->transform()->Find("body/InteriorCameraSpot");
+        ASSERT_NE(eye, nullptr);
+        const auto triangles = DrawnTriangles(root);
+        for (const engine::Vector3& local : {engine::Vector3::forward(), engine::Vector3::left()}) {
+            const engine::Vector3 dir = eye->TransformDirection(local);
+            float nearest = 1e9f;
+            for (const auto& tri : triangles)
+                if (const float d = RayHit(eye->position(), dir, tri); d > 0.3f)
+                    nearest = std::min(nearest, d);  // past the camera's near plane
+            EXPECT_GT(nearest, 3.0f) << "the view along (" << local.x << ", " << local.z
+                                     << ") is blocked " << nearest << " m from the eye";
+        }
     }
 }
 

@@ -12,11 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "core/DefaultData.h"
+#include "core/GamePlayData.h"
+#include "driving/VehicleSpawner.h"
+#include "garage/OwnedVehicles.h"
+#include "garage/Swivelview.h"
+#include "platform/ads.h"
 #include "platform/engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/vehicle_physics.h"
+#include "vehicle/VehicleBuilder.h"
 
 // SDL's D-Bus connection and Mesa's driver keep allocations to the end of the process; with no
 // symbols for the driver they cannot be suppressed one by one, so the sanitizer build checks
@@ -65,6 +73,7 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             window_->HandleEvents();
+            window_->FeedTouches();
             engine::Engine::Step();
         }
         window_->Render();
@@ -102,16 +111,55 @@ protected:
         static const UiRect none;
         return r ? *r : none;
     }
-    void Click(engine::Vector2 p) {
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
+    static void Mouse(Uint32 type, engine::Vector2 p) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = static_cast<int>(p.x);
+            e.motion.y = static_cast<int>(kHeight - p.y);
+        } else {
             e.button.button = SDL_BUTTON_LEFT;
             e.button.x = static_cast<int>(p.x);
             e.button.y = static_cast<int>(kHeight - p.y);
             e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            SDL_PushEvent(&e);
         }
+        SDL_PushEvent(&e);
+    }
+    void Click(engine::Vector2 p) {
+        Mouse(SDL_MOUSEBUTTONDOWN, p);
+        Mouse(SDL_MOUSEBUTTONUP, p);
+    }
+    // The mouse pressed at `from`, moved by `by` over `frames` frames, and let go.
+    void Drag(engine::Vector2 from, engine::Vector2 by, int frames) {
+        Mouse(SDL_MOUSEBUTTONDOWN, from);
+        Frames(1);
+        for (int i = 1; i <= frames; ++i) {
+            const float f = static_cast<float>(i) / static_cast<float>(frames);
+            Mouse(SDL_MOUSEMOTION, {from.x + by.x * f, from.y + by.y * f});
+            Frames(1);
+        }
+        Mouse(SDL_MOUSEBUTTONUP, {from.x + by.x, from.y + by.y});
+        Frames(1);
+    }
+    static void Key(SDL_Keycode key, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = key;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+    // A store that has seen the first start and declined the rate dialog: the main menu shows
+    // no dialog.
+    void Returning() {
+        engine::PlayerPrefs::SetInt("firstrun", 1);
+        engine::PlayerPrefs::SetInt("first_start_dialog_shown", 1);
+        engine::PlayerPrefs::SetInt("can_show_rate_dialog", 0);
+        engine::PlayerPrefs::EndFrame();
+    }
+    // Red-ish pixels: the needles' colour.
+    bool RedAt(int x, int y) const {
+        const Pixel p = At(x, y);
+        return p.r > 150 && p.g < 90 && p.b < 90;
     }
 
     std::unique_ptr<engine::PreferencesStore> store_;
@@ -152,29 +200,36 @@ TEST_F(WindowTest, MainMenuShowsItsTitleAndButtonsAndAClickOpensThePage) {
                      ->activeSelf());
 }
 
-TEST_F(WindowTest, VehicleBodyCoversItsProjectedCentreAndTheSkyIsTheCameraColour) {
+// The vehicle scene's stage: the body's hull where its origin projects, lit on the sides the
+// camera sees (a fill reaches what the sun does not), on a drawn ground under the sky.
+TEST_F(WindowTest, VehicleBodyIsLitOnItsDrawnGroundUnderTheSky) {
     engine::SceneManager::LoadScene("Pickup");
     Frames(3);
     engine::Camera* camera = engine::Camera::main();
     ASSERT_NE(camera, nullptr);
     GameObject* body = engine::SceneManager::GetSceneByName("Pickup")->Find("Pickup/body");
     ASSERT_NE(body, nullptr);
-    auto* filter = body->GetComponent<engine::MeshFilter>();
-    ASSERT_TRUE(filter && filter->sharedMesh);
-    const engine::Vector3 centre = camera->WorldToScreenPoint(
-        body->transform()->TransformPoint(filter->sharedMesh->boundsCenter()));
+    // The body's origin lies inside its hull, below the windows.
+    const engine::Vector3 centre = camera->WorldToScreenPoint(body->transform()->position());
     ASSERT_GT(centre.z, 0.0f);
-    int red = 0, all = 0;
-    for (int dy = -12; dy <= 12; dy += 3)
-        for (int dx = -12; dx <= 12; dx += 3) {
+    int red = 0, all = 0, redSum = 0;
+    for (int dy = -8; dy <= 8; dy += 2)
+        for (int dx = -8; dx <= 8; dx += 2) {
             const Pixel p = At(static_cast<int>(centre.x) + dx, static_cast<int>(centre.y) + dy);
             ++all;
+            redSum += p.r;
             // The body colour is a red (#B02A1E), lit and shaded.
             if (p.r > 25 && p.r > 2 * p.g && p.r > 2 * p.b) ++red;
         }
     EXPECT_GE(red, all * 9 / 10) << red << " of " << all;
-    for (auto [x, y] : {std::pair{5, 5}, {kWidth - 5, kHeight - 5}, {5, kHeight - 5}})
-        EXPECT_TRUE(Near(At(x, y), camera->backgroundColor)) << x << "," << y;
+    EXPECT_GT(redSum / all, 80) << "the side facing the camera is lit, not nearly black";
+    for (auto [x, y] : {std::pair{5, kHeight - 5}, {kWidth - 5, kHeight - 5}})
+        EXPECT_TRUE(Near(At(x, y), camera->backgroundColor)) << "sky at " << x << "," << y;
+    for (auto [x, y] : {std::pair{5, 5}, {kWidth - 5, 5}, {kWidth / 2, 5}}) {
+        const Pixel p = At(x, y);
+        EXPECT_FALSE(Near(p, camera->backgroundColor, 20)) << "ground at " << x << "," << y;
+        EXPECT_LT(std::abs(p.r - p.b), 40) << "a grey ground at " << x << "," << y;
+    }
 }
 
 // A flat field seen from straight above under a white sun: each quarter of its 2 x 2 ground grid
@@ -244,6 +299,228 @@ TEST_F(WindowTest, SkinnedMeshFollowsItsBlendShapeWeights) {
         EXPECT_EQ(redAt({0, 0, 0}), weight == 0.0f) << weight;
         EXPECT_EQ(redAt({4, 0, 0}), weight == 100.0f) << weight;
     }
+}
+
+// A needle (8 x 70 reference units, its pivot at its foot) turned about its pivot: up when not
+// turned, to the left at 90 degrees (counter-clockwise), to the right at -90; the pointer finds
+// it where it is drawn.
+TEST_F(WindowTest, ATurnedNeedleDrawsAndIsHitAboutItsPivot) {
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::RectTransform>();
+    GameObject* needle = GameObject::Create("Needle", canvas->transform());
+    auto* rect = needle->AddComponent<engine::RectTransform>();
+    rect->sizeDelta = {8, 70};
+    rect->pivot = {0.5f, 0.0f};
+    needle->AddComponent<engine::Image>()->color = {0.9f, 0.1f, 0.1f, 1.0f};
+    const float s = static_cast<float>(kHeight) / 1080.0f;  // 70 units are 46.7 pixels
+    const int cx = kWidth / 2, cy = kHeight / 2, reach = static_cast<int>(55 * s);
+    struct Case {
+        float degrees;
+        int dx, dy;  // where the needle's middle lies from its pivot
+    };
+    for (const Case& c : {Case{0, 0, 1}, Case{90, -1, 0}, Case{-90, 1, 0}, Case{180, 0, -1}}) {
+        needle->transform()->SetLocalEulerAngles({0, 0, c.degrees});
+        Frames(1);
+        for (const Case& other : {Case{0, 0, 1}, Case{0, -1, 0}, Case{0, 1, 0}, Case{0, 0, -1}}) {
+            const int x = cx + other.dx * reach, y = cy + other.dy * reach;
+            const bool here = other.dx == c.dx && other.dy == c.dy;
+            EXPECT_EQ(RedAt(x, y), here)
+                << c.degrees << " degrees at " << other.dx << "," << other.dy;
+            EXPECT_EQ(window_->layout().Hit({x + 0.5f, y + 0.5f}) == needle, here)
+                << c.degrees << " degrees, hit at " << other.dx << "," << other.dy;
+        }
+    }
+}
+
+TEST_F(WindowTest, HoldingUpOrAControllersTriggerInADriveDrivesTheVehicleForward) {
+    GameObject* shown = engine::Instantiate(engine::Resources::LoadPrefab("MainVehicles/Pickup"));
+    OwnedVehicles::BuyVehicle(0, VehicleType::Truck, "Pickup", shown->GetComponent<DefaultData>(),
+                              shown->transform());
+    engine::Destroy(shown);
+    engine::PlayerPrefs::EndFrame();
+    GamePlayData::current.mode = GameMode::FreeRoam;
+    GamePlayData::current.terrain = 0;
+    GamePlayData::current.vehicle = 0;
+    engine::SceneManager::LoadScene("Game");
+    for (int i = 0; i < 600 && !(VehicleSpawner::instance && VehicleSpawner::instance->spawned);
+         ++i)
+        Frames(1);
+    ASSERT_TRUE(VehicleSpawner::instance && VehicleSpawner::instance->spawned);
+    Frames(120);  // settled on the pad
+    auto* vc = VehicleSpawner::instance->vehiclesParent->GetChild(0)
+                   ->GetComponent<engine::VehicleController>();
+    ASSERT_NE(vc, nullptr);
+    const engine::Vector3 start = vc->transform()->position();
+    Key(SDLK_UP, true);
+    Frames(60);
+    Key(SDLK_UP, false);
+    Frames(1);
+    const engine::Vector3 end = vc->transform()->position();
+    EXPECT_GT(end.z - start.z, 1.0f) << "a second of gas takes it on towards the mud";
+    EXPECT_GT(vc->forwardSpeed(), 1.0f);
+    EXPECT_NEAR(end.x, start.x, 0.5f) << "straight on";
+
+    // A controller's right trigger is the gas too.
+    const auto trigger = [](int value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+        e.caxis.value = static_cast<Sint16>(value);
+        SDL_PushEvent(&e);
+    };
+    const float coasting = vc->forwardSpeed();
+    trigger(30000);
+    Frames(60);
+    trigger(0);
+    Frames(1);
+    EXPECT_GT(vc->forwardSpeed(), coasting + 1.0f) << "a second of the trigger";
+}
+
+TEST_F(WindowTest, AMouseDragOnTheGaragesTouchAreaTurnsTheOrbitCameraAndOneOnAButtonDoesNot) {
+    Returning();
+    engine::SceneManager::LoadScene("Splash");
+    Frames(25);
+    Click(RectOf("Canvas/Pages/MainMenu/Garage").center());
+    Frames(62);
+    GameObject* touchArea =
+        engine::SceneManager::GetSceneByName("Garage")->Find("Canvas/TouchArea");
+    ASSERT_NE(touchArea, nullptr);
+    // A spot of the screen where the pointer finds the touch area, not a control of the page.
+    engine::Vector2 spot{-1, -1};
+    for (int y = kHeight / 2; y < kHeight && spot.x < 0; y += 20)
+        for (int x = kWidth / 2; x < kWidth && spot.x < 0; x += 20)
+            if (window_->layout().Hit({x + 0.5f, y + 0.5f}) == touchArea)
+                spot = {static_cast<float>(x), static_cast<float>(y)};
+    ASSERT_GE(spot.x, 0) << "no free spot of the touch area";
+    engine::Transform* camera = engine::Camera::main()->transform();
+    const float yaw = camera->eulerAngles().y;
+    Drag(RectOf("Canvas/Pages/Garage/Back").center(), {100, 0}, 10);
+    Frames(30);
+    EXPECT_NEAR(camera->eulerAngles().y, yaw, 1e-3f) << "a drag that starts on a button";
+    Drag(spot, {100, 0}, 10);
+    Frames(30);
+    // 100 pixels of the window at 0.2 degrees a pixel, with the damping's coast: tens of degrees.
+    EXPECT_GT(std::abs(engine::Mathf::DeltaAngle(yaw, camera->eulerAngles().y)), 10.0f);
+    EXPECT_FALSE(Swivelview::canDrag) << "lifting the finger ends the orbit";
+}
+
+// The test network's interstitial: a full-screen layer over the scene with its message in the
+// middle and its Close button, which a click where it is drawn closes; a click elsewhere on the
+// layer does not reach the button beneath it.
+TEST_F(WindowTest, AnAdScreenCoversTheScreenAndItsCloseClosesItWhereItIsDrawn) {
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::RectTransform>();
+    GameObject* beneath = GameObject::Create("Beneath", canvas->transform());
+    beneath->AddComponent<engine::Image>()->color = Color::white();
+    int beneathClicks = 0;
+    beneath->AddComponent<engine::Button>()->onClick.AddListener([&] { ++beneathClicks; });
+    engine::InterstitialAd ad("unit");
+    int closed = 0;
+    ad.OnAdClosed = [&] { ++closed; };
+    ad.LoadAd(engine::AdRequest{});
+    Frames(static_cast<int>(engine::AdNetwork::kFillDelay * 60) + 5);
+    ASSERT_TRUE(ad.IsLoaded());
+    ad.Show();
+    Frames(1);
+    GameObject* screen = GameObject::Find("AdScreen");
+    ASSERT_NE(screen, nullptr);
+    const Pixel corner = At(3, 3);
+    for (auto [x, y] : {std::pair{kWidth - 3, 3},
+                        {3, kHeight - 3},
+                        {kWidth - 3, kHeight - 3},
+                        {kWidth / 4, kHeight / 4}})
+        EXPECT_TRUE(Near(At(x, y), Color{corner.r / 255.0f, corner.g / 255.0f, corner.b / 255.0f}))
+            << "the dark layer at " << x << "," << y;
+    EXPECT_LT(corner.r + corner.g + corner.b, 90) << "dark, not the white button beneath";
+    const UiRect title = RectOf("AdScreen/Title");
+    const UiRect close = RectOf("AdScreen/Close");
+    EXPECT_NEAR(title.center().x, kWidth / 2.0f, 1.0f);
+    EXPECT_GT(BrightShare(title, true), 0.02) << "the message is drawn in the middle";
+    EXPECT_NEAR(close.center().x, kWidth / 2.0f, 1.0f);
+    EXPECT_LT(close.y + close.h, title.y) << "the button below the message";
+    EXPECT_GT(close.w, 100.0f);
+    Click({8, 8});
+    Frames(1);
+    EXPECT_EQ(beneathClicks, 0);
+    EXPECT_EQ(closed, 0);
+    Click(close.center());
+    Frames(1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(engine::AdNetwork::adShowing());
+    EXPECT_EQ(beneathClicks, 0);
+    EXPECT_EQ(GameObject::Find("AdScreen"), nullptr);
+}
+
+// A 2 m box before a camera 8 m away under a sun from behind the camera, in the given colour.
+engine::Material* BoxBeforeTheCamera(Color colour) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->vertices = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                      {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+    mesh->triangles = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 4, 7, 0, 7, 3,
+                       1, 2, 6, 1, 6, 5, 3, 7, 6, 3, 6, 2, 0, 1, 5, 0, 5, 4};
+    GameObject* box = GameObject::Create("Box");
+    box->AddComponent<engine::MeshFilter>()->sharedMesh = mesh;
+    auto* renderer = box->AddComponent<engine::MeshRenderer>();
+    auto material = std::make_shared<engine::Material>();
+    material->SetColor(colour);
+    renderer->SetSharedMaterial(material);
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->tag = "MainCamera";
+    eye->transform()->SetPosition({0.0f, 0.0f, -8.0f});
+    eye->AddComponent<engine::Camera>();
+    GameObject* sun = GameObject::Create("Sun");
+    sun->AddComponent<engine::Light>()->type = engine::LightType::Directional;
+    return material.get();
+}
+
+TEST_F(WindowTest, TheDirtTheBuilderSetsIsDrawnAsMudOnTheBody) {
+    engine::Material* paint = BoxBeforeTheCamera({0.2f, 0.4f, 0.9f, 1.0f});
+    Frames(1);
+    const Pixel clean = At(kWidth / 2, kHeight / 2);
+    paint->SetTexture("_DecalTex2", std::make_shared<engine::Texture>());
+    Frames(1);
+    const Pixel dirty = At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(clean.b, clean.r + 60) << "the blue paint";
+    EXPECT_GT(dirty.r, dirty.b) << "mud brown over the blue";
+    paint->SetTexture("_DecalTex2", nullptr);
+    Frames(1);
+    EXPECT_EQ(At(kWidth / 2, kHeight / 2).b, clean.b) << "washed";
+}
+
+// The shipped Pickup made dirty by its builder, as the mud does: its hull turns mud brown.
+TEST_F(WindowTest, AVehicleItsBuilderMakesDirtyDrawsDirty) {
+    engine::SceneManager::LoadScene("Pickup");
+    Frames(3);
+    GameObject* root = engine::SceneManager::GetSceneByName("Pickup")->Find("Pickup");
+    ASSERT_NE(root, nullptr);
+    const engine::Vector3 hull =
+        engine::Camera::main()->WorldToScreenPoint(root->transform()->Find("body")->position());
+    const Pixel clean = At(static_cast<int>(hull.x), static_cast<int>(hull.y));
+    root->GetComponent<VehicleBuilder>()->MakeCarDirty();
+    Frames(1);
+    const Pixel dirty = At(static_cast<int>(hull.x), static_cast<int>(hull.y));
+    EXPECT_GT(clean.r, 2 * clean.g) << "the red paint";
+    EXPECT_LT(dirty.r, 2 * dirty.g) << "mud brown: " << dirty.r << " " << dirty.g << " " << dirty.b;
+}
+
+TEST_F(WindowTest, ALensFlareGlowsInFrontOfTheBodyAndIsHiddenBehindIt) {
+    BoxBeforeTheCamera({0.1f, 0.1f, 0.1f, 1.0f});
+    engine::Camera* camera = engine::Camera::main();
+    const auto glow = [&](engine::Vector3 at) {
+        GameObject* lamp = GameObject::Create("Lamp");
+        lamp->transform()->SetPosition(at);
+        lamp->AddComponent<engine::LensFlare>()->color = {1.0f, 0.95f, 0.8f, 1.0f};
+        return camera->WorldToScreenPoint(at);
+    };
+    const engine::Vector3 front = glow({-0.5f, 0.0f, -1.02f});  // on the face towards the eye
+    const engine::Vector3 behind = glow({0.5f, 0.0f, 1.02f});   // on the far face
+    Frames(1);
+    const Pixel seen = At(static_cast<int>(front.x), static_cast<int>(front.y));
+    const Pixel hidden = At(static_cast<int>(behind.x), static_cast<int>(behind.y));
+    EXPECT_GT(seen.r, 150) << "the glow of the lamp that faces the eye";
+    EXPECT_LT(hidden.r, 60) << "the body stands between the eye and the other lamp";
 }
 
 TEST(WindowFrontEnd, SizesAreWidthByHeight) {
