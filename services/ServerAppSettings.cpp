@@ -25,7 +25,9 @@ void ServerAppSettings::ParseData(const std::string&) {
 }
 
 std::string ServerAppSettings::PingPath(const std::string& identifier, const std::string& v) {
-    return "/ios/app.php?id=" + identifier + "&v=" + v + "&os=android";
+    using engine::WebRequest;
+    return "/ios/app.php?id=" + WebRequest::EscapeURL(identifier) +
+           "&v=" + WebRequest::EscapeURL(v) + "&os=android";
 }
 
 engine::Coroutine ServerAppSettings::Ping() {

@@ -23,7 +23,7 @@ public:
     void Start() override;
     void ParseData(const std::string& data);
 
-    // "/ios/app.php?id=<identifier>&v=<version>&os=android"
+    // "/ios/app.php?id=<identifier>&v=<version>&os=android", the two values percent-encoded.
     static std::string PingPath(const std::string& identifier, const std::string& version);
 
 private:

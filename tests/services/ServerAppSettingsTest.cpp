@@ -28,6 +28,9 @@ TEST_F(ServerAppSettingsTest, ThePingCarriesTheIdentifierAndVersionInItsQuery) {
     const Case cases[] = {
         {nullptr, nullptr, "/ios/app.php?id=com.zelvo.tundrak&v=1&os=android"},
         {"com.example.rally", "105", "/ios/app.php?id=com.example.rally&v=105&os=android"},
+        // Query characters in either value stay inside it.
+        {"1#x", "2&os=ios", "/ios/app.php?id=1%23x&v=2%26os%3Dios&os=android"},
+        {"a&v=9", "1?%", "/ios/app.php?id=a%26v%3D9&v=1%3F%25&os=android"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
