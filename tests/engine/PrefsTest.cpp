@@ -19,7 +19,6 @@
 #include <limits>
 #include <optional>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <variant>
 
@@ -374,6 +373,13 @@ TEST(PreferencesStore, InvalidFileIsRefusedByNameAndLeftAsItWas) {
     }
 }
 
+// `text` inside an SQL string literal: each quote doubled.
+std::string Quoted(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out;
+}
+
 // A store whose prefs table was redefined in place (a schema-writing tool's work): the CHECK
 // clause cut short, calling what does not exist, naming another column, holding a query, or
 // leaving out a kind. Each is refused before anything is written, as damaged.
@@ -396,8 +402,7 @@ TEST(PreferencesStore, AStoreWithAnEditedTableDefinitionIsRefusedUntouchedAsDama
         RawDb(path).Run(std::string("PRAGMA writable_schema=ON;"
                                     "UPDATE sqlite_master SET sql = 'CREATE TABLE prefs(key TEXT "
                                     "PRIMARY KEY, kind TEXT ") +
-                        std::regex_replace(check, std::regex("'"), "''") +
-                        ", value)' WHERE name = 'prefs'");
+                        Quoted(check) + ", value)' WHERE name = 'prefs'");
         const std::string before = ReadBytes(path);
         try {
             PreferencesStore::OpenFile(path);
