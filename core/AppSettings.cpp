@@ -100,7 +100,8 @@ bool CheckServer(std::string& address, std::string& error) {
         rest.find_first_of("?#") != std::string::npos ||
         !IsAuthority(rest.substr(0, rest.find('/')))) {
         error = "the server address '" + address +
-                "' is not an http:// or https:// address with a host";
+                "' is not an http:// or https:// address with a host, an optional port from 1 to "
+                "65535 and no user name";
         return false;
     }
     return true;
