@@ -37,6 +37,7 @@ engine::Coroutine ServerAppSettings::Ping() {
     // or is stopped with its component.
     const auto request = engine::WebRequest::Get(
         AppSettings::ServerURL(PingPath(AppSettings::applicationIdentifier(), version)));
+    request->SetMaxResponseBytes(kMaxReplyBytes);
     request->SendWebRequest();
     float timer = 0;
     bool failed = false;

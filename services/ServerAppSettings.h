@@ -3,6 +3,7 @@
 // once per run of the process. A ping that fails is sent again at the next start; one that is
 // answered or given up after its time-out is not.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,8 @@ public:
     std::string version;
     // Seconds of game time a ping may take.
     float timeOut = 5;
+    // The reply is not read; a longer one than this fails the ping like any error.
+    static constexpr std::size_t kMaxReplyBytes = 4096;
 
     void Start() override;
     void ParseData(const std::string& data);

@@ -85,6 +85,13 @@ TEST_F(ServerAppSettingsTest, AFailedPingIsSentAgainAtTheNextStart) {
         EXPECT_EQ(server.targets().size(), before + 1);
         EXPECT_FALSE(ServerAppSettings::firstRun);
     }
+    // A reply longer than a ping's answer can be, up to just under the network's cap, fails it.
+    Engine::Reset();
+    UseServer(server.base());
+    server.Answer(kPing, 200, std::string(WebRequest::kMaxResponseBytes - 64, 'x'));
+    StartPing();
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(ServerAppSettings::firstRun);
 }
 
 // Counted in game time (scaled), however little real time the frames take.
