@@ -107,7 +107,8 @@ void LevelInterface::HideCrate() {
 }
 
 void LevelInterface::ShowCareerCompleted() {
-    if (careerCompleted && careerCompleted->activeSelf()) return;
+    // A level is won once per drive, however often its completion is reported.
+    if (isLevelCompleted || (careerCompleted && careerCompleted->activeSelf())) return;
     isLevelCompleted = true;
     moneyWon = rewards.tier1.money;
     if (careerMoneyWon) careerMoneyWon->text = std::to_string(moneyWon);

@@ -48,7 +48,7 @@ PLATFORM_USES = {
 }
 # Tests and benchmarks that drive the whole game.
 EVERYTHING = set(USES) | {"app", "tests"}
-TOP_LEVEL = {"app": EVERYTHING, "bench": EVERYTHING}
+TOP_LEVEL = {"app": EVERYTHING, "bench": EVERYTHING, "fuzz": EVERYTHING}
 # tests/<folder> mirrors the game; these test folders exercise the platform's parts.
 TEST_FOLDERS = {
     "engine": "platform",

@@ -47,9 +47,12 @@ struct State {
     std::vector<std::string> videosShown;
 };
 
+// Made on first use and never destroyed: interstitials kept by objects of the world are
+// destroyed in static destruction when a program ends without the engine's reset, and each
+// still finds the state, whichever of the two was made first.
 State& Network() {
-    static State state;
-    return state;
+    static State* const state = new State;
+    return *state;
 }
 
 // Outlives engine resets, so an ad made before one is never mistaken for a later one.

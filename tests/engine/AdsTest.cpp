@@ -12,6 +12,7 @@
 #include "platform/ads.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Reflection.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace {
@@ -173,3 +174,31 @@ TEST_F(AdsTest, AVideoThatIsNotReadyFailsAtOnce) {
 }
 
 }  // namespace
+
+// A component that keeps an interstitial, as the game's ads object does.
+class KeepsAnAd : public Behaviour {
+public:
+    void Awake() override {
+        ad = std::make_unique<InterstitialAd>("unit");
+        ad->LoadAd(AdRequest{});
+    }
+    std::unique_ptr<InterstitialAd> ad;
+};
+ENGINE_REFLECT(KeepsAnAd, Behaviour) {}
+
+// A program on the engine that ends without the engine's reset: the world's objects, and the
+// interstitial one of them keeps, are destroyed in static destruction, after the ads layer's
+// own state was made. The program ends cleanly. (Run in a fresh process of its own, so the
+// order in which the statics were made is that of such a program.)
+TEST(AdsAtExit, AnInterstitialStillKeptWhenTheProgramEndsIsDestroyedSafely) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            GameObject* owner = GameObject::Create("Ads");
+            owner->AddComponent<KeepsAnAd>();
+            DontDestroyOnLoad(owner);
+            Engine::Step();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
