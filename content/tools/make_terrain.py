@@ -69,7 +69,10 @@ LANE_X = 20.0
 MARKER_Z = 14.0
 CHECKPOINT_Z = [70.0, 44.0, 24.0]
 CRATE_Z = [30.0, 36.0, 50.0, 56.0, 62.0, 66.0]
-COURSE_SPEED = 4.0  # metres per second
+# Metres of the course (between its gates) per second of the first limit: a clean run of a stock
+# truck out past the first gate and back in reverse takes 12.5 to 15 s, under the first limit
+# of the 46 m course (15.3 s); the second is half as long again.
+COURSE_SPEED = 3.0
 MARKER_BOX = (8.0, 4.0, 10.0)
 GATE = (8.0, 4.0, 1.0)  # the checkpoint's trigger: across the lane, and a metre deep
 CRATE = 1.0
