@@ -352,30 +352,28 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
         if (aw.left) aw.left->driveTorque = aw.torque * share;
         if (aw.right) aw.right->driveTorque = aw.torque * share;
     }
-    // The driven shaft's spin in the gear's direction, as the engine sees it: now, or with
-    // `share` of this step's drive added.
-    auto shaftSpin = [&](float share) {
-        float sum = 0.0f, weight = 0.0f;
-        for (const AxleWork& aw : axles) {
-            if (!(aw.left || aw.right) || aw.axle->powerCoefficient <= 0.0f) continue;
-            float speed = 0.0f, count = 0.0f;
-            for (const WheelWork* k : {aw.left, aw.right})
-                if (k) {
-                    speed += k->w->omega_ + share * k->driveTorque * dt * k->invInertia;
-                    ++count;
-                }
-            sum += speed / count * aw.axle->powerCoefficient;
-            weight += aw.axle->powerCoefficient;
-        }
-        return weight > 0.0f ? std::copysign(1.0f, ratio) * sum / weight : 0.0f;
-    };
     const float shaftLimit =
         ratio != 0.0f ? vc.engine.maxRpm / kRadPerSecToRpm / std::fabs(ratio) : 0.0f;
     // The limiter: no more drive than would spin the driven wheels, were they free, to the
     // engine's limit, so wheels leaving the ground do not rev it past it within the step.
     if (ratio != 0.0f && totalTorque != 0.0f) {
+        auto shaft = [&](float share) {
+            float sum = 0.0f, weight = 0.0f;
+            for (const AxleWork& aw : axles) {
+                if (!(aw.left || aw.right) || aw.axle->powerCoefficient <= 0.0f) continue;
+                float speed = 0.0f, count = 0.0f;
+                for (const WheelWork* k : {aw.left, aw.right})
+                    if (k) {
+                        speed += k->w->omega_ + share * k->driveTorque * dt * k->invInertia;
+                        ++count;
+                    }
+                sum += speed / count * aw.axle->powerCoefficient;
+                weight += aw.axle->powerCoefficient;
+            }
+            return weight > 0.0f ? std::copysign(1.0f, ratio) * sum / weight : 0.0f;
+        };
         const float limit = shaftLimit;
-        const float now = shaftSpin(0.0f), free = shaftSpin(1.0f);
+        const float now = shaft(0.0f), free = shaft(1.0f);
         if (free > limit && free > now) {
             const float share = Clamp((limit - now) / (free - now), 0.0f, 1.0f);
             for (WheelWork& k : work) k.driveTorque *= share;
