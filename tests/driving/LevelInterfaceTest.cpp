@@ -253,6 +253,17 @@ TEST_F(LevelInterfaceTest, CratesShowAndPayEachAndOKEmptiesThePanel) {
     EXPECT_EQ(screen->crateXP, 0);
 }
 
+// The panels' video buttons, as plain functions (the sanitizer build warns on member pointers).
+void DoubleCrate(LevelInterface& screen) {
+    screen.ClickDoubleMoneyCrate();
+}
+void DoubleCompletion(LevelInterface& screen) {
+    screen.ClickDoubleMoneyLevel();
+}
+void FreeMoney(LevelInterface& screen) {
+    screen.ClickGratisMoney();
+}
+
 class LevelVideoTest : public LevelInterfaceTest {
 protected:
     void SetUp() override {
@@ -261,11 +272,12 @@ protected:
         ads = engine::GameObject::Create("Ads")->AddComponent<RewardedVideoAds>();
         engine::Engine::Step();
     }
+    using Tap = void (*)(LevelInterface&);
     // Taps `click` on the screen with a video ready (or not) and watches it to the end.
-    int Watch(void (LevelInterface::*click)(), bool ready = true) {
+    int Watch(Tap click, bool ready = true) {
         engine::AdNetwork::SetReady(RewardedVideoAds::kPlacement, ready);
         const int before = SaveSystem::GetCurrentMoney();
-        (screen->*click)();
+        click(*screen);
         if (engine::AdNetwork::videoShowing())
             engine::AdNetwork::EndVideo(engine::ShowResult::Finished);
         return SaveSystem::GetCurrentMoney() - before;
@@ -284,13 +296,13 @@ TEST_F(LevelVideoTest, AFinishedVideoShowsOnItsOwnPanelTheTotalThatPanelPaid) {
     screen->ShowCrate();
     const struct {
         const char* what;
-        void (LevelInterface::*click)();
+        Tap click;
         int paid;
         const char *crate, *completed;
     } steps[] = {
-        {"crate doubled", &LevelInterface::ClickDoubleMoneyCrate, 900, "1800", "3000"},
-        {"free money", &LevelInterface::ClickGratisMoney, 150, "1800", "3150"},
-        {"completion doubled", &LevelInterface::ClickDoubleMoneyLevel, 3000, "1800", "6150"},
+        {"crate doubled", DoubleCrate, 900, "1800", "3000"},
+        {"free money", FreeMoney, 150, "1800", "3150"},
+        {"completion doubled", DoubleCompletion, 3000, "1800", "6150"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
@@ -301,7 +313,7 @@ TEST_F(LevelVideoTest, AFinishedVideoShowsOnItsOwnPanelTheTotalThatPanelPaid) {
     // Not listening while disabled.
     screen->ShowCrate();
     screen->gameObject()->SetActive(false);
-    EXPECT_EQ(Watch(&LevelInterface::ClickDoubleMoneyCrate), 900);
+    EXPECT_EQ(Watch(DoubleCrate), 900);
     EXPECT_EQ(Text(screen->crateMoneyText), "900");
 }
 
@@ -310,7 +322,7 @@ TEST_F(LevelVideoTest, ACareerLevelsDoubledMoneyShowsTwiceWhatItPaid) {
     screen->careerCompleted->SetActive(false);  // as the drive's data has it
     screen->ShowCareerCompleted();
     EXPECT_EQ(Text(screen->careerMoneyWon), "1000");
-    EXPECT_EQ(Watch(&LevelInterface::ClickDoubleMoneyLevel), 1000);
+    EXPECT_EQ(Watch(DoubleCompletion), 1000);
     EXPECT_EQ(Text(screen->careerMoneyWon), "2000");
 }
 
@@ -323,12 +335,12 @@ TEST_F(LevelVideoTest, ADoubleMoneyTapWithoutAVideoSaysSoAndKeepsTheButton) {
     screen->ShowCrate();
     engine::GameObject* button = engine::GameObject::Create("DoubleMoney");
     auto* hide = button->AddComponent<HideDoubleMoneyButton>();
-    EXPECT_EQ(Watch(&LevelInterface::ClickDoubleMoneyCrate, false), 0);
+    EXPECT_EQ(Watch(DoubleCrate, false), 0);
     hide->Hide();
     EXPECT_TRUE(button->activeSelf());
     EXPECT_EQ(DriveTest::Shown(toast), RewardedVideoAds::kNoVideoMessage);
     EXPECT_EQ(Text(screen->crateMoneyText), "900");
-    EXPECT_EQ(Watch(&LevelInterface::ClickDoubleMoneyCrate), 900);
+    EXPECT_EQ(Watch(DoubleCrate), 900);
     hide->Hide();
     EXPECT_FALSE(button->activeSelf());
     EXPECT_EQ(Text(screen->crateMoneyText), "1800");
