@@ -172,9 +172,10 @@ void World::CompleteLoads() {
         scene->loaded_ = true;
         if (!activeScene || load.mode == LoadSceneMode::Single) {
             // Only the active scene's data sets the sky and ambient light: a scene loaded
-            // alongside leaves the ones its host (or the game's code) chose.
+            // alongside leaves the ones its host (or the game's code) chose. What the data
+            // leaves out starts from the defaults, not from what the scene before chose.
             activeScene = scene;
-            settings.Apply();
+            settings.ApplyOverDefaults();
         }
         MarkDirty();
         for (auto& root : scene->roots_) root->RefreshActiveInHierarchy(true);

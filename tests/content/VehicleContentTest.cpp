@@ -76,6 +76,25 @@ class VehicleContentTest : public ContentTest {
 protected:
     // Every entry of the catalogue that the vehicle scenes carry, read from the first vehicle
     // scene of the build list.
+    // The model's scene on the 0.02 s step, its ground replaced by flat ground kilometres long,
+    // settled for two seconds: its vehicle, or null.
+    static GameObject* OnFlatGround(const std::string& model) {
+        Engine::Reset();
+        Engine::SetClock(std::make_unique<engine::VirtualClock>(0.02));
+        engine::Scene* scene = Load(model, 0);
+        GameObject* root = scene ? scene->Find(model) : nullptr;
+        if (!root) return nullptr;
+        if (GameObject* ground = scene->Find("Stage/Ground")) engine::Destroy(ground);
+        auto data = std::make_shared<engine::TerrainData>();
+        data->heightmapResolution = 33;
+        data->size = {4000, 20, 4000};
+        data->heights.assign(33 * 33, 0.0f);
+        GameObject* flat = GameObject::Create("Flat");
+        flat->transform()->SetPosition({-2000, 0, -1900});
+        flat->AddComponent<engine::TerrainCollider>()->terrainData = data;
+        for (int i = 0; i < 100; ++i) Engine::Step();
+        return root;
+    }
     static std::vector<Entry> Catalogue() {
         const Names build = BuildList();
         std::vector<Entry> out;
@@ -340,23 +359,10 @@ TEST_F(VehicleContentTest, EveryModelSettlesOnTheGroundOfItsSceneAndDrivesOff) {
 TEST_F(VehicleContentTest, EveryModelKeepsMovingAtSpeedAndWithinItsRevLimit) {
     for (const Entry& e : Catalogue()) {
         SCOPED_TRACE(e.scene);
-        Engine::Reset();
-        Engine::SetClock(std::make_unique<engine::VirtualClock>(0.02));
-        engine::Scene* scene = Load(e.scene, 0);
-        ASSERT_NE(scene, nullptr);
-        GameObject* root = scene->Find(e.scene);
+        GameObject* root = OnFlatGround(e.scene);
         ASSERT_NE(root, nullptr);
-        if (GameObject* ground = scene->Find("Stage/Ground")) engine::Destroy(ground);
-        auto data = std::make_shared<engine::TerrainData>();
-        data->heightmapResolution = 33;
-        data->size = {4000, 20, 4000};
-        data->heights.assign(33 * 33, 0.0f);
-        GameObject* flat = GameObject::Create("Flat");
-        flat->transform()->SetPosition({-2000, 0, -1900});
-        flat->AddComponent<engine::TerrainCollider>()->terrainData = data;
         auto* vc = root->GetComponent<VehicleController>();
         ASSERT_NE(vc, nullptr);
-        for (int i = 0; i < 100; ++i) Engine::Step();
 
         vc->input.vertical = 1;
         float highest = 0;
@@ -371,6 +377,34 @@ TEST_F(VehicleContentTest, EveryModelKeepsMovingAtSpeedAndWithinItsRevLimit) {
         }
         EXPECT_GT(vc->forwardSpeed(), 20.0f);
         EXPECT_LE(highest, 1.05f * vc->engine.maxRpm);
+        EXPECT_GT(root->transform()->up().y, 0.95f);
+    }
+    Engine::SetClock(std::make_unique<engine::VirtualClock>());
+}
+
+// A lane change at 12 m/s on flat ground, tapped on the arrows as a player does (full steering
+// one way for a second, then the other, the steering moving at 4 a second): no model rolls,
+// none leans past 30 degrees, and each ends on its wheels.
+TEST_F(VehicleContentTest, NoModelRollsInALaneChangeAt12MetresASecond) {
+    for (const Entry& e : Catalogue()) {
+        SCOPED_TRACE(e.scene);
+        GameObject* root = OnFlatGround(e.scene);
+        ASSERT_NE(root, nullptr);
+        auto* vc = root->GetComponent<VehicleController>();
+        ASSERT_NE(vc, nullptr);
+        vc->speedLimiter = 12.0f;
+        vc->input.vertical = 1;
+        for (int i = 0; i < 3000 && vc->forwardSpeed() < 11.8f; ++i) Engine::Step();
+        ASSERT_GT(vc->forwardSpeed(), 11.5f);
+        float most = 0;
+        for (int i = 0; i < 250; ++i) {
+            const float target = i < 50 ? 1.0f : i < 100 ? -1.0f : 0.0f;
+            vc->input.steering = engine::Mathf::MoveTowards(vc->input.steering, target, 0.08f);
+            Engine::Step();
+            const float up = std::clamp(root->transform()->up().y, -1.0f, 1.0f);
+            most = std::max(most, std::acos(up) * engine::Mathf::Rad2Deg);
+        }
+        EXPECT_LT(most, 30.0f);
         EXPECT_GT(root->transform()->up().y, 0.95f);
     }
     Engine::SetClock(std::make_unique<engine::VirtualClock>());
