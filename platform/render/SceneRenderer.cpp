@@ -3,7 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
-#include <tuple>
 
 #include "platform/engine/Mesh.h"
 #include "platform/engine/Render.h"
@@ -26,7 +25,7 @@ uniform mat4 viewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
-out vec3 vTint;
+flat out vec3 vTint;
 void main() {
     vTint = tint;
     vec4 world = model * vec4(position, 1.0);
@@ -41,7 +40,7 @@ const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
-in vec3 vTint;
+flat in vec3 vTint;
 uniform vec4 color;
 uniform float metallic;
 uniform vec3 cameraPos;
@@ -112,17 +111,6 @@ void main() {
 constexpr int kEffectFloats = 9;
 // Position, normal and tint of a vertex.
 constexpr int kMeshFloats = 9;
-
-// The colours of ground texture indices (grass, dirt, rock, mud, sand, snow, gravel, moss);
-// cells without one are grey.
-constexpr Color kGroundColors[] = {
-    {0.33f, 0.52f, 0.22f}, {0.50f, 0.38f, 0.25f}, {0.52f, 0.52f, 0.50f}, {0.30f, 0.22f, 0.14f},
-    {0.80f, 0.72f, 0.50f}, {0.92f, 0.93f, 0.95f}, {0.62f, 0.58f, 0.52f}, {0.25f, 0.40f, 0.20f}};
-
-Color GroundColor(int index) {
-    constexpr int n = sizeof kGroundColors / sizeof kGroundColors[0];
-    return index < 0 ? Color::gray() : kGroundColors[index % n];
-}
 
 void Corner(std::vector<float>& out, Vector3 p, Vector3 n, Color c) {
     out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b});
@@ -202,7 +190,6 @@ SceneRenderer::~SceneRenderer() {
         }
     };
     release(meshes_);
-    release(terrains_);
     for (auto& [key, shaped] : shaped_) {
         glDeleteBuffers(1, &shaped.gpu.vbo);
         glDeleteVertexArrays(1, &shaped.gpu.vao);
@@ -346,54 +333,17 @@ void SceneRenderer::BuildTriangles(const std::vector<Vector3>& v, const std::vec
     }
 }
 
-const SceneRenderer::GpuMesh* SceneRenderer::UploadTerrain(
-    const std::shared_ptr<TerrainData>& data) {
-    return Cached(terrains_, data, data->heights.size(), data->textureIndices.size(),
-                  [&] { BuildTerrain(*data); });
-}
-
-// Two triangles a height cell, coloured by the ground texture under the cell's centre.
-void SceneRenderer::BuildTerrain(const TerrainData& terrain) {
-    const TerrainData* data = &terrain;
-    const int res = data->heightmapResolution;
-    if (res >= 2 && data->heights.size() == static_cast<size_t>(res) * static_cast<size_t>(res)) {
-        const float dx = data->size.x / static_cast<float>(res - 1);
-        const float dz = data->size.z / static_cast<float>(res - 1);
-        auto at = [&](int x, int z) {
-            return Vector3{static_cast<float>(x) * dx,
-                           data->heights[static_cast<size_t>(z) * res + x] * data->size.y,
-                           static_cast<float>(z) * dz};
-        };
-        for (int z = 0; z + 1 < res; ++z)
-            for (int x = 0; x + 1 < res; ++x) {
-                const Color c = GroundColor(data->GetTextureIndex(
-                    (static_cast<float>(x) + 0.5f) * dx, (static_cast<float>(z) + 0.5f) * dz));
-                const Vector3 p00 = at(x, z), p10 = at(x + 1, z), p01 = at(x, z + 1),
-                              p11 = at(x + 1, z + 1);
-                for (const auto& [a, b, d] : {std::tuple{p00, p01, p11}, {p00, p11, p10}}) {
-                    const Vector3 n = Vector3::Cross(b - a, d - a).normalized();
-                    Corner(scratch_, a, n, c);
-                    Corner(scratch_, b, n, c);
-                    Corner(scratch_, d, n, c);
-                }
-            }
-    }
-}
-
 void SceneRenderer::DrawTerrain(GameObject* go, const std::shared_ptr<TerrainData>& data) {
     if (!data) return;
-    const GpuMesh* gpu = UploadTerrain(data);
-    if (!gpu->count) return;
     float model[16];
     // The field lies along the world axes from its object's corner, as it collides.
-    Trs(go->transform()->position(), Quaternion::identity(), Vector3::one(), model);
+    const Vector3 corner = go->transform()->position();
+    Trs(corner, Quaternion::identity(), Vector3::one(), model);
     glUniformMatrix4fv(uModel_, 1, GL_FALSE, model);
     glUniform4f(uColor_, 1, 1, 1, 1);
     glUniform1f(uMetal_, 0.0f);
     glUniform1i(uTextured_, 0);
-    glBindVertexArray(gpu->vao);
-    glDrawArrays(GL_TRIANGLES, 0, gpu->count);
-    ++drawCalls_;
+    drawCalls_ += terrain_.Draw(data, corner, viewProj_, cameraPos_);
 }
 
 void SceneRenderer::GatherLights(GameObject* go) {
@@ -450,6 +400,7 @@ void SceneRenderer::DrawMesh(GameObject* go, const std::shared_ptr<Mesh>& mesh,
     glBindVertexArray(gpu->vao);
     glDrawArrays(GL_TRIANGLES, 0, gpu->count);
     ++drawCalls_;
+    triangles_ += gpu->count / 3;
 }
 
 void SceneRenderer::DrawObjects(GameObject* go) {
@@ -541,6 +492,8 @@ void SceneRenderer::FlushEffects(bool additive) {
 
 void SceneRenderer::Draw(int width, int height) {
     drawCalls_ = 0;
+    triangles_ = 0;
+    terrain_.BeginFrame();
     // Shapes of renderers unseen for a while go, so removed vehicles leave nothing behind.
     constexpr int kShapeLifetime = 600;
     if (++frame_ % kShapeLifetime == 0)
@@ -613,6 +566,7 @@ void SceneRenderer::Draw(int width, int height) {
         glUniform1fv(uSpotCos_, spotCount_, spotCos_);
     }
     ForEachActiveRoot([&](GameObject* root) { DrawObjects(root); });
+    triangles_ += terrain_.triangles();
 
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
