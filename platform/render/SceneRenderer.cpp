@@ -201,6 +201,7 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Init(std::string& error) {
     if (!lit_.Build(kLitVertex, kLitFragment, error)) return false;
     if (!flat_.Build(kFlatVertex, kFlatFragment, error)) return false;
+    if (!terrain_.Init(error)) return false;
     uModel_ = lit_.Uniform("model");
     uViewProj_ = lit_.Uniform("viewProj");
     uColor_ = lit_.Uniform("color");
@@ -335,15 +336,20 @@ void SceneRenderer::BuildTriangles(const std::vector<Vector3>& v, const std::vec
 
 void SceneRenderer::DrawTerrain(GameObject* go, const std::shared_ptr<TerrainData>& data) {
     if (!data) return;
-    float model[16];
+    TerrainLights lights;
+    lights.sunDir = sunDir_;
+    lights.sunColor = sunColor_;
+    lights.ambient = RenderSettings::ambientLight();
+    lights.spotCount = spotCount_;
+    lights.spotPos = spotPos_;
+    lights.spotDir = spotDir_;
+    lights.spotColor = spotColor_;
+    lights.spotCos = spotCos_;
     // The field lies along the world axes from its object's corner, as it collides.
-    const Vector3 corner = go->transform()->position();
-    Trs(corner, Quaternion::identity(), Vector3::one(), model);
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, model);
-    glUniform4f(uColor_, 1, 1, 1, 1);
-    glUniform1f(uMetal_, 0.0f);
-    glUniform1i(uTextured_, 0);
-    drawCalls_ += terrain_.Draw(data, corner, viewProj_, cameraPos_);
+    const int calls =
+        terrain_.Draw(data, go->transform()->position(), viewProj_, cameraPos_, lights);
+    drawCalls_ += calls;
+    if (calls) glUseProgram(lit_.id());
 }
 
 void SceneRenderer::GatherLights(GameObject* go) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/physics.h"
 
@@ -13,12 +14,58 @@ using namespace engine;
 
 namespace {
 
+const char* kGroundVertex = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in vec3 tint;
+uniform vec3 corner;
+uniform mat4 viewProj;
+uniform vec3 sunDir;
+uniform vec3 sunColor;
+uniform vec3 ambient;
+uniform int spotCount;
+uniform vec4 spotPos[4];
+uniform vec3 spotDir[4];
+uniform vec3 spotColor[4];
+uniform float spotCos[4];
+flat out vec3 vTint;
+out vec3 vLight;
+void main() {
+    vec3 world = position + corner;
+    vec3 n = normalize(normal);
+    vec3 light = ambient + sunColor * max(dot(n, normalize(-sunDir)), 0.0);
+    for (int i = 0; i < spotCount; ++i) {
+        vec3 toLight = spotPos[i].xyz - world;
+        float d = length(toLight);
+        vec3 dir = toLight / max(d, 1e-4);
+        if (dot(-dir, normalize(spotDir[i])) < spotCos[i]) continue;
+        float fall = clamp(1.0 - d / spotPos[i].w, 0.0, 1.0);
+        light += spotColor[i] * max(dot(n, dir), 0.0) * fall;
+    }
+    vTint = tint;
+    vLight = light;
+    gl_Position = viewProj * vec4(world, 1.0);
+}
+)";
+
+const char* kGroundFragment = R"(#version 330 core
+flat in vec3 vTint;
+in vec3 vLight;
+out vec4 outColor;
+void main() {
+    outColor = vec4(vTint * vLight, 1.0);
+}
+)";
+
 constexpr Color kGroundColors[] = {
     {0.33f, 0.52f, 0.22f}, {0.50f, 0.38f, 0.25f}, {0.52f, 0.52f, 0.50f}, {0.30f, 0.22f, 0.14f},
     {0.80f, 0.72f, 0.50f}, {0.92f, 0.93f, 0.95f}, {0.62f, 0.58f, 0.52f}, {0.25f, 0.40f, 0.20f}};
 
 // Farther than these (metres to a chunk's nearest point), a chunk takes the next coarser level.
-constexpr float kLevelDistances[TerrainRenderer::kLevels - 1] = {120.0f, 250.0f, 500.0f};
+constexpr float kLevelDistances[TerrainRenderer::kLevels - 1] = {40.0f, 100.0f, 200.0f, 400.0f};
+
+// Chunks built in one frame before the others wait for later frames.
+constexpr int kBuildsPerFrame = 24;
 
 // Fields not drawn for this many frames give their buffers back.
 constexpr int kFieldLifetime = 600;
@@ -157,6 +204,21 @@ TerrainRenderer::~TerrainRenderer() {
     for (auto& [key, field] : fields_) Release(field);
 }
 
+bool TerrainRenderer::Init(std::string& error) {
+    if (!program_.Build(kGroundVertex, kGroundFragment, error)) return false;
+    uCorner_ = program_.Uniform("corner");
+    uViewProj_ = program_.Uniform("viewProj");
+    uSun_ = program_.Uniform("sunDir");
+    uSunColor_ = program_.Uniform("sunColor");
+    uAmbient_ = program_.Uniform("ambient");
+    uSpotCount_ = program_.Uniform("spotCount");
+    uSpotPos_ = program_.Uniform("spotPos");
+    uSpotDir_ = program_.Uniform("spotDir");
+    uSpotColor_ = program_.Uniform("spotColor");
+    uSpotCos_ = program_.Uniform("spotCos");
+    return true;
+}
+
 int TerrainRenderer::LevelFor(float distance) {
     int level = 0;
     while (level < kLevels - 1 && distance > kLevelDistances[level]) ++level;
@@ -199,6 +261,33 @@ void TerrainRenderer::Bounds(const TerrainData& data, Chunk& chunk) const {
             low = std::min(low, h);
             high = std::max(high, h);
         }
+    // Along each edge a coarser level is straight between its samples: how far from the samples
+    // between them it passes.
+    auto at = [&](int x, int z) {
+        return data.heights[static_cast<size_t>(z) * static_cast<size_t>(res) +
+                            static_cast<size_t>(x)] *
+               data.size.y;
+    };
+    float error = 0.0f;
+    for (int level = 1; level < kLevels; ++level) {
+        const int step = 1 << level;
+        auto edge = [&](int cells, auto height) {
+            for (int a = 0; a < cells; a += step) {
+                const int b = std::min(a + step, cells);
+                for (int k = a + 1; k < b; ++k) {
+                    const float t = static_cast<float>(k - a) / static_cast<float>(b - a);
+                    const float line = height(a) + (height(b) - height(a)) * t;
+                    error = std::max(error, std::abs(height(k) - line));
+                }
+            }
+        };
+        const int x0 = chunk.x0, z0 = chunk.z0, x1 = x0 + chunk.cellsX, z1 = z0 + chunk.cellsZ;
+        edge(chunk.cellsX, [&](int k) { return at(x0 + k, z0); });
+        edge(chunk.cellsX, [&](int k) { return at(x0 + k, z1); });
+        edge(chunk.cellsZ, [&](int k) { return at(x0, z0 + k); });
+        edge(chunk.cellsZ, [&](int k) { return at(x1, z0 + k); });
+    }
+    chunk.edgeError = error;
     const float dx = data.size.x / static_cast<float>(res - 1);
     const float dz = data.size.z / static_cast<float>(res - 1);
     chunk.min = {static_cast<float>(chunk.x0) * dx, low, static_cast<float>(chunk.z0) * dz};
@@ -214,6 +303,7 @@ void TerrainRenderer::SetUp(Field& field, const TerrainData& data) {
     field.size = data.size;
     field.revision = data.heightsRevision();
     const int cells = field.resolution - 1;
+    field.chunksX = (cells + kChunkCells - 1) / kChunkCells;
     for (int z0 = 0; z0 < cells; z0 += kChunkCells)
         for (int x0 = 0; x0 < cells; x0 += kChunkCells) {
             Chunk chunk;
@@ -228,6 +318,9 @@ void TerrainRenderer::SetUp(Field& field, const TerrainData& data) {
     const size_t side = kChunkCells + 1;
     vertices_.reserve(side * side + 4 * side);
     indices_.reserve(kChunkCells * kChunkCells * 6 + 4 * kChunkCells * 6);
+    size_t most = visible_.capacity();
+    for (const auto& [key, other] : fields_) most = std::max(most, other.chunks.size());
+    visible_.reserve(most);
 }
 
 // Chunks under changed samples (and their neighbours' normals, one sample beyond) are built
@@ -248,10 +341,19 @@ void TerrainRenderer::TakeChanges(Field& field, const TerrainData& data) {
     }
 }
 
-void TerrainRenderer::Build(const TerrainData& data, Chunk& chunk, int levelIndex) {
+void TerrainRenderer::Build(const TerrainData& data, Field& field, int index, int levelIndex) {
+    Chunk& chunk = field.chunks[static_cast<size_t>(index)];
     Level& level = chunk.levels[levelIndex];
-    // Deep enough to close any gap to a neighbour: no sample of the chunk lies lower.
-    const float skirt = chunk.max.y - chunk.min.y + 1.0f;
+    // A gap to a neighbour drawn at another level is at most both edges' errors: the skirt
+    // reaches that far down, and a little more.
+    const int cx = index % field.chunksX, cz = index / field.chunksX;
+    float neighbour = 0.0f;
+    for (const auto& [nx, nz] : {std::pair{cx - 1, cz}, {cx + 1, cz}, {cx, cz - 1}, {cx, cz + 1}}) {
+        const int n = nz * field.chunksX + nx;
+        if (nx >= 0 && nx < field.chunksX && nz >= 0 && n < static_cast<int>(field.chunks.size()))
+            neighbour = std::max(neighbour, field.chunks[static_cast<size_t>(n)].edgeError);
+    }
+    const float skirt = chunk.edgeError + neighbour + 0.1f;
     BuildTerrainChunk(data, chunk.x0, chunk.z0, chunk.cellsX, chunk.cellsZ, 1 << levelIndex, skirt,
                       vertices_, indices_);
     if (!level.vao) {
@@ -284,7 +386,7 @@ void TerrainRenderer::Build(const TerrainData& data, Chunk& chunk, int levelInde
 }
 
 int TerrainRenderer::Draw(const std::shared_ptr<TerrainData>& data, Vector3 corner,
-                          const float* viewProj, Vector3 camera) {
+                          const float* viewProj, Vector3 camera, const TerrainLights& lights) {
     if (!data || !Whole(*data)) return 0;
     Field& field = fields_[data.get()];
     if (field.owner.lock() != data || field.resolution != data->heightmapResolution ||
@@ -294,10 +396,9 @@ int TerrainRenderer::Draw(const std::shared_ptr<TerrainData>& data, Vector3 corn
     }
     field.lastDrawn = frame_;
     TakeChanges(field, *data);
-    int calls = 0;
-    // A cell takes the colour of its first corner whole, as the ground grid has it.
-    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
-    for (Chunk& chunk : field.chunks) {
+    visible_.clear();
+    for (size_t i = 0; i < field.chunks.size(); ++i) {
+        Chunk& chunk = field.chunks[i];
         if (chunk.boundsStale) Bounds(*data, chunk);
         const Vector3 low = corner + chunk.min, high = corner + chunk.max;
         // The skirt hangs below the box; only its top edge can be seen beside the chunk.
@@ -305,9 +406,39 @@ int TerrainRenderer::Draw(const std::shared_ptr<TerrainData>& data, Vector3 corn
         const Vector3 nearest{std::clamp(camera.x, low.x, high.x),
                               std::clamp(camera.y, low.y, high.y),
                               std::clamp(camera.z, low.z, high.z)};
-        const int levelIndex = LevelFor(Vector3::Distance(camera, nearest));
-        Level& level = chunk.levels[levelIndex];
-        if (level.stale || !level.vao) Build(*data, chunk, levelIndex);
+        const float distance = Vector3::Distance(camera, nearest);
+        visible_.push_back({distance, static_cast<int>(i), LevelFor(distance)});
+    }
+    std::sort(visible_.begin(), visible_.end(),
+              [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
+    if (visible_.empty()) return 0;
+    glUseProgram(program_.id());
+    glUniform3f(uCorner_, corner.x, corner.y, corner.z);
+    glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj);
+    glUniform3f(uSun_, lights.sunDir.x, lights.sunDir.y, lights.sunDir.z);
+    glUniform3f(uSunColor_, lights.sunColor.r, lights.sunColor.g, lights.sunColor.b);
+    glUniform3f(uAmbient_, lights.ambient.r, lights.ambient.g, lights.ambient.b);
+    const int spots = std::clamp(lights.spotCount, 0, 4);
+    glUniform1i(uSpotCount_, spots);
+    if (spots) {
+        glUniform4fv(uSpotPos_, spots, lights.spotPos);
+        glUniform3fv(uSpotDir_, spots, lights.spotDir);
+        glUniform3fv(uSpotColor_, spots, lights.spotColor);
+        glUniform1fv(uSpotCos_, spots, lights.spotCos);
+    }
+    int calls = 0;
+    // A cell takes the colour of its first corner whole, as the ground grid has it.
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    for (const Visible& v : visible_) {
+        Chunk& chunk = field.chunks[static_cast<size_t>(v.chunk)];
+        int want = v.level;
+        // Past the frame's budget of builds, a chunk shows at the nearest coarser level it has
+        // until a later frame builds the one it wants; the coarsest is always built.
+        if (builds_ >= kBuildsPerFrame)
+            while (want < kLevels - 1 && (chunk.levels[want].stale || !chunk.levels[want].vao))
+                ++want;
+        Level& level = chunk.levels[want];
+        if (level.stale || !level.vao) Build(*data, field, v.chunk, want);
         if (!level.indexCount) continue;
         glBindVertexArray(level.vao);
         glDrawElements(GL_TRIANGLES, level.indexCount, GL_UNSIGNED_SHORT, nullptr);
