@@ -74,12 +74,13 @@ struct BenchWorld {
 };
 
 // Where the drive's further vehicles start: beside the player's on the pad, in a row for up to
-// five, in rows 10 m apart behind it for more (clear of each other through the mud).
+// five, in rows 10 m apart behind it for more (clear of each other through the mud), all left
+// of the challenge's lane (x 20) and its crates.
 inline Vector3 DriveStart(int slot, int count) {
     if (count <= 5)
         return {4.0f * static_cast<float>((slot + 1) / 2) * (slot % 2 ? -1.0f : 1.0f), 0.6f, 0.0f};
     const int column = slot % 10, row = slot / 10;
-    return {-18.0f + 4.0f * static_cast<float>(column), 0.6f, -10.0f * static_cast<float>(row)};
+    return {-22.0f + 4.0f * static_cast<float>(column), 0.6f, -10.0f * static_cast<float>(row)};
 }
 
 // A drive as the game plays it: "Game" on the first world's terrain, the player's Pickup
