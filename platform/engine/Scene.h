@@ -77,8 +77,9 @@ public:
     static int sceneCount();
     static Scene* GetSceneAt(int index);
     // The scenes as the screen stacks them: in load order, with the objects kept across loads
-    // (overlays such as an ad's screen) over all of them.
-    static std::vector<Scene*> ScenesInDrawOrder();
+    // (overlays such as an ad's screen) over all of them. Kept by the world and written again
+    // in place on each call (nothing is allocated once it has held as many scenes).
+    static const std::vector<Scene*>& ScenesInDrawOrder();
 
     // The scene names of content/scenes/build.json, in order.
     static const std::vector<std::string>& BuildList();

@@ -73,6 +73,8 @@ public:
     // Milliseconds the last Render spent submitting draws and waiting for them (glFinish).
     double submitMs() const { return submitMs_; }
     double finishMs() const { return finishMs_; }
+    // The scene's renderer (its draw calls and triangles of the last frame); open windows only.
+    const SceneRenderer& sceneRenderer() const { return *scene_; }
 
 private:
     void Handle(const SDL_Event& e);

@@ -268,12 +268,21 @@ void AnalogGauge::LateUpdate() {
 
 void DigitalGauge::LateUpdate() {
     if (Text* t = numberText.Get()) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, 6),
-                      static_cast<double>(number));
-        t->text = buffer;
+        // Formatted again only when the shown number or its decimals change, or the text was
+        // written by someone else since.
+        const int places = std::clamp(decimals, 0, 6);
+        if (t != shownOn_ || number != shownNumber_ || places != shownDecimals_ ||
+            t->text != shown_) {
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "%.*f", places, static_cast<double>(number));
+            t->text = buffer;
+            shown_ = t->text;
+            shownOn_ = t;
+            shownNumber_ = number;
+            shownDecimals_ = places;
+        }
     }
-    if (Text* t = textText.Get()) t->text = text;
+    if (Text* t = textText.Get(); t && t->text != text) t->text = text;
 }
 
 static const bool drivingSceneResetRegistered = [] {

@@ -200,6 +200,13 @@ public:
     Ref<Text> textText;
 
     void LateUpdate() override;
+
+private:
+    // What was last written to numberText, from which number.
+    std::string shown_;
+    const Text* shownOn_ = nullptr;
+    float shownNumber_ = 0.0f;
+    int shownDecimals_ = -1;
 };
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -110,6 +112,23 @@ protected:
         EXPECT_NE(r, nullptr) << path << " is not on screen";
         static const UiRect none;
         return r ? *r : none;
+    }
+    // The main camera at `position`, turned by `euler`.
+    static engine::Camera* Eye(engine::Vector3 position, engine::Vector3 euler) {
+        GameObject* eye = GameObject::Create("Main Camera");
+        eye->tag = "MainCamera";
+        eye->transform()->SetPosition(position);
+        eye->transform()->SetEulerAngles(euler);
+        return eye->AddComponent<engine::Camera>();
+    }
+    // A terrain object with its corner at `corner` on `data`.
+    static engine::TerrainCollider* Field(std::shared_ptr<engine::TerrainData> data,
+                                          engine::Vector3 corner) {
+        GameObject* terrain = GameObject::Create("Terrain");
+        terrain->transform()->SetPosition(corner);
+        auto* collider = terrain->AddComponent<engine::TerrainCollider>();
+        collider->terrainData = std::move(data);
+        return collider;
     }
     static void Mouse(Uint32 type, engine::Vector2 p) {
         SDL_Event e{};
@@ -241,14 +260,8 @@ TEST_F(WindowTest, TerrainShowsItsGroundTextureGridAsColours) {
     data->heights.assign(81, 0.0f);
     data->alphamapResolution = 2;
     data->textureIndices = {0, 1, 2, 3};  // rows along z: (x0 z0), (x1 z0), (x0 z1), (x1 z1)
-    GameObject* terrain = GameObject::Create("Terrain");
-    terrain->transform()->SetPosition({-10.0f, 0.0f, -10.0f});
-    terrain->AddComponent<engine::TerrainCollider>()->terrainData = data;
-    GameObject* eye = GameObject::Create("Main Camera");
-    eye->tag = "MainCamera";
-    eye->transform()->SetPosition({0.0f, 12.0f, 0.0f});
-    eye->transform()->SetEulerAngles({90.0f, 0.0f, 0.0f});
-    auto* camera = eye->AddComponent<engine::Camera>();
+    Field(data, {-10.0f, 0.0f, -10.0f});
+    engine::Camera* camera = Eye({0.0f, 12.0f, 0.0f}, {90.0f, 0.0f, 0.0f});
     GameObject* sun = GameObject::Create("Sun");
     sun->transform()->SetEulerAngles({90.0f, 0.0f, 0.0f});
     auto* light = sun->AddComponent<engine::Light>();
@@ -266,6 +279,84 @@ TEST_F(WindowTest, TerrainShowsItsGroundTextureGridAsColours) {
         for (auto [seen, colour] : {std::pair{px.r, c.r}, {px.g, c.g}, {px.b, c.b}})
             EXPECT_NEAR(seen / 255.0, colour * 0.8, 0.02) << "quarter " << i;
     }
+}
+
+// A flat field seen from straight above under a sun from the side: a dent pressed into its
+// heights (told through the collider, as the mud's deformer does) shows on its slopes, and the
+// ground away from it looks as before.
+TEST_F(WindowTest, TerrainDrawsTheDentsInItsHeights) {
+    auto data = std::make_shared<engine::TerrainData>();
+    data->heightmapResolution = 33;
+    data->size = {16.0f, 2.0f, 16.0f};
+    data->heights.assign(33 * 33, 0.5f);
+    engine::TerrainCollider* collider = Field(data, {-8.0f, 0.0f, -8.0f});
+    collider->deformable = true;
+    engine::Camera* camera = Eye({0.0f, 12.0f, 0.0f}, {90.0f, 0.0f, 0.0f});
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles({45.0f, 90.0f, 0.0f});  // down, towards +x
+    sun->AddComponent<engine::Light>()->type = engine::LightType::Directional;
+    Frames(1);
+    auto pixelAt = [&](engine::Vector3 world) {
+        const engine::Vector3 p = camera->WorldToScreenPoint(world);
+        return At(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    // The slope of the dent facing the sun, and ground far from it.
+    const engine::Vector3 slope{-1.0f, 0.8f, 0.0f}, far{5.0f, 1.0f, 5.0f};
+    const Pixel slopeBefore = pixelAt(slope), farBefore = pixelAt(far);
+    // A pit 1 m deep, 2 m across, around the centre (samples 12 to 20).
+    for (int z = 12; z <= 20; ++z)
+        for (int x = 12; x <= 20; ++x) {
+            const float r = std::hypot(static_cast<float>(x - 16), static_cast<float>(z - 16));
+            data->heights[static_cast<size_t>(z * 33 + x)] =
+                0.5f - 0.5f * std::max(0.0f, 1 - r / 4);
+        }
+    collider->RefreshHeights(12, 12, 20, 20);
+    Frames(1);
+    const Pixel slopeAfter = pixelAt(slope), farAfter = pixelAt(far);
+    EXPECT_GT(std::abs(slopeAfter.r - slopeBefore.r) + std::abs(slopeAfter.g - slopeBefore.g), 20)
+        << slopeBefore.g << " then " << slopeAfter.g;
+    EXPECT_EQ(farAfter.r, farBefore.r);
+    EXPECT_EQ(farAfter.g, farBefore.g);
+    EXPECT_EQ(farAfter.b, farBefore.b);
+}
+
+// A kilometre of 513 x 513 samples (524 288 triangles at full detail): seen whole from high
+// above it is drawn at its coarsest, and from the ground looking along it only the chunks in
+// view are drawn, fine near the camera and coarser away from it.
+TEST_F(WindowTest, TerrainDrawsOnlyWhatIsInViewAndFarGroundCoarser) {
+    auto data = std::make_shared<engine::TerrainData>();
+    data->heightmapResolution = 513;
+    data->size = {1000.0f, 50.0f, 1000.0f};
+    data->heights.resize(513 * 513);
+    for (int z = 0; z < 513; ++z)
+        for (int x = 0; x < 513; ++x)
+            data->heights[static_cast<size_t>(z * 513 + x)] =
+                0.2f + 0.1f * std::sin(x * 0.05f) * std::cos(z * 0.07f);
+    data->alphamapResolution = 1;
+    data->textureIndices = {0};
+    Field(data, {-500.0f, 0.0f, -500.0f});
+    engine::Camera* camera = Eye({0.0f, 2500.0f, 0.0f}, {90.0f, 0.0f, 0.0f});
+    camera->farClipPlane = 5000.0f;
+    GameObject* eye = camera->gameObject();
+    constexpr long kFull = 512L * 512 * 2;
+    constexpr int kChunks = 16 * 16;
+
+    Frames(1);
+    const render::SceneRenderer& scene = window_->sceneRenderer();
+    EXPECT_EQ(scene.drawCalls(), kChunks);
+    EXPECT_LE(scene.triangles(), kFull / 32) << "all at the coarsest level";
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), Color{0.33f, 0.52f, 0.22f}, 120));
+
+    eye->transform()->SetPosition({0.0f, 30.0f, 0.0f});
+    eye->transform()->SetEulerAngles({10.0f, 0.0f, 0.0f});
+    Frames(1);
+    EXPECT_GT(scene.drawCalls(), 0);
+    // The half of the field behind the camera is left out, and chunks beside it.
+    EXPECT_LT(scene.drawCalls(), kChunks / 2);
+    EXPECT_LT(scene.triangles(), kFull / 8);
+    // The ground in front of the camera is drawn.
+    const Pixel ground = At(kWidth / 2, kHeight / 4);
+    EXPECT_GT(ground.g, ground.b) << ground.r << " " << ground.g << " " << ground.b;
 }
 
 // A skinned box whose one blend shape moves it 4 m to the right: at weight 0 it stands at the

@@ -321,6 +321,28 @@ TEST_F(SceneHelpersTest, GaugesShowTheirValues) {
     Engine::Step();
     EXPECT_EQ(numberLabel->text, "36");
     EXPECT_EQ(gearLabel->text, "3");
+    // Written again only on a change, of the number, its decimals, the label or its text.
+    struct Change {
+        float number;
+        int decimals;
+        const char* overwrite;  // what someone else wrote into the label first, if anything
+        const char* shown;
+    } changes[] = {{36.4f, 0, nullptr, "36"},
+                   {41.0f, 0, nullptr, "41"},
+                   {41.0f, 1, nullptr, "41.0"},
+                   {41.0f, 1, "x", "41.0"},
+                   {41.25f, 1, nullptr, "41.2"}};
+    for (const Change& c : changes) {
+        digital->number = c.number;
+        digital->decimals = c.decimals;
+        if (c.overwrite) numberLabel->text = c.overwrite;
+        Engine::Step();
+        EXPECT_EQ(numberLabel->text, c.shown) << c.number << " " << c.decimals;
+    }
+    auto* other = GameObject::Create("Other")->AddComponent<Text>();
+    digital->numberText = other;
+    Engine::Step();
+    EXPECT_EQ(other->text, "41.2");
 }
 
 }  // namespace
