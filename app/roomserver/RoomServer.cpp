@@ -126,6 +126,7 @@ void RoomServer::Run() {
                 }
             } while (!stop_ && enet_host_check_events(host_, &event) > 0);
         }
+        DropSilent();
         if (Clock::now() >= nextTick_) Tick();
         enet_host_flush(host_);
     }
@@ -143,8 +144,31 @@ void RoomServer::Tick() {
     PushRoomList(false);
 }
 
+// ENet's own time-out only looks when a resent packet falls due, which doubles each time, so it
+// drops a dead peer anywhere up to twice its limit; this looks ten times a second. A live peer
+// acknowledges ENet's pings every half second, so it is never silent this long.
+void RoomServer::DropSilent() {
+    if (Clock::now() < nextSilenceCheck_) return;
+    nextSilenceCheck_ = Clock::now() + std::chrono::milliseconds(100);
+    const enet_uint32 now = enet_time_get();
+    std::vector<ENetPeer*> silent;
+    for (const auto& [peer, id] : peers_)
+        if (engine::wire::MillisecondsSince(now, peer->lastReceiveTime) > options_.timeoutMs)
+            silent.push_back(peer);
+    for (ENetPeer* peer : silent) {
+        Log("client " + std::to_string(peers_.at(peer)) + ": silent for " +
+            std::to_string(options_.timeoutMs) + " ms, dropped");
+        OnDisconnect(peer);
+        enet_peer_reset(peer);
+    }
+}
+
 void RoomServer::OnConnect(ENetPeer* peer) {
-    enet_peer_timeout(peer, 0, options_.timeoutMs, options_.timeoutMs);
+    // ENet's time-out stays as a backstop.
+    enet_peer_timeout(peer, 0, 2 * options_.timeoutMs, 2 * options_.timeoutMs);
+    // States are small and the newest wins: ENet's throttle would only drop some at random.
+    // (The peer takes the same setting for its side.)
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0);
     Client client;
     client.id = ++nextClient_;
     client.peer = peer;
@@ -314,8 +338,10 @@ void RoomServer::JoinOrCreate(Client& client, const std::string& name, int maxPl
             redirect.text = placement.address.substr(0, colon);
             redirect.a =
                 colon == std::string::npos ? 0 : std::atoi(placement.address.c_str() + colon + 1);
-            redirect.text2 = placement.room;
-            redirect.b = create ? maxPlayers : Limits::kMaxPlayersPerRoom;
+            // A join-or-create asks again from the first name (the room it was sent to may be
+            // full by the time it arrives); a join by name asks for that room.
+            redirect.text2 = create ? name : placement.room;
+            redirect.b = create ? maxPlayers : 0;
             Log("client " + std::to_string(client.id) + ": room \"" + placement.room + "\" is at " +
                 placement.address);
             Send(client, redirect);

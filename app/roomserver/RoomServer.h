@@ -119,6 +119,7 @@ private:
     void Send(Client& client, const engine::wire::Message& m);
     void SendToRoom(const Room& room, const engine::wire::Message& m);
     void PushRoomList(bool force);
+    void DropSilent();
     void Tick();
 
     Options options_;
@@ -134,6 +135,7 @@ private:
     std::map<std::string, Room> rooms_;
     std::vector<engine::RoomInfo> lastList_;
     Clock::time_point nextTick_{};
+    Clock::time_point nextSilenceCheck_{};
     std::ofstream logFile_;
 };
 

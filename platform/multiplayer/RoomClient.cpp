@@ -102,7 +102,8 @@ struct RoomClient::Impl {
             host = nullptr;
             return false;
         }
-        enet_peer_timeout(peer, 0, settings.timeoutMs, settings.timeoutMs);
+        // ENet's own time-out is the backstop; Service() looks for silence itself.
+        enet_peer_timeout(peer, 0, 2 * settings.timeoutMs, 2 * settings.timeoutMs);
         return true;
     }
 
@@ -174,7 +175,7 @@ void RoomClient::Impl::Handle(const wire::Message& m) {
             if (redirected) {
                 redirected = false;
                 wire::Message join;
-                join.kind = Kind::JoinOrCreate;
+                join.kind = redirectMax > 0 ? Kind::JoinOrCreate : Kind::Join;
                 join.text = redirectRoom;
                 join.a = redirectMax;
                 joining = true;
@@ -354,6 +355,17 @@ void RoomClient::Service() {
         }
     }
     if (!d.host || gen != d.generation) return;
+    // ENet's own time-out looks only when a resent packet falls due; a service that answers
+    // none of ENet's half-second pings for the time-out is gone (checked after reading what
+    // arrived, so a long frame of the game's own is not taken for silence).
+    if (d.peer && d.peer->state == ENET_PEER_STATE_CONNECTED &&
+        wire::MillisecondsSince(enet_time_get(), d.peer->lastReceiveTime) > d.settings.timeoutMs) {
+        enet_peer_reset(d.peer);
+        d.peer = nullptr;
+        d.Close(false);
+        if (OnDisconnected) OnDisconnected("the connection to the room service was lost");
+        return;
+    }
     d.WriteStates();
     if (d.host) enet_host_flush(d.host);
 }

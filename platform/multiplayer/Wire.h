@@ -51,7 +51,7 @@ enum class Kind : uint8_t {
     Created = 75,        // a: object, b: owner, text: name, position, rotation, c: group
     Destroyed = 76,      // a: object
     StateRelay = 77,     // a: object, b: sequence, state
-    Redirect = 78,       // text: host, a: port, text2: room, b: max players
+    Redirect = 78,       // text: host, a: port, text2: room, b: max players (0: join only)
     Error = 79,          // a: code, text: message
 };
 
@@ -88,6 +88,12 @@ bool Decode(const uint8_t* data, size_t size, Message& out);
 // Sequence numbers wrap: a is newer than b when it is less than half the range ahead.
 inline bool SequenceNewer(uint16_t a, uint16_t b) {
     return static_cast<int16_t>(static_cast<uint16_t>(a - b)) > 0;
+}
+
+// Between two readings of ENet's millisecond clock, which wraps; 0 when `then` is later.
+inline uint32_t MillisecondsSince(uint32_t now, uint32_t then) {
+    const uint32_t d = now - then;
+    return d > 0x80000000u ? 0 : d;
 }
 
 // Properties' size on the wire (keys and values), for the service's limits.

@@ -60,7 +60,7 @@ inline std::filesystem::path ScratchFolder(const std::string& prefix) {
     return pattern;
 }
 
-// A child process with its standard error in a file; killed (SIGKILL) when it goes.
+// A child process with its standard output and error in a file; killed (SIGKILL) when it goes.
 class Process {
 public:
     Process() = default;
@@ -74,7 +74,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, 2, 1);
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);

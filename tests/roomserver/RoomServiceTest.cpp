@@ -379,9 +379,27 @@ TEST_F(RoomServiceTest, AClientKilledMidStreamIsDroppedWithinTheTimeOut) {
         {&watcher->client}, [&] { return watcher->client.PlayerCount() == 1; }, 10s));
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed);
     // The service drops a client silent for 3 s; its objects go with it.
-    EXPECT_GE(took, 2500ms);
-    EXPECT_LE(took, 4500ms);
+    // Its last packet came a little before the kill.
+    EXPECT_GE(took, 2000ms);
+    EXPECT_LE(took, 4500ms);  // ENet's own time-out alone would take up to 6 s
     EXPECT_TRUE(watcher->client.Objects().empty());
+    EXPECT_NE(service->log().find(": silent for 3000 ms, dropped"), std::string::npos);
+}
+
+TEST_F(RoomServiceTest, AServiceThatStopsAnsweringIsReportedLostWithinTheTimeOut) {
+    auto service = Service();
+    auto player = Join(*service);
+    service->process().Kill(SIGKILL);
+    const auto killed = Clock::now();
+    ASSERT_TRUE(Pump(
+        {&player->client}, [&] { return !player->disconnected.empty(); }, 10s));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - killed);
+    EXPECT_GE(took, 2000ms);
+    EXPECT_LE(took, 4500ms);
+    EXPECT_NE(player->disconnected.find("lost"), std::string::npos);
+    EXPECT_FALSE(player->client.connected());
+    EXPECT_FALSE(player->client.inRoom());
+    EXPECT_TRUE(player->client.Players().empty());
 }
 
 }  // namespace
