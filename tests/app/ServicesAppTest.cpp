@@ -148,6 +148,8 @@ TEST_F(ServicesAppTest, UnusableSettingsStopTheGameNamingThem) {
          {"--settings", named.string()},
          "cannot read the settings file '" + named.string()},
         {nullptr, {"--app-version", "1 2"}, "the version '1 2'"},
+        {nullptr, {"--room-server", "rooms.example.org"}, "'rooms.example.org' is not HOST:PORT"},
+        {R"({"roomServer": "127.0.0.1:0"})", {}, "\"roomServer\": the room server"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
