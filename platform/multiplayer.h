@@ -166,9 +166,12 @@ public:
     // Sends one state record of an owned object now.
     void SendState(int objectId, const StateStream& state);
 
-    // Statistics of the connection.
+    // Statistics of the connections since this client was made: ENet's bytes (its headers
+    // included, UDP's and IP's not) and datagrams.
     uint64_t bytesSent() const;
     uint64_t bytesReceived() const;
+    uint64_t packetsSent() const;
+    uint64_t packetsReceived() const;
 
     std::function<void()> OnJoinedLobby;
     std::function<void(const std::vector<RoomInfo>& rooms)> OnRoomListUpdate;

@@ -128,6 +128,13 @@ void RoomServer::Run() {
         }
         DropSilent();
         if (Clock::now() >= nextTick_) Tick();
+        // Changes of the list go out together, at most five times a second: a thousand
+        // players arriving would otherwise send it to every one in the lobby each time.
+        if (listChanged_ && Clock::now() >= nextListPush_) {
+            listChanged_ = false;
+            nextListPush_ = Clock::now() + std::chrono::milliseconds(200);
+            PushRoomList();
+        }
         enet_host_flush(host_);
     }
     Log("roomserver stopping");
@@ -141,7 +148,7 @@ void RoomServer::Tick() {
         held.push_back({name, static_cast<int>(room.members.size()), room.maxPlayers});
     for (const std::string& lost : lobby_->Renew(held))
         Log("room \"" + lost + "\" is held by another service now");
-    PushRoomList(false);
+    listChanged_ = true;  // other services' rooms change it too
 }
 
 // ENet's own time-out only looks when a resent packet falls due, which doubles each time, so it
@@ -153,7 +160,8 @@ void RoomServer::DropSilent() {
     const enet_uint32 now = enet_time_get();
     std::vector<ENetPeer*> silent;
     for (const auto& [peer, id] : peers_)
-        if (engine::wire::MillisecondsSince(now, peer->lastReceiveTime) > options_.timeoutMs)
+        if (peer->state == ENET_PEER_STATE_CONNECTED &&
+            engine::wire::MillisecondsSince(now, peer->lastReceiveTime) > options_.timeoutMs)
             silent.push_back(peer);
     for (ENetPeer* peer : silent) {
         Log("client " + std::to_string(peers_.at(peer)) + ": silent for " +
@@ -185,7 +193,7 @@ void RoomServer::OnDisconnect(ENetPeer* peer) {
     if (!client.room.empty()) LeaveRoom(client, false);
     if (client.welcomed) Log("client " + std::to_string(id) + ": gone");
     clients_.erase(id);
-    PushRoomList(false);
+    listChanged_ = true;
 }
 
 void RoomServer::Send(Client& client, const Message& m) {
@@ -278,7 +286,7 @@ void RoomServer::Handle(Client& client, const Message& m) {
                 return;
             }
             LeaveRoom(client, true);
-            PushRoomList(false);
+            listChanged_ = true;
             return;
         case Kind::SetName: {
             client.name = m.text;
@@ -402,7 +410,7 @@ void RoomServer::EnterRoom(Client& client, const std::string& name, int maxPlaye
         created.c = object.info.group;
         Send(client, created);
     }
-    PushRoomList(false);
+    listChanged_ = true;
 }
 
 void RoomServer::LeaveRoom(Client& client, bool tellClient) {
@@ -437,6 +445,11 @@ void RoomServer::LeaveRoom(Client& client, bool tellClient) {
         Message back;
         back.kind = Kind::Left;
         Send(client, back);
+        // Back in the lobby: the list as it stands, whatever the others were sent last.
+        Message list;
+        list.kind = Kind::RoomList;
+        list.rooms = lobby_->Rooms();
+        Send(client, list);
     }
 }
 
@@ -548,7 +561,7 @@ void RoomServer::Stream(Client& client, const Message& m, const uint8_t* data, s
     if (packet->referenceCount == 0) enet_packet_destroy(packet);
 }
 
-void RoomServer::PushRoomList(bool force) {
+void RoomServer::PushRoomList() {
     std::vector<engine::RoomInfo> list = lobby_->Rooms();
     const bool same =
         list.size() == lastList_.size() &&
@@ -556,7 +569,7 @@ void RoomServer::PushRoomList(bool force) {
             return a.name == b.name && a.playerCount == b.playerCount &&
                    a.maxPlayers == b.maxPlayers;
         });
-    if (same && !force) return;
+    if (same) return;
     lastList_ = std::move(list);
     Message m;
     m.kind = Kind::RoomList;

@@ -118,7 +118,8 @@ private:
     void Refuse(Client& client, engine::RoomError code, const std::string& what);
     void Send(Client& client, const engine::wire::Message& m);
     void SendToRoom(const Room& room, const engine::wire::Message& m);
-    void PushRoomList(bool force);
+    // To the lobby's members, when it differs from what they were sent last.
+    void PushRoomList();
     void DropSilent();
     void Tick();
 
@@ -134,6 +135,8 @@ private:
     std::map<int, Client> clients_;
     std::map<std::string, Room> rooms_;
     std::vector<engine::RoomInfo> lastList_;
+    bool listChanged_ = false;
+    Clock::time_point nextListPush_{};
     Clock::time_point nextTick_{};
     Clock::time_point nextSilenceCheck_{};
     std::ofstream logFile_;

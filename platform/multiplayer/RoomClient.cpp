@@ -56,7 +56,7 @@ struct RoomClient::Impl {
     std::string redirectRoom;
     int redirectMax = 0;
     int redirects = 0;
-    uint64_t sent = 0, received = 0;
+    uint64_t sent = 0, received = 0, packetsOut = 0, packetsIn = 0;
 
     void ClearRoom() {
         inRoom = joining = false;
@@ -75,10 +75,10 @@ struct RoomClient::Impl {
                 enet_peer_disconnect_now(peer, 0);
                 enet_host_flush(host);
             }
-            if (host) {
-                sent += host->totalSentData;
-                received += host->totalReceivedData;
-            }
+            sent += host->totalSentData;
+            received += host->totalReceivedData;
+            packetsOut += host->totalSentPackets;
+            packetsIn += host->totalReceivedPackets;
             enet_host_destroy(host);
         }
         host = nullptr;
@@ -472,6 +472,12 @@ void RoomClient::SendState(int objectId, const StateStream& state) {
 
 uint64_t RoomClient::bytesSent() const {
     return impl_->sent + (impl_->host ? impl_->host->totalSentData : 0);
+}
+uint64_t RoomClient::packetsSent() const {
+    return impl_->packetsOut + (impl_->host ? impl_->host->totalSentPackets : 0);
+}
+uint64_t RoomClient::packetsReceived() const {
+    return impl_->packetsIn + (impl_->host ? impl_->host->totalReceivedPackets : 0);
 }
 uint64_t RoomClient::bytesReceived() const {
     return impl_->received + (impl_->host ? impl_->host->totalReceivedData : 0);

@@ -1,12 +1,11 @@
 #pragma once
-// Real services for the room tests: `roomserver` and `redis-server` started as processes on
-// loopback ports of their own, their logs in a scratch folder, and clients pumped until a
-// condition holds.
+// Real services for the room tests (and the room benchmark): `roomserver` and `redis-server`
+// started as processes on loopback ports of their own, their logs in a scratch folder, and clients
+// pumped until a condition holds.
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -104,6 +103,7 @@ public:
     }
     std::string log() const { return ReadFile(log_); }
     bool running() const { return pid_ != 0; }
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = 0;
