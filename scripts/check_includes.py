@@ -42,6 +42,7 @@ TEST_FOLDERS = {
     "app": "app",
     "driving": "driving/modes",  # tests/driving holds the tests of driving/modes too
     "roomserver": "app",  # the room service and its client, run end to end
+    "fuzz": "platform",  # the packet decoder's fuzz target
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

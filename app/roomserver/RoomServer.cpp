@@ -53,7 +53,11 @@ RoomServer::~RoomServer() {
 }
 
 void RoomServer::Log(const std::string& line) {
-    const std::string stamped = Timestamp() + " " + line;
+    // Lines carry texts clients sent (versions, room names): no control character of theirs
+    // may start a line of its own.
+    std::string stamped = Timestamp() + " " + line;
+    for (char& c : stamped)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     std::cerr << stamped << std::endl;
     if (logFile_.is_open()) logFile_ << stamped << std::endl;
 }

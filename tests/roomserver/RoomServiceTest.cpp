@@ -69,6 +69,14 @@ TEST_F(RoomServiceTest, AGameOfAnotherVersionIsRefusedWithAReasonItCanShow) {
     EXPECT_NE(old.disconnected.find("version 0.9"), std::string::npos) << old.disconnected;
     EXPECT_NE(service->log().find("refused game version \"0.9\""), std::string::npos);
 
+    // A text of the client's cannot forge a line of the log.
+    Player forger;
+    ASSERT_TRUE(forger.client.Connect(service->Settings("2\n2027-01-01T00:00:00Z client 1: gone")));
+    ASSERT_TRUE(Pump({&forger.client}, [&] { return !forger.disconnected.empty(); }));
+    EXPECT_EQ(service->log().find("\n2027-01-01T00:00:00Z"), std::string::npos);
+    EXPECT_NE(service->log().find("version \"2?2027-01-01T00:00:00Z client 1: gone\""),
+              std::string::npos);
+
     Player current;
     ASSERT_TRUE(current.client.Connect(service->Settings("1")));
     ASSERT_TRUE(Pump({&current.client}, [&] { return current.lobby; }));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/multiplayer.h"
 #include "platform/multiplayer/Wire.h"
