@@ -150,17 +150,16 @@ void BM_RoomRelay(benchmark::State& state) {
         engine::RoomClient* raw = c.get();
         c->OnJoinedLobby = [raw] { raw->JoinOrCreateRoom("Room", kPerRoom); };
         c->OnJoinedRoom = [raw] { raw->Instantiate("Pickup", {}, {0, 0, 0, 1}); };
-        c->OnWriteState = [&](const engine::NetObject&, engine::StateStream& s) {
-            if (relaying) s = Record();
-        };
         c->OnState = [&](const engine::NetObject&, engine::StateStream& s) {
             if (measuring && relaying) relayMs.push_back(AgeMs(StampOf(s)));
         };
         engine::RoomClientSettings settings = service.Settings();
-        settings.sendRate = kRate;
         c->Connect(settings);
         players.push_back(std::move(c));
     }
+    std::vector<Clock::time_point> sendAt(kPlayers);
+    for (int i = 0; i < kPlayers; ++i)
+        sendAt[i] = Clock::now() + std::chrono::microseconds(100000 * i / kPlayers);
     std::vector<EchoClient> echoes(kPlayers);
     ENetAddress echoAddress;
     enet_address_set_host(&echoAddress, "127.0.0.1");
@@ -175,8 +174,17 @@ void BM_RoomRelay(benchmark::State& state) {
     packet.a = 1;
 
     auto serviceAll = [&] {
-        for (auto& p : players) p->Service();
         const Clock::time_point now = Clock::now();
+        // Both sets send on the same schedule, spread evenly over the tenth of a second.
+        for (int i = 0; i < kPlayers; ++i) {
+            engine::RoomClient& p = *players[i];
+            if (relaying && now >= sendAt[i] && !p.Objects().empty()) {
+                sendAt[i] += std::chrono::microseconds(static_cast<int64_t>(1e6 / kRate));
+                for (const auto& [id, object] : p.Objects())
+                    if (object.owner == p.localPlayerId()) p.SendState(id, Record());
+            }
+            p.Service();
+        }
         for (EchoClient& e : echoes) {
             if (!relaying && e.connected && now >= e.next) {
                 e.next += std::chrono::microseconds(static_cast<int64_t>(1e6 / kRate));
@@ -242,6 +250,10 @@ void BM_RoomRelay(benchmark::State& state) {
     for (auto _ : state) {
         for (int block = 0; block < 2 * kBlocks; ++block) {
             relaying = block % 2 == 1;
+            for (int i = 0; i < kPlayers; ++i) {
+                const auto phase = std::chrono::microseconds(100000 * i / kPlayers);
+                sendAt[i] = echoes[i].next = Clock::now() + phase;
+            }
             // Half a second to settle into the block, then the block measured.
             measuring = false;
             const Clock::time_point settle = Clock::now() + 500ms;

@@ -84,6 +84,31 @@ TEST_F(RoomServiceTest, AGameOfAnotherVersionIsRefusedWithAReasonItCanShow) {
     EXPECT_GT(current.client.localPlayerId(), 0);
 }
 
+TEST_F(RoomServiceTest, TheServiceRefusesUnusableOptionsNamingThem) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--port", "70000"}, "--port '70000' is out of range"},
+        {{"--max-rooms", "0"}, "--max-rooms '0' is out of range"},
+        {{"--colour", "red"}, "unknown option '--colour'"},
+        {{"--lobby", "http://127.0.0.1:1"}, "is not a redis://HOST:PORT address"},
+        {{"--lobby", "redis://127.0.0.1:" + std::to_string(FreePort(SOCK_STREAM))},
+         "cannot reach Redis at 127.0.0.1:"},
+        {{"--content", (folder_ / "none").string()}, "cannot read the vehicle catalogue"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> args = {ROOMSERVER_BINARY, "--port", "0"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Process process;
+        ASSERT_TRUE(process.Start(args, folder_ / "refused.log"));
+        EXPECT_TRUE(process.WaitForLog(c.message, 5s)) << process.log();
+        EXPECT_EQ(process.log().find("listening on"), std::string::npos);
+    }
+}
+
 TEST_F(RoomServiceTest, NoServiceAtTheAddressIsReportedAsUnreachable) {
     Player lonely;
     engine::RoomClientSettings settings;
