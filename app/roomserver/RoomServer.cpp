@@ -238,7 +238,8 @@ void RoomServer::OnReceive(Client& client, const uint8_t* data, size_t size) {
         return;
     }
     if (!client.welcomed && m.kind != Kind::Hello) {
-        Refuse(client, RoomError::Malformed, "a request before the version");
+        if (client.malformed.Take(1))
+            Refuse(client, RoomError::Malformed, "a request before the version");
         return;
     }
     if (m.kind == Kind::State) {
@@ -338,8 +339,12 @@ void RoomServer::JoinOrCreate(Client& client, const std::string& name, int maxPl
     using R = Placement::Result;
     switch (placement.result) {
         case R::Here: {
+            // A room the lobby gives this service but that it does not hold (it held it before
+            // a restart) opens again, at the full size when joined by name.
             auto held = rooms_.find(placement.room);
-            const int size = held != rooms_.end() ? held->second.maxPlayers : maxPlayers;
+            const int size = held != rooms_.end() ? held->second.maxPlayers
+                             : maxPlayers > 0     ? maxPlayers
+                                                  : Limits::kMaxPlayersPerRoom;
             EnterRoom(client, placement.room, size);
             return;
         }
