@@ -5,18 +5,13 @@
 
 #include "platform/engine/Reflection.h"
 #include "platform/physics.h"
+#include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace engine {
 
-namespace {
-btVector3 Bt(Vector3 v) {
-    return {v.x, v.y, v.z};
-}
-Vector3 En(const btVector3& v) {
-    return {v.x(), v.y(), v.z()};
-}
-}  // namespace
+using detail::Bt;
+using detail::En;
 
 // ---------------- Rigidbody ----------------
 

@@ -1,0 +1,216 @@
+#include "platform/physics/HeightFieldShape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/engine/Log.h"
+
+namespace engine {
+
+namespace detail {
+
+bool HeightFieldShape::Raycast(const btVector3& from, const btVector3& to, btScalar& fraction,
+                               btVector3& normal) const {
+    btVector3 begin = from / m_localScaling;
+    btVector3 end = to / m_localScaling;
+    begin += m_localOrigin;
+    end += m_localOrigin;
+    const int x = static_cast<int>(std::floor(begin.x()));
+    const int z = static_cast<int>(std::floor(begin.z()));
+    if (x == static_cast<int>(std::floor(end.x())) && z == static_cast<int>(std::floor(end.z()))) {
+        Cell(x, z, from, to, fraction, normal);
+        return true;
+    }
+    if (m_vboundsGrid.size() != 0) {
+        const btVector3 d = end - begin;
+        if (!(d.x() * d.x() + d.z() * d.z() < m_vboundsChunkSize * m_vboundsChunkSize))
+            return false;
+    }
+    Walk(begin, end, from, to, fraction, normal);
+    return true;
+}
+
+void HeightFieldShape::Widen(int x, int z, btScalar h) {
+    const int size = m_vboundsChunkSize;
+    if (size <= 0 || m_vboundsGrid.size() == 0) return;
+    // A chunk spans its own samples and the first of the next one.
+    for (int cz = z / size; cz >= 0 && cz >= (z - 1) / size; --cz)
+        for (int cx = x / size; cx >= 0 && cx >= (x - 1) / size; --cx) {
+            if (cx >= m_vboundsGridWidth || cz >= m_vboundsGridLength) continue;
+            Range& r = m_vboundsGrid[cx + cz * m_vboundsGridWidth];
+            r.min = std::min(r.min, h);
+            r.max = std::max(r.max, h);
+        }
+}
+
+void HeightFieldShape::Walk(const btVector3& begin, const btVector3& end, const btVector3& from,
+                            const btVector3& to, btScalar& fraction, btVector3& normal) const {
+    if (begin.distance(end) < 0.0001) return;  // too short to hit anything
+    btScalar dx = end.x() - begin.x(), dz = end.z() - begin.z();
+    const btScalar flat = btSqrt(dx * dx + dz * dz);
+    if (flat < 0.0001) {
+        dx = 0;
+        dz = 0;
+    } else {
+        dx /= flat;
+        dz /= flat;
+    }
+    const int stepX = dx > 0 ? 1 : dx < 0 ? -1 : 0;
+    const int stepZ = dz > 0 ? 1 : dz < 0 ? -1 : 0;
+    constexpr float never = 9999999;
+    const btScalar deltaX = stepX != 0 ? 1.f / btFabs(dx) : never;
+    const btScalar deltaZ = stepZ != 0 ? 1.f / btFabs(dz) : never;
+    const auto firstCross = [](int step, btScalar at, btScalar delta) -> btScalar {
+        if (step == 0) return never;
+        return step == 1 ? (std::ceil(at) - at) * delta : (at - std::floor(at)) * delta;
+    };
+    btScalar crossX = firstCross(stepX, begin.x(), deltaX);
+    btScalar crossZ = firstCross(stepZ, begin.z(), deltaZ);
+    int x = static_cast<int>(std::floor(begin.x()));
+    int z = static_cast<int>(std::floor(begin.z()));
+    // A start on a grid line: the walk does not go back into the cell behind it.
+    if (crossX == 0.0) {
+        crossX += deltaX;
+        if (stepX == -1) x -= 1;
+    }
+    if (crossZ == 0.0) {
+        crossZ += deltaZ;
+        if (stepZ == -1) z -= 1;
+    }
+    btScalar entered = 0;  // where the walk comes into the cell it takes next
+    while (true) {
+        const int cellX = x, cellZ = z;
+        // Past the nearest hit so far nothing can come nearer (Bullet walks on regardless).
+        if (fraction < 1 && entered > fraction * flat + btScalar(1e-4)) return;
+        btScalar param;
+        if (crossX < crossZ) {
+            x += stepX;
+            param = crossX;
+            crossX += deltaX;
+        } else {
+            z += stepZ;
+            param = crossZ;
+            crossZ += deltaZ;
+        }
+        Cell(cellX, cellZ, from, to, fraction, normal);
+        if (param > flat) return;
+        entered = param;
+    }
+}
+
+void HeightFieldShape::Cell(int x, int z, const btVector3& from, const btVector3& to,
+                            btScalar& fraction, btVector3& normal) const {
+    if (x < 0 || z < 0 || x >= m_heightStickWidth - 1 || z >= m_heightStickLength - 1) return;
+    const btVector3 v00 = Vertex(x, z), v01 = Vertex(x, z + 1), v10 = Vertex(x + 1, z),
+                    v11 = Vertex(x + 1, z + 1);
+    const btVector3 first[3] = {v00, v01, v10};
+    const btVector3 second[3] = {v10, v01, v11};
+    RayTriangle(first, from, to, fraction, normal);
+    RayTriangle(second, from, to, fraction, normal);
+}
+
+btVector3 HeightFieldShape::Vertex(int x, int z) const {
+    const btScalar height = m_heightfieldDataFloat[z * m_heightStickWidth + x];
+    return btVector3(((-m_width / btScalar(2.0)) + static_cast<btScalar>(x)) * m_localScaling.x(),
+                     (height - m_localOrigin.y()) * m_localScaling.y(),
+                     ((-m_length / btScalar(2.0)) + static_cast<btScalar>(z)) * m_localScaling.z());
+}
+
+void HeightFieldShape::RayTriangle(const btVector3 (&v)[3], const btVector3& from,
+                                   const btVector3& to, btScalar& fraction, btVector3& normal) {
+    btVector3 n = (v[1] - v[0]).cross(v[2] - v[0]);
+    const btScalar plane = v[0].dot(n);
+    btScalar a = n.dot(from);
+    a -= plane;
+    btScalar b = n.dot(to);
+    b -= plane;
+    if (a * b >= btScalar(0)) return;
+    const btScalar along = a / (a - b);
+    if (!(along < fraction)) return;
+    btScalar tolerance = n.length2();
+    tolerance *= btScalar(-0.0001);
+    btVector3 point;
+    point.setInterpolate3(from, to, along);
+    const btVector3 p0 = v[0] - point, p1 = v[1] - point, p2 = v[2] - point;
+    if (!(p0.cross(p1).dot(n) >= tolerance) || !(p1.cross(p2).dot(n) >= tolerance) ||
+        !(p2.cross(p0).dot(n) >= tolerance))
+        return;
+    n.normalize();
+    normal = a <= btScalar(0) ? -n : n;
+    fraction = along;
+}
+
+std::unique_ptr<btCollisionShape> BuildHeightField(ColliderState& s, const TerrainCollider& tc) {
+    const TerrainData* d = tc.terrainData.get();
+    if (!d) return nullptr;
+    int res = d->heightmapResolution;
+    auto fail = [&](const std::string& what) {
+        Debug::LogError("TerrainCollider " + tc.gameObject()->Path() + ": terrain data \"" +
+                        d->name + "\" " + what + "; it collides as nothing");
+        return nullptr;
+    };
+    if (res < 2) return fail("has a heightmap resolution below 2");
+    if (d->heights.size() != static_cast<size_t>(res) * static_cast<size_t>(res))
+        return fail("holds " + std::to_string(d->heights.size()) + " heights for a resolution of " +
+                    std::to_string(res));
+    if (!(d->size.x > 0.0f) || !(d->size.z > 0.0f) || !std::isfinite(d->size.y))
+        return fail("has a size that is not positive");
+    s.heightData.resize(d->heights.size());
+    // A deformable field spans the data's whole height, so that heights changed in place within
+    // it keep the shape valid; any other spans its heights only (a tighter field is cheaper).
+    float lo = INFINITY, hi = -INFINITY;
+    if (tc.deformable) {
+        lo = std::min(0.0f, d->size.y);
+        hi = std::max(0.0f, d->size.y);
+    }
+    for (size_t i = 0; i < d->heights.size(); ++i) {
+        float h = std::isfinite(d->heights[i]) ? d->heights[i] * d->size.y : 0.0f;
+        s.heightData[i] = h;
+        lo = std::min(lo, h);
+        hi = std::max(hi, h);
+    }
+    s.heightLow = lo;
+    s.heightHigh = hi;
+    auto shape = std::make_unique<HeightFieldShape>(res, s.heightData.data(), lo, hi);
+    shape->setLocalScaling(btVector3(d->size.x / static_cast<float>(res - 1), 1.0f,
+                                     d->size.z / static_cast<float>(res - 1)));
+    shape->buildAccelerator();
+    s.heightOffset = {d->size.x * 0.5f, (lo + hi) * 0.5f, d->size.z * 0.5f};
+    return shape;
+}
+
+}  // namespace detail
+
+void PhysicsWorld::RefreshHeights(const TerrainCollider& tc, int x0, int z0, int x1, int z1) {
+    detail::ColliderState* s = tc.state_;
+    const TerrainData* d = tc.terrainData.get();
+    // A shape not built from this data yet reads the heights when it is.
+    if (!s || !s->shape || !d || s->key.data != d) return;
+    const int res = d->heightmapResolution;
+    if (res < 2 || s->heightData.size() != static_cast<size_t>(res) * static_cast<size_t>(res) ||
+        d->heights.size() != s->heightData.size()) {
+        s->key = detail::ShapeKey{};  // the next step builds it again
+        return;
+    }
+    x0 = std::max(x0, 0);
+    z0 = std::max(z0, 0);
+    x1 = std::min(x1, res - 1);
+    z1 = std::min(z1, res - 1);
+    if (x0 > x1 || z0 > z1) return;
+    auto* field = static_cast<detail::HeightFieldShape*>(s->shape.get());
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+            const size_t i =
+                static_cast<size_t>(z) * static_cast<size_t>(res) + static_cast<size_t>(x);
+            const float h = std::isfinite(d->heights[i]) ? d->heights[i] * d->size.y : 0.0f;
+            if (h < s->heightLow || h > s->heightHigh) {
+                s->key = detail::ShapeKey{};
+                return;
+            }
+            s->heightData[i] = h;
+            field->Widen(x, z, h);
+        }
+}
+
+}  // namespace engine
