@@ -10,6 +10,7 @@
 #include "driving/VehicleSettings.h"
 #include "driving/Winch.h"
 #include "garage/OwnedVehicles.h"
+#include "garage/PlayLoad.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Render.h"
@@ -122,7 +123,7 @@ void ApplyExhaust(engine::VehicleController* vc, bool diesel) {
 }  // namespace
 
 std::string VehicleSpawner::GetTerrainScene() {
-    return "Terrain" + std::to_string(GamePlayData::terrain + 1);
+    return PlayLoad::TerrainScene(GamePlayData::terrain);
 }
 
 std::string VehicleSpawner::GetSceneName() {
@@ -164,9 +165,14 @@ void VehicleSpawner::Start() {
     if (point)
         if (auto* marker = point->gameObject()->GetComponent<engine::MeshRenderer>())
             marker->SetEnabled(false);
-    // A world without a spawn point is no world: nothing loads and the loading screen stays.
+    // A world without a spawn point or a terrain scene is no world: nothing loads, so no
+    // vehicle falls into empty space, and the loading screen stays.
     if (!point) {
         engine::Debug::LogWarning("No spawn point for terrain " +
+                                  std::to_string(GamePlayData::terrain));
+    } else if (GamePlayData::mode != kJoinPrivateRoom &&
+               !PlayLoad::HasTerrain(GamePlayData::terrain)) {
+        engine::Debug::LogWarning("No terrain scene " + GetTerrainScene() + " for terrain " +
                                   std::to_string(GamePlayData::terrain));
     } else {
         if (GamePlayData::mode != kJoinPrivateRoom) LoadAdditive(GetTerrainScene());

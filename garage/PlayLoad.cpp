@@ -1,5 +1,6 @@
 #include "garage/PlayLoad.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/Data.h"
@@ -17,6 +18,16 @@ constexpr const char* kGameScene = "Game";
 constexpr int kNoVehicleDialog = 6;
 
 }  // namespace
+
+std::string PlayLoad::TerrainScene(int terrain) {
+    return "Terrain" + std::to_string(terrain + 1);
+}
+
+bool PlayLoad::HasTerrain(int terrain) {
+    const auto& build = engine::SceneManager::BuildList();
+    return terrain >= 0 &&
+           std::find(build.begin(), build.end(), TerrainScene(terrain)) != build.end();
+}
 
 bool PlayLoad::Requested() {
     const engine::Scene* game = engine::SceneManager::GetSceneByName(kGameScene);

@@ -7,6 +7,7 @@
 #include "core/SceneController.h"
 #include "garage/PlayLoad.h"
 #include "garage/ShowGoldScene.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
 
 ENGINE_REFLECT(ShowLocked, engine::Behaviour) {
@@ -43,6 +44,8 @@ void ShowLocked::Start() {
 
 void ShowLocked::UnlockWorld() {
     if (SaveSystem::IsWorldUnlocked(terrainNumber)) return;
+    // Gold for a world that cannot be driven would be gold lost.
+    if (!HasTerrain()) return;
     if (SaveSystem::GetCurrentGold() < goldPrice) {
         if (ShowGoldScene* gold = ShowGoldScene::instance.Get()) gold->NotEnoughGold();
         return;
@@ -66,7 +69,7 @@ void ShowLocked::ClickPlay() {
     GamePlayData::mode = isMultiplayer ? 1 : isCareer ? 4 : 0;
     if (hostMultiplayer) GamePlayData::mode = 2;
 
-    if (!SaveSystem::IsWorldUnlocked(terrainNumber)) return;
+    if (!SaveSystem::IsWorldUnlocked(terrainNumber) || !HasTerrain()) return;
     if (!PlayLoad::HasVehicle()) {
         PlayLoad::RefuseNoVehicle();
         return;
@@ -76,6 +79,13 @@ void ShowLocked::ClickPlay() {
         return;
     }
     PlayLoad::LoadGame();
+}
+
+bool ShowLocked::HasTerrain() const {
+    if (PlayLoad::HasTerrain(terrainNumber)) return true;
+    engine::Debug::LogWarning("World " + std::to_string(terrainNumber) + " has no terrain scene " +
+                              PlayLoad::TerrainScene(terrainNumber));
+    return false;
 }
 
 void ShowLocked::ShowOpen(bool open) {

@@ -555,7 +555,6 @@ def garage_scene():
     # FirstStart starts before Dialogs: the rate dialog it shows must outlive the host's
     # own start, which hides its dialogs.
     manager = obj(MANAGER, components=[
-        {"type": "Data"},
         {"type": "FirstStart"},
         {"type": "SceneController",
          "scenes": [PAGES_PATH + "/" + name for name, *_ in PAGES],
@@ -593,7 +592,8 @@ def splash_scene():
     ])
     canvas = obj("Canvas", components=[{"type": "Canvas"}, {"type": "RectTransform"}],
                  children=[title])
-    return [obj("SplashLoad", components=[{"type": "SplashLoad"}]), canvas]
+    # Data clears the vehicle choice once a run, here; the garage keeps it across its starts.
+    return [obj("SplashLoad", components=[{"type": "Data"}, {"type": "SplashLoad"}]), canvas]
 
 
 def write_localization():
