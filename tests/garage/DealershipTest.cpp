@@ -18,7 +18,8 @@ using engine::GameObject;
 namespace {
 
 // tests/fixtures/scenes/dealership.json on the suspension fixture's models: a truck dealership
-// (page 1) selling Builder for 600, Truck for 799 and ATV for 33000, an ATV dealership (page 3,
+// (page 1) selling Builder for 600, Truck for 799 and ATV for 33000, named for the player
+// "Builder truck" and "Work truck" (the ATV by its own name), an ATV dealership (page 3,
 // on a stage of its own) selling the ATV for 5000, an orbit camera turned 45 degrees, and the
 // dialog host.
 class DealershipTest : public suspension_testing::SuspensionTest {
@@ -63,8 +64,9 @@ protected:
     GarageController* dealer = nullptr;
 };
 
-TEST_F(DealershipTest, PricesShowInMoneyAndGoldAndTheCatalogueIsARing) {
+TEST_F(DealershipTest, NamesAndPricesShowInMoneyAndGoldAndTheCatalogueIsARing) {
     EXPECT_EQ(OnStage(), "Builder(Clone)");
+    EXPECT_EQ(Text("Canvas/Dealer/Name"), "Builder truck");
     EXPECT_EQ(Text("Canvas/Dealer/Coins"), "600");
     EXPECT_EQ(Text("Canvas/Dealer/Gold"), "3");
     EXPECT_EQ(camera->target.Get(), Find("Stage")->transform()->GetChild(0));
@@ -73,17 +75,20 @@ TEST_F(DealershipTest, PricesShowInMoneyAndGoldAndTheCatalogueIsARing) {
     const struct {
         const char* button;
         const char* model;
+        const char* name;
         const char* coins;
         const char* gold;
     } steps[] = {
-        {"Canvas/Dealer/Previous", "ATV(Clone)", "33000", "165"},  // from the first to the last
-        {"Canvas/Dealer/Next", "Builder(Clone)", "600", "3"},      // and round again
-        {"Canvas/Dealer/Next", "Truck(Clone)", "799", "3"},
+        // From the first to the last, past the names: the model's own.
+        {"Canvas/Dealer/Previous", "ATV(Clone)", "ATV", "33000", "165"},
+        {"Canvas/Dealer/Next", "Builder(Clone)", "Builder truck", "600", "3"},  // round again
+        {"Canvas/Dealer/Next", "Truck(Clone)", "Work truck", "799", "3"},
     };
     for (const auto& s : steps) {
         Tap(s.button);
         Engine::Step();
         EXPECT_EQ(OnStage(), s.model) << s.button;
+        EXPECT_EQ(Text("Canvas/Dealer/Name"), s.name) << s.button;
         EXPECT_EQ(Text("Canvas/Dealer/Coins"), s.coins) << s.button;
         EXPECT_EQ(Text("Canvas/Dealer/Gold"), s.gold) << s.button;
     }
