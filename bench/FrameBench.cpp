@@ -23,6 +23,7 @@
 #include "bench/BenchTerrain.h"
 #include "core/DefaultData.h"
 #include "core/GamePlayData.h"
+#include "core/Helper.h"
 #include "core/SaveSystem.h"
 #include "driving/VehicleSpawner.h"
 #include "garage/OwnedVehicles.h"
@@ -202,7 +203,7 @@ struct GameWorld : BenchWorld {
             GameObject* model = Resources::LoadPrefab("MainVehicles/" + models[i]);
             StoreStock(slot, *model->GetComponent<Suspension>());
             GameObject* root = Instantiate(model);
-            root->name += "_savedindex-" + std::to_string(slot);
+            root->name = Helper::SavedIndexName(root->name, slot);
             const float x = StartX(slot);
             root->transform()->SetPosition({x, GroundAt(data->heights, x, 0) + 1.0f, 0});
             vehicles.push_back(root->GetComponent<VehicleController>());
@@ -239,9 +240,9 @@ struct DriveWorld : BenchWorld {
             Destroy(shown);
         }
         PlayerPrefs::EndFrame();
-        GamePlayData::mode = 0;
-        GamePlayData::terrain = 0;
-        GamePlayData::vehicle = 0;
+        GamePlayData::current.mode = GameMode::FreeRoam;
+        GamePlayData::current.terrain = 0;
+        GamePlayData::current.vehicle = 0;
         SceneManager::LoadScene("Game");
         for (int i = 0; i < 600 && !(VehicleSpawner::instance && VehicleSpawner::instance->spawned);
              ++i)

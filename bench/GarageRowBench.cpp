@@ -89,7 +89,7 @@ void BM_GarageRowAgainstLoadingTheModels(benchmark::State& state) {
         state.PauseTiming();
         FreshWorld();
         GameObject* page = RowPage();
-        Data::selectedVehicle = -1;
+        Data::current.selectedVehicle = -1;
         state.ResumeTiming();
         auto start = Clock::now();
         page->SetActive(true);

@@ -5,11 +5,6 @@
 
 ENGINE_REFLECT(Data, engine::Behaviour) {}
 
-void Data::Reset() {
-    selectedVehicle = -1;
-    gameLanguage = Language::English;
-}
-
 namespace {
 const bool registered = (engine::Engine::AddResetHook(&Data::Reset), true);
 }  // namespace

@@ -5,17 +5,25 @@
 
 enum class Language { English, Portuguese };
 
-// Static state; a Data component placed in a scene clears the choice again when it is created,
-// before anything after it in the scene (the garage row) picks a vehicle, so it never undoes a
-// choice made in its own scene's start. The game places it on the splash: a run starts with no
-// choice, and the garage's later starts keep the one the player made.
+// The state is static (Data::current); a Data component placed in a scene clears the choice
+// again when it is created, before anything after it in the scene (the garage row) picks a
+// vehicle, so it never undoes a choice made in its own scene's start. The game places it on the
+// splash: a run starts with no choice, and the garage's later starts keep the one the player
+// made.
 class Data : public engine::Behaviour {
 public:
-    // The owned slot the garage shows and the workshop works on; -1 for none.
-    static inline int selectedVehicle = -1;
-    static inline Language gameLanguage = Language::English;
+    // Every engine reset starts from a default-constructed State, so the initialisers below are
+    // the one list of starting values.
+    struct State {
+        // The owned slot the garage shows and the workshop works on; -1 for none.
+        int selectedVehicle = -1;
+        Language gameLanguage = Language::English;
+    };
+    static State current;
 
-    void Awake() override { selectedVehicle = -1; }
-    // Back to the values above; every engine reset does it.
-    static void Reset();
+    void Awake() override { current.selectedVehicle = State{}.selectedVehicle; }
+    // Back to a default-constructed State.
+    static void Reset() { current = State{}; }
 };
+
+inline Data::State Data::current{};

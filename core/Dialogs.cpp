@@ -92,7 +92,7 @@ void Dialogs::ShowDialog(int dialogContent, bool customize) {
     SetActive(dialogCanvas, true);
     SetActive(dialog, true);
     if (const char* phrase = PortuguesePhrase(dialogContent);
-        phrase && Data::gameLanguage == Language::Portuguese)
+        phrase && Data::current.gameLanguage == Language::Portuguese)
         SetText(text, engine::LocalizationManager::GetTranslation(phrase));
     if (customize)
         ShowCustomizeDialog();

@@ -50,7 +50,7 @@ void FirstStart::Awake() {
         engine::SocialSdk::Init(&FirstStart::InitCallback, &FirstStart::OnHideUnity);
 
     const bool portuguese = engine::Application::systemLanguage() == "Portuguese";
-    Data::gameLanguage = portuguese ? Language::Portuguese : Language::English;
+    Data::current.gameLanguage = portuguese ? Language::Portuguese : Language::English;
     engine::LocalizationManager::SetCurrentLanguage(portuguese ? "Portuguese" : "English");
 }
 

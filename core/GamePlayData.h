@@ -1,25 +1,39 @@
 #pragma once
 // What the player chose to play, handed from the garage to the driving scene across the scene
-// load. Never stored: a new process, and every engine reset, starts from these values.
+// load. Never stored: a new process, and every engine reset, starts from a default-constructed
+// GamePlayData, so the initialisers below are the one list of starting values.
+//
+//   GamePlayData::current.mode = GameMode::Career;
 
 #include <string>
 
-class GamePlayData {
-public:
-    // 0 free roam, 1 public online room, 2 host a private room, 3 join a private room by name,
-    // 4 career.
-    static inline int mode = 0;
-    // The world; its terrain scene is "Terrain" followed by terrain + 1.
-    static inline int terrain = 0;
-    // 0 day, 1 night.
-    static inline int dayNight = 0;
-    // The owned slot to drive.
-    static inline int vehicle = 0;
-    static inline std::string privateRoomName;
-    // The career level, counted from 0, and the highest level number.
-    static inline int level = 0;
-    static inline int maxLevels = 9;
-
-    // Back to the values above.
-    static void Reset();
+// What a drive is; the numbers are the ones the game has always used for them.
+enum class GameMode {
+    FreeRoam = 0,
+    PublicRoom = 1,
+    HostPrivateRoom = 2,
+    JoinPrivateRoom = 3,  // by the name in privateRoomName
+    Career = 4,
 };
+
+struct GamePlayData {
+    GameMode mode = GameMode::FreeRoam;
+    // The world; its terrain scene is scenes::Terrain(terrain).
+    int terrain = 0;
+    // 0 day, 1 night.
+    int dayNight = 0;
+    // The owned slot to drive.
+    int vehicle = 0;
+    std::string privateRoomName;
+    // The career level, counted from 0, and the highest level number.
+    int level = 0;
+    int maxLevels = 9;
+
+    // The choice of this process.
+    static GamePlayData current;
+
+    // Back to a default-constructed choice.
+    static void Reset() { current = GamePlayData{}; }
+};
+
+inline GamePlayData GamePlayData::current{};

@@ -27,6 +27,9 @@ using engine::Transform;
 
 namespace {
 
+// What a spawned copy's name carries before its owned slot.
+constexpr std::string_view kSavedIndexMarker = "_savedindex-";
+
 bool IsSpace(char ch) {
     return ch == ' ' || (ch >= '\t' && ch <= '\r');
 }
@@ -231,8 +234,13 @@ void Helper::GetAllChildren(Transform* parent, const std::string& name, bool use
     if (parent) Walk(parent, name, useContains, getAllChildren, into);
 }
 
+std::string Helper::SavedIndexName(const std::string& name, int slot) {
+    return name + std::string(kSavedIndexMarker) + std::to_string(slot);
+}
+
 int Helper::GetIndex(const std::string& name) {
-    static constexpr std::string_view kMarker = "savedindex-";
+    // The word alone, without the underscore that joins it to the model's name.
+    static constexpr std::string_view kMarker = kSavedIndexMarker.substr(1);
     const size_t first = name.find(kMarker);
     if (first == std::string::npos) return -1;
     const size_t start = first + kMarker.size();

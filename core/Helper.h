@@ -27,6 +27,9 @@ public:
                                bool getAllChildren,
                                std::vector<engine::Ref<engine::Transform>>& into);
 
+    // The name of a copy of an owned vehicle's model spawned from `slot`: `name`, then
+    // "_savedindex-" and the slot, which GetIndex reads back.
+    static std::string SavedIndexName(const std::string& name, int slot);
     // The owned slot after "savedindex-" in a spawned vehicle's name; -1 when there is none or
     // it is not a 32-bit whole number.
     static int GetIndex(const std::string& name);

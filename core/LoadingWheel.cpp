@@ -3,7 +3,7 @@
 #include "platform/engine/Reflection.h"
 
 ENGINE_REFLECT(LoadingWheel, engine::Behaviour) {
-    t.Field("rectTransform", &LoadingWheel::rectTransform);
+    t.Field("rectTransform", &LoadingWheel::rectTransform).AtRunTime();  // its own
     t.Field("angleSpeed", &LoadingWheel::angleSpeed);
 }
 

@@ -4,7 +4,7 @@
 #include "platform/engine/Reflection.h"
 
 ENGINE_REFLECT(SettingsGas, engine::Behaviour) {
-    t.Field("dropdown", &SettingsGas::dropdown);
+    t.Field("dropdown", &SettingsGas::dropdown).AtRunTime();  // the drop-down on its object
 }
 
 int SettingsGas::StoredEntry() {

@@ -6,7 +6,7 @@
 #include "platform/engine/Reflection.h"
 
 ENGINE_REFLECT(SettingsMusic, engine::Behaviour) {
-    t.Field("dropdown", &SettingsMusic::dropdown);
+    t.Field("dropdown", &SettingsMusic::dropdown).AtRunTime();  // the drop-down on its object
 }
 
 int SettingsMusic::StoredEntry() {

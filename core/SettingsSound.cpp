@@ -5,7 +5,7 @@
 #include "platform/engine/Reflection.h"
 
 ENGINE_REFLECT(SettingsSound, engine::Behaviour) {
-    t.Field("dropdown", &SettingsSound::dropdown);
+    t.Field("dropdown", &SettingsSound::dropdown).AtRunTime();  // the drop-down on its object
 }
 
 int SettingsSound::StoredEntry() {

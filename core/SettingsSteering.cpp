@@ -4,7 +4,7 @@
 #include "platform/engine/Reflection.h"
 
 ENGINE_REFLECT(SettingsSteering, engine::Behaviour) {
-    t.Field("dropdown", &SettingsSteering::dropdown);
+    t.Field("dropdown", &SettingsSteering::dropdown).AtRunTime();  // the drop-down on its object
 }
 
 int SettingsSteering::StoredEntry() {

@@ -4,7 +4,8 @@
 #include "platform/engine/Reflection.h"
 
 ENGINE_REFLECT(SettingsTransmission, engine::Behaviour) {
-    t.Field("dropdown", &SettingsTransmission::dropdown);
+    t.Field("dropdown", &SettingsTransmission::dropdown)
+        .AtRunTime();  // the drop-down on its object
 }
 
 int SettingsTransmission::StoredEntry() {

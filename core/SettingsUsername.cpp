@@ -7,7 +7,7 @@
 #include "platform/engine/Reflection.h"
 
 ENGINE_REFLECT(SettingsUsername, engine::Behaviour) {
-    t.Field("field", &SettingsUsername::field);
+    t.Field("field", &SettingsUsername::field).AtRunTime();  // the input field on its object
     t.Method("RefreshUsername", &SettingsUsername::RefreshUsername);
 }
 

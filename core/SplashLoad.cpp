@@ -1,6 +1,7 @@
 #include "core/SplashLoad.h"
 
 #include "core/SaveSystem.h"
+#include "core/SceneNames.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Render.h"
 #include "platform/engine/Scene.h"
@@ -26,5 +27,5 @@ void SplashLoad::Update() {
 
 void SplashLoad::Load() {
     SaveSystem::SetNumberOfRuns();
-    engine::SceneManager::LoadScene("Garage");
+    engine::SceneManager::LoadScene(scenes::Garage);
 }

@@ -25,10 +25,8 @@ ENGINE_REFLECT(DayNight, engine::Behaviour) {
 
 namespace {
 
-constexpr int kJoinPrivateRoom = 3;
-
 bool Night() {
-    return GamePlayData::dayNight != 0;
+    return GamePlayData::current.dayNight != 0;
 }
 
 // The drive's own, for `status`; none outside a drive.
@@ -69,7 +67,7 @@ bool NamesSun(const std::string& name) {
 
 void DayNight::Start() {
     Current() = this;
-    if (GamePlayData::mode != kJoinPrivateRoom) ApplyMode();
+    if (GamePlayData::current.mode != GameMode::JoinPrivateRoom) ApplyMode();
 }
 
 void DayNight::ApplyMode() {
@@ -79,7 +77,7 @@ void DayNight::ApplyMode() {
         engine::RenderSettings::SetAmbientLight(nightColor);
         return;
     }
-    const int world = GamePlayData::terrain;
+    const int world = GamePlayData::current.terrain;
     if (world >= 0 && world < static_cast<int>(dayColor.size()))
         engine::RenderSettings::SetAmbientLight(dayColor[world]);
 }

@@ -5,7 +5,8 @@
 #include "platform/engine/Reflection.h"
 
 ENGINE_REFLECT(GUIDashboard, engine::Behaviour) {
-    t.Field("vehicleController", &GUIDashboard::vehicleController);
+    t.Field("vehicleController", &GUIDashboard::vehicleController)
+        .AtRunTime();  // the driven vehicle
     t.Field("vehicleChanger", &GUIDashboard::vehicleChanger);
     t.Field("analogRpmGauge", &GUIDashboard::analogRpmGauge);
     t.Field("analogSpeedGauge", &GUIDashboard::analogSpeedGauge);

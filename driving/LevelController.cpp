@@ -5,17 +5,7 @@
 
 ENGINE_REFLECT(LevelController, engine::Behaviour) {
     t.Field("checkpoints", &LevelController::checkpoints);
-    t.Field("time1", &LevelController::time1);
-    t.Field("time2", &LevelController::time2);
-    t.Field("money1", &LevelController::money1);
-    t.Field("money2", &LevelController::money2);
-    t.Field("money3", &LevelController::money3);
-    t.Field("gold1", &LevelController::gold1);
-    t.Field("gold2", &LevelController::gold2);
-    t.Field("gold3", &LevelController::gold3);
-    t.Field("xp1", &LevelController::xp1);
-    t.Field("xp2", &LevelController::xp2);
-    t.Field("xp3", &LevelController::xp3);
+    RewardTiers::Reflect(t, &LevelController::rewards);
     t.Field("i", &LevelController::i);
     t.Field("nextCheckpoint", &LevelController::nextCheckpoint);
     t.Field("started", &LevelController::started);
@@ -72,8 +62,8 @@ void LevelController::CalculateTotalDistance() {
         if (checkpoints[k - 1] && checkpoints[k])
             totalDistance += engine::Vector3::Distance(checkpoints[k - 1]->position(),
                                                        checkpoints[k]->position());
-    time1 = totalDistance / speedToCoverLevel;
-    time2 = time1 * 1.5f;
+    rewards.time1 = totalDistance / speedToCoverLevel;
+    rewards.time2 = rewards.time1 * 1.5f;
 }
 
 void LevelController::SetCourseActive(const std::vector<Ref<Transform>>& course, bool active) {
@@ -99,17 +89,7 @@ void LevelController::ShowLevelInfo() {
     ::LevelInterface* screen = ::LevelInterface::instance.Get();
     if (!screen || AnotherRunUnderWay()) return;
     screen->LevelController = this;
-    screen->time1 = time1;
-    screen->time2 = time2;
-    screen->money1 = money1;
-    screen->money2 = money2;
-    screen->money3 = money3;
-    screen->gold1 = gold1;
-    screen->gold2 = gold2;
-    screen->gold3 = gold3;
-    screen->xp1 = xp1;
-    screen->xp2 = xp2;
-    screen->xp3 = xp3;
+    screen->rewards = rewards;
     screen->ShowLevelInfo();
 }
 

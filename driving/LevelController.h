@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "driving/RewardTiers.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Render.h"
 #include "platform/physics.h"
@@ -17,18 +18,8 @@
 class LevelController : public engine::Behaviour {
 public:
     std::vector<engine::Ref<engine::Transform>> checkpoints;  // the marker's children
-    float time1 = 0.0f;                                       // seconds: faster pays the first tier
-    float time2 = 0.0f;  // seconds: faster (and not faster than time1) pays the second
-    int money1 = 0;
-    int money2 = 0;
-    int money3 = 0;
-    int gold1 = 0;
-    int gold2 = 0;
-    int gold3 = 0;
-    int xp1 = 0;
-    int xp2 = 0;
-    int xp3 = 0;
-    int i = 0;  // position of the running loop over checkpoints
+    RewardTiers rewards;  // its limits follow from the course length
+    int i = 0;            // position of the running loop over checkpoints
     int nextCheckpoint = 0;
     bool started = false;  // Play was pressed and the run is not reset yet
     int index = 0;

@@ -13,9 +13,10 @@
 #include "services/RewardedVideoAds.h"
 
 ENGINE_REFLECT(LevelInterface, engine::Behaviour) {
-    t.Field("vc", &LevelInterface::vc);
-    t.Field("LevelController", &LevelInterface::LevelController);
-    t.Field("arrow", &LevelInterface::arrow);
+    t.Field("vc", &LevelInterface::vc).AtRunTime();  // the spawner hands it over
+    t.Field("LevelController", &LevelInterface::LevelController)
+        .AtRunTime();                                      // a marker hands it over
+    t.Field("arrow", &LevelInterface::arrow).AtRunTime();  // the spawner hands it over
     t.Field("materialCheckpoint", &LevelInterface::materialCheckpoint);
     t.Field("materialCheckpointNext", &LevelInterface::materialCheckpointNext);
     t.Field("levelInfo", &LevelInterface::levelInfo);
@@ -42,17 +43,7 @@ ENGINE_REFLECT(LevelInterface, engine::Behaviour) {
     t.Field("crateMoney", &LevelInterface::crateMoney);
     t.Field("crateGold", &LevelInterface::crateGold);
     t.Field("crateXP", &LevelInterface::crateXP);
-    t.Field("time1", &LevelInterface::time1);
-    t.Field("time2", &LevelInterface::time2);
-    t.Field("money1", &LevelInterface::money1);
-    t.Field("money2", &LevelInterface::money2);
-    t.Field("money3", &LevelInterface::money3);
-    t.Field("gold1", &LevelInterface::gold1);
-    t.Field("gold2", &LevelInterface::gold2);
-    t.Field("gold3", &LevelInterface::gold3);
-    t.Field("xp1", &LevelInterface::xp1);
-    t.Field("xp2", &LevelInterface::xp2);
-    t.Field("xp3", &LevelInterface::xp3);
+    RewardTiers::Reflect(t, &LevelInterface::rewards);
     t.Field("isLevelCompleted", &LevelInterface::isLevelCompleted);
     t.Field("moneyWon", &LevelInterface::moneyWon);
     t.Field("goldWon", &LevelInterface::goldWon);
@@ -94,7 +85,6 @@ void Write(engine::Text* text, const std::string& value) {
     if (text) text->text = value;
 }
 constexpr const char* kCountdown = "CountdownToStart";
-constexpr int kCareerMode = 4;
 constexpr int kFreeMoney = 150;
 }  // namespace
 
@@ -119,12 +109,12 @@ void LevelInterface::HideCrate() {
 void LevelInterface::ShowCareerCompleted() {
     if (careerCompleted && careerCompleted->activeSelf()) return;
     isLevelCompleted = true;
-    moneyWon = money1;
+    moneyWon = rewards.tier1.money;
     if (careerMoneyWon) careerMoneyWon->text = std::to_string(moneyWon);
     SaveSystem::AddMoney(moneyWon, false);
     // The last level of a world unlocks nothing.
-    if (GamePlayData::maxLevels >= GamePlayData::level + 1)
-        SaveSystem::UnlockNextLevel(GamePlayData::level, GamePlayData::terrain);
+    if (GamePlayData::current.maxLevels >= GamePlayData::current.level + 1)
+        SaveSystem::UnlockNextLevel(GamePlayData::current.level, GamePlayData::current.terrain);
     HideAll();
     if (careerCompleted) careerCompleted->SetActive(true);
 }
@@ -160,7 +150,7 @@ void LevelInterface::Update() {
     Write(timerText.Get(), clock);
     ::LevelController* course = LevelController.Get();
     engine::Transform* a = arrow.Get();
-    if (!a || !course || GamePlayData::mode == kCareerMode) return;
+    if (!a || !course || GamePlayData::current.mode == GameMode::Career) return;
     const int next = course->nextCheckpoint;
     if (next >= 0 && next < static_cast<int>(course->checkpoints.size()))
         if (engine::Transform* target = course->checkpoints[static_cast<size_t>(next)].Get())
@@ -177,11 +167,11 @@ void LevelInterface::ShowOnly(engine::GameObject* panel) {
 
 void LevelInterface::ShowLevelInfo() {
     if (levelInfo && levelInfo->activeSelf()) return;
-    Write(timeText1.Get(), Helper::FormatTime(time1));
-    Write(timeText2.Get(), Helper::FormatTime(time2));
-    Write(moneyText1.Get(), std::to_string(money1));
-    Write(moneyText2.Get(), std::to_string(money2));
-    Write(moneyText3.Get(), std::to_string(money3));
+    Write(timeText1.Get(), Helper::FormatTime(rewards.time1));
+    Write(timeText2.Get(), Helper::FormatTime(rewards.time2));
+    Write(moneyText1.Get(), std::to_string(rewards.tier1.money));
+    Write(moneyText2.Get(), std::to_string(rewards.tier2.money));
+    Write(moneyText3.Get(), std::to_string(rewards.tier3.money));
     ShowOnly(levelInfo.Get());
 }
 
@@ -254,13 +244,8 @@ void LevelInterface::StartLevel() {
 void LevelInterface::ShowLevelCompleted() {
     if (levelCompleted && levelCompleted->activeSelf()) return;
     Write(yourTime.Get(), Helper::FormatTime(t));
-    if (t < time1) {
-        moneyWon = money1, goldWon = gold1, xpWon = xp1;
-    } else if (t < time2) {
-        moneyWon = money2, goldWon = gold2, xpWon = xp2;
-    } else {
-        moneyWon = money3, goldWon = gold3, xpWon = xp3;
-    }
+    const RewardTier& tier = rewards.For(t);
+    moneyWon = tier.money, goldWon = tier.gold, xpWon = tier.xp;
     Write(completedMoney.Get(), std::to_string(moneyWon));
     Write(completedGold.Get(), std::to_string(goldWon));
     Write(completedXP.Get(), std::to_string(xpWon));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "driving/RewardTiers.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Render.h"
 #include "platform/engine/Singleton.h"
@@ -50,17 +51,7 @@ public:
     int crateMoney = 0;
     int crateGold = 0;
     int crateXP = 0;
-    float time1 = 0.0f;  // seconds
-    float time2 = 0.0f;
-    int money1 = 0;
-    int money2 = 0;
-    int money3 = 0;
-    int gold1 = 0;
-    int gold2 = 0;
-    int gold3 = 0;
-    int xp1 = 0;
-    int xp2 = 0;
-    int xp3 = 0;
+    RewardTiers rewards;            // the active challenge's; a career level sets tier1's money
     bool isLevelCompleted = false;  // a career level was completed in this scene
     int moneyWon = 0;               // what the last completion paid
     int goldWon = 0;
@@ -80,7 +71,8 @@ public:
     // Hides the arrow and the four challenge panels.
     void HideAll();
     void HideCrate();
-    // Pays the career level's money1, unlocks the next level and shows the career panel.
+    // Pays the career level's money (the first tier's), unlocks the next level and shows the career
+    // panel.
     void ShowCareerCompleted();
 
     void Start() override;

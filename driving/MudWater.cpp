@@ -172,17 +172,17 @@ void MudWater::OutsideMudReset() {
 bool MudWater::IsLocalPlayersVehicle() const {
     const engine::VehicleController* vc = VehicleController.Get();
     const int slot = vc ? Helper::GetIndex(vc->gameObject()->name) : -1;
-    return slot >= 0 && slot == GamePlayData::vehicle;
+    return slot >= 0 && slot == GamePlayData::current.vehicle;
 }
 
 void MudWater::SetVehicleDirty() {
     if (::VehicleBuilder* vb = VehicleBuilder.Get()) vb->MakeCarDirty();
-    if (IsLocalPlayersVehicle()) SaveSystem::SetVehicleDirty(GamePlayData::vehicle, 1);
+    if (IsLocalPlayersVehicle()) SaveSystem::SetVehicleDirty(GamePlayData::current.vehicle, 1);
 }
 
 void MudWater::SetVehicleClean() {
     if (::VehicleBuilder* vb = VehicleBuilder.Get()) vb->MakeCarClean();
-    if (IsLocalPlayersVehicle()) SaveSystem::SetVehicleDirty(GamePlayData::vehicle, 0);
+    if (IsLocalPlayersVehicle()) SaveSystem::SetVehicleDirty(GamePlayData::current.vehicle, 0);
 }
 
 ENGINE_REFLECT(MudWater, engine::Behaviour) {

@@ -1,5 +1,6 @@
 #include "driving/Pause.h"
 
+#include "core/SceneNames.h"
 #include "driving/LeaveDrive.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Reflection.h"
@@ -12,10 +13,6 @@ ENGINE_REFLECT(Pause, engine::Behaviour) {
     t.Method("ClickResume", &Pause::ClickResume);
     t.Method("ClickExit", &Pause::ClickExit);
 }
-
-namespace {
-constexpr const char* kGarageScene = "Garage";
-}  // namespace
 
 void Pause::Start() {
     // A drive after a pause in an earlier one starts at full speed.
@@ -44,5 +41,5 @@ void Pause::ClickResume() {
 void Pause::ClickExit() {
     if (LeaveDrive::Pending()) return;
     if (loading) loading->SetActive(true);
-    LeaveDrive::Load(this, kGarageScene);
+    LeaveDrive::Load(this, scenes::Garage);
 }

@@ -3,8 +3,8 @@
 #include "platform/engine/Reflection.h"
 
 ENGINE_REFLECT(SliderGas, engine::Behaviour) {
-    t.Field("VehicleController", &SliderGas::VehicleController);
-    t.Field("slider", &SliderGas::slider);
+    t.Field("VehicleController", &SliderGas::VehicleController).AtRunTime();  // the driven vehicle
+    t.Field("slider", &SliderGas::slider).AtRunTime();  // the slider on its object
     t.Method("SliderChangeValue", &SliderGas::SliderChangeValue);
 }
 

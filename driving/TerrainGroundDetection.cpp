@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/GamePlayData.h"
+#include "core/SceneNames.h"
 #include "driving/GroundDetectionTerrain.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
@@ -31,7 +32,7 @@ void TerrainGroundDetection::Update() {
 }
 
 std::string TerrainGroundDetection::GetTerrainScene() {
-    return "Terrain" + std::to_string(GamePlayData::terrain + 1);
+    return scenes::Terrain(GamePlayData::current.terrain);
 }
 
 void TerrainGroundDetection::FetchGround() {

@@ -14,8 +14,10 @@
 using engine::DifferentialType;
 
 ENGINE_REFLECT(VehicleSettings, engine::Behaviour) {
-    t.Field("VehicleController", &VehicleSettings::VehicleController);
-    t.Field("VehicleBuilder", &VehicleSettings::VehicleBuilder);
+    t.Field("VehicleController", &VehicleSettings::VehicleController)
+        .AtRunTime();  // the driven vehicle's
+    t.Field("VehicleBuilder", &VehicleSettings::VehicleBuilder)
+        .AtRunTime();  // the driven vehicle's
     t.Field("diffButton", &VehicleSettings::diffButton);
     t.Field("diffSprites", &VehicleSettings::diffSprites);
     t.Field("driveButton", &VehicleSettings::driveButton);
@@ -47,13 +49,13 @@ ENGINE_REFLECT(VehicleSettings, engine::Behaviour) {
     t.Field("maxGears", &VehicleSettings::maxGears);
     t.Field("defaultGearMultiplier", &VehicleSettings::defaultGearMultiplier);
     t.Field("maxSpeed", &VehicleSettings::maxSpeed);
-    t.Field("Winch", &VehicleSettings::Winch);
+    t.Field("Winch", &VehicleSettings::Winch).AtRunTime();  // the driven vehicle's
     t.Field("activeWinch", &VehicleSettings::activeWinch);
     t.Field("handbrakeActive", &VehicleSettings::handbrakeActive);
     t.Field("lightsOn", &VehicleSettings::lightsOn);
     t.Field("counter", &VehicleSettings::counter);
     t.Field("ticksMax", &VehicleSettings::ticksMax);
-    t.Field("vehicle", &VehicleSettings::vehicle);
+    t.Field("vehicle", &VehicleSettings::vehicle).AtRunTime();  // the driven vehicle
     t.Field("canFreeze", &VehicleSettings::canFreeze);
     t.Field("isFrozen", &VehicleSettings::isFrozen);
     t.Method("Setup", &VehicleSettings::Setup);
@@ -122,7 +124,7 @@ void VehicleSettings::Start() {
     if (engine::Image* image = winchImage_.Get()) winchButtonDefaultColor = image->color;
     if (engine::Button* b = winchButton.Get())
         b->gameObject()->SetActive(
-            SaveSystem::OwnedVehicleGetCustomization(GamePlayData::vehicle, "Winch") == 1);
+            SaveSystem::OwnedVehicleGetCustomization(GamePlayData::current.vehicle, "Winch") == 1);
     if (engine::Button* b = policeLightsButton.Get()) b->gameObject()->SetActive(false);
     if (transmissionObject) transmissionObject->SetActive(false);
     if (engine::Slider* s = sliderGas.Get()) s->gameObject()->SetActive(false);

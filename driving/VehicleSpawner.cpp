@@ -5,6 +5,7 @@
 #include "core/GamePlayData.h"
 #include "core/Helper.h"
 #include "core/SaveSystem.h"
+#include "core/SceneNames.h"
 #include "driving/GUIDashboard.h"
 #include "driving/LevelInterface.h"
 #include "driving/VehicleSettings.h"
@@ -40,13 +41,13 @@ ENGINE_REFLECT(VehicleSpawner, engine::Behaviour) {
     t.Field("gasPedal", &VehicleSpawner::gasPedal);
     t.Field("brakePedal", &VehicleSpawner::brakePedal);
     t.Field("dieselEngineSound", &VehicleSpawner::dieselEngineSound);
-    t.Field("arrow", &VehicleSpawner::arrow);
+    t.Field("arrow", &VehicleSpawner::arrow).AtRunTime();  // the spawned vehicle's
     t.Field("spawned", &VehicleSpawner::spawned);
     t.Field("lightsSet", &VehicleSpawner::lightsSet);
     t.Field("smokeSet", &VehicleSpawner::smokeSet);
     t.Field("sceneName", &VehicleSpawner::sceneName);
     t.Field("otherSceneObject", &VehicleSpawner::otherSceneObject);
-    t.Field("playerObject", &VehicleSpawner::playerObject);
+    t.Field("playerObject", &VehicleSpawner::playerObject).AtRunTime();  // the spawned vehicle
     t.Field("lightsTriesCounter", &VehicleSpawner::lightsTriesCounter);
     t.Field("lightsTries", &VehicleSpawner::lightsTries);
     t.Method("SetMobileInput", &VehicleSpawner::SetMobileInput);
@@ -55,21 +56,21 @@ ENGINE_REFLECT(VehicleSpawner, engine::Behaviour) {
 
 namespace {
 
-constexpr int kJoinPrivateRoom = 3;
 constexpr float kFrontLightIntensity = 10.0f;
 constexpr const char* kVehicleTag = "Vehicle";
 constexpr const char* kInteriorCameraSpot = "body/InteriorCameraSpot";
 
 bool DrivesHere() {
-    return GamePlayData::mode == 0 || GamePlayData::mode == 4;
+    const GameMode mode = GamePlayData::current.mode;
+    return mode == GameMode::FreeRoam || mode == GameMode::Career;
 }
 
 bool Diesel() {
-    return SaveSystem::OwnedVehicleExhaustTypeGet(GamePlayData::vehicle) == 1;
+    return SaveSystem::OwnedVehicleExhaustTypeGet(GamePlayData::current.vehicle) == 1;
 }
 
 const VehicleObject* ChosenVehicle() {
-    const int slot = GamePlayData::vehicle;
+    const int slot = GamePlayData::current.vehicle;
     if (slot < 0 || slot >= static_cast<int>(OwnedVehicles::vehicles.size())) return nullptr;
     return &OwnedVehicles::vehicles[static_cast<size_t>(slot)];
 }
@@ -123,7 +124,7 @@ void ApplyExhaust(engine::VehicleController* vc, bool diesel) {
 }  // namespace
 
 std::string VehicleSpawner::GetTerrainScene() {
-    return PlayLoad::TerrainScene(GamePlayData::terrain);
+    return scenes::Terrain(GamePlayData::current.terrain);
 }
 
 std::string VehicleSpawner::GetSceneName() {
@@ -142,7 +143,7 @@ VehicleType VehicleSpawner::GetVehicleType() {
 }
 
 Transform* VehicleSpawner::SpawnPoint() const {
-    const int terrain = GamePlayData::terrain;
+    const int terrain = GamePlayData::current.terrain;
     if (terrain < 0 || terrain >= static_cast<int>(spawningPosition.size())) return nullptr;
     return spawningPosition[static_cast<size_t>(terrain)].Get();
 }
@@ -169,13 +170,14 @@ void VehicleSpawner::Start() {
     // vehicle falls into empty space, and the loading screen stays.
     if (!point) {
         engine::Debug::LogWarning("No spawn point for terrain " +
-                                  std::to_string(GamePlayData::terrain));
-    } else if (GamePlayData::mode != kJoinPrivateRoom &&
-               !PlayLoad::HasTerrain(GamePlayData::terrain)) {
+                                  std::to_string(GamePlayData::current.terrain));
+    } else if (GamePlayData::current.mode != GameMode::JoinPrivateRoom &&
+               !PlayLoad::HasTerrain(GamePlayData::current.terrain)) {
         engine::Debug::LogWarning("No terrain scene " + GetTerrainScene() + " for terrain " +
-                                  std::to_string(GamePlayData::terrain));
+                                  std::to_string(GamePlayData::current.terrain));
     } else {
-        if (GamePlayData::mode != kJoinPrivateRoom) LoadAdditive(GetTerrainScene());
+        if (GamePlayData::current.mode != GameMode::JoinPrivateRoom)
+            LoadAdditive(GetTerrainScene());
         if (DrivesHere()) {
             sceneName = GetSceneName();
             if (!sceneName.empty()) LoadAdditive(sceneName);
@@ -269,7 +271,7 @@ void VehicleSpawner::SpawnSelected() {
     if (gameCanvas) gameCanvas->SetActive(true);
 
     // The builder and the suspension read the slot back from the name when they start.
-    copy->name += "_savedindex-" + std::to_string(GamePlayData::vehicle);
+    copy->name = Helper::SavedIndexName(copy->name, GamePlayData::current.vehicle);
     copy->tag = kVehicleTag;
     copy->SetActive(true);
     if (Transform* body = copy->transform()->Find("body")) body->gameObject()->tag = kVehicleTag;
@@ -329,7 +331,7 @@ void VehicleSpawner::SetLights() {
     int k = 0;
     if (prefabLight && !points.empty()) {
         prefabLight->color = Helper::StringToColor(
-            SaveSystem::OwnedVehicleCustomLightsColorGet(GamePlayData::vehicle));
+            SaveSystem::OwnedVehicleCustomLightsColorGet(GamePlayData::current.vehicle));
         auto& sources = vc->lightEffects.headLightSources;
         sources.assign(points.size(), nullptr);
         for (Transform* point : points) {

@@ -12,7 +12,7 @@
 ENGINE_REFLECT(ConditionSceneClick, engine::Behaviour) {
     t.Field("SceneController", &ConditionSceneClick::SceneController);
     t.Field("vehicleParent", &ConditionSceneClick::vehicleParent);
-    t.Field("vc", &ConditionSceneClick::vc);
+    t.Field("vc", &ConditionSceneClick::vc).AtRunTime();  // the vehicle under test
     t.Method("SwitchSceneAxles", &ConditionSceneClick::SwitchSceneAxles);
     t.Method("SwitchSceneVehicleType", &ConditionSceneClick::SwitchSceneVehicleType);
     t.Method("SwitchSceneWheelType", &ConditionSceneClick::SwitchSceneWheelType);
@@ -77,18 +77,18 @@ void ConditionSceneClick::SwitchSceneFromCustomize(int scene) {
 }
 
 void ConditionSceneClick::SwitchSceneHaveVehicle(int scene) {
-    if (Data::selectedVehicle >= 0)
+    if (Data::current.selectedVehicle >= 0)
         Open(scene);
     else
         Refuse(kNoVehicle);
 }
 
 void ConditionSceneClick::SwitchSceneHaveVehiclePlusTrailer(int scene) {
-    if (Data::selectedVehicle < 0) {
+    if (Data::current.selectedVehicle < 0) {
         Refuse(kNoVehicle);
         return;
     }
-    vc = ControllerOfChild(Data::selectedVehicle);
+    vc = ControllerOfChild(Data::current.selectedVehicle);
     const Suspension* suspension = On<Suspension>(vc.Get());
     if (suspension && !suspension->isCrawler && !suspension->isCar)
         Open(scene);
@@ -97,7 +97,8 @@ void ConditionSceneClick::SwitchSceneHaveVehiclePlusTrailer(int scene) {
 }
 
 void ConditionSceneClick::SwitchSceneTrailerInstalled(int scene) {
-    if (Data::selectedVehicle >= 0 && SaveSystem::GetCurrentTrailer(Data::selectedVehicle) != 0)
+    if (Data::current.selectedVehicle >= 0 &&
+        SaveSystem::GetCurrentTrailer(Data::current.selectedVehicle) != 0)
         Open(scene);
     else
         Refuse(kNoTrailer);

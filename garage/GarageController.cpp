@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/DefaultData.h"
+#include "core/GaragePages.h"
 #include "core/Helper.h"
 #include "core/SaveSystem.h"
 #include "core/SceneController.h"
@@ -122,7 +123,7 @@ void GarageController::NextVehicle() {
 }
 
 void GarageController::BackToMainMenu() {
-    if (SceneController) SceneController->SwitchScene(0);
+    if (SceneController) SceneController->SwitchScene(GaragePage::MainMenu);
 }
 
 bool GarageController::CanBuy() const {

@@ -30,9 +30,10 @@ void LevelUIController::OnEnable() {
         if (auto* label = child->gameObject()->GetComponentInChildren<engine::Text>(true))
             label->text = std::to_string(levelStart + k + 1);
         if (auto* image = child->gameObject()->GetComponent<engine::Image>())
-            image->sprite = SaveSystem::IsLevelUnlocked(levelStart + k, GamePlayData::terrain)
-                                ? bgUnlocked
-                                : bgLocked;
+            image->sprite =
+                SaveSystem::IsLevelUnlocked(levelStart + k, GamePlayData::current.terrain)
+                    ? bgUnlocked
+                    : bgLocked;
     }
 }
 
@@ -40,11 +41,11 @@ void LevelUIController::ClickLevel(engine::Transform* button) {
     if (!button || PlayLoad::Requested()) return;
     const auto* label = button->gameObject()->GetComponentInChildren<engine::Text>(true);
     const int level = (label ? Helper::StringToInt(label->text) : 0) - 1;
-    if (!SaveSystem::IsLevelUnlocked(level, GamePlayData::terrain)) return;
+    if (!SaveSystem::IsLevelUnlocked(level, GamePlayData::current.terrain)) return;
     if (!PlayLoad::HasVehicle()) {
         PlayLoad::RefuseNoVehicle();
         return;
     }
-    GamePlayData::level = level;
+    GamePlayData::current.level = level;
     PlayLoad::LoadGame();
 }

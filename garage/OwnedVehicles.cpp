@@ -3,6 +3,7 @@
 #include "core/CustomizationNames.h"
 #include "core/Data.h"
 #include "core/DefaultData.h"
+#include "core/Helper.h"
 #include "core/SaveSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Reflection.h"
@@ -72,7 +73,7 @@ engine::GameObject* OwnedVehicles::SpawnOwned(int slot, engine::Vector3 position
         copy = engine::GameObject::Create("Empty", parent);
         copy->transform()->SetPositionAndRotation(position, rotation);
     }
-    copy->name += "_savedindex-" + std::to_string(slot);
+    copy->name = Helper::SavedIndexName(copy->name, slot);
     copy->SetActive(true);
     return copy;
 }
@@ -141,5 +142,5 @@ void OwnedVehicles::BuyVehicle(int catalogueIndex, VehicleType type, const std::
 
     // Last: a count that names the slot only once its record is whole.
     SaveSystem::SetOwnedVehiclesNumber();
-    Data::selectedVehicle = -1;
+    Data::current.selectedVehicle = -1;
 }

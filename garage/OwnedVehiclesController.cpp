@@ -80,7 +80,8 @@ void OwnedVehiclesController::BuildRow() {
     if (!vehiclesParent || !spawningPosition) return;
     const int count = static_cast<int>(OwnedVehicles::vehicles.size());
     // A selection past the owned slots asks for the newest, like -1.
-    const int selected = Data::selectedVehicle >= count ? -1 : Data::selectedVehicle;
+    const int selected =
+        Data::current.selectedVehicle >= count ? -1 : Data::current.selectedVehicle;
     const engine::Vector3 origin = spawningPosition->position();
     const engine::Quaternion rotation = spawningPosition->rotation();
     for (int i = 0; i < count; ++i) {
@@ -99,7 +100,7 @@ void OwnedVehiclesController::BuildRow() {
 void OwnedVehiclesController::RefreshView() {
     const int copies = Copies();
     if (active < 0 || active >= copies) return;
-    Data::selectedVehicle = active;
+    Data::current.selectedVehicle = active;
     engine::Transform* shown = Copy(active)->transform();
     previousPosition =
         Swivelview && Swivelview->target ? Swivelview->target->position() : shown->position();

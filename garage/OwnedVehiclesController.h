@@ -2,7 +2,7 @@
 // The garage row: every owned vehicle side by side along x, the orbit camera around the selected
 // one, arrows that glide the camera to a neighbour, a wash button and a lights button. Child k of
 // vehiclesParent is the vehicle of owned slot k; the selection is published in
-// Data::selectedVehicle. Reached through `instance`.
+// Data::current.selectedVehicle. Reached through `instance`.
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Singleton.h"

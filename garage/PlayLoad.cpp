@@ -7,6 +7,7 @@
 #include "core/Dialogs.h"
 #include "core/GamePlayData.h"
 #include "core/SaveSystem.h"
+#include "core/SceneNames.h"
 #include "garage/OwnedVehicles.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -14,28 +15,23 @@
 
 namespace {
 
-constexpr const char* kGameScene = "Game";
 constexpr int kNoVehicleDialog = 6;
 
 }  // namespace
 
-std::string PlayLoad::TerrainScene(int terrain) {
-    return "Terrain" + std::to_string(terrain + 1);
-}
-
 bool PlayLoad::HasTerrain(int terrain) {
     const auto& build = engine::SceneManager::BuildList();
     return terrain >= 0 &&
-           std::find(build.begin(), build.end(), TerrainScene(terrain)) != build.end();
+           std::find(build.begin(), build.end(), scenes::Terrain(terrain)) != build.end();
 }
 
 bool PlayLoad::Requested() {
-    const engine::Scene* game = engine::SceneManager::GetSceneByName(kGameScene);
+    const engine::Scene* game = engine::SceneManager::GetSceneByName(scenes::Game);
     return game && !game->isLoaded();
 }
 
 bool PlayLoad::HasVehicle() {
-    const int slot = Data::selectedVehicle;
+    const int slot = Data::current.selectedVehicle;
     if (slot < 0 || slot >= SaveSystem::GetOwnedVehiclesNumber()) return false;
     return OwnedVehicles::GetPrefab(OwnedVehicles::ConstructVehicle(slot)) != nullptr;
 }
@@ -52,10 +48,11 @@ void PlayLoad::LoadGame() {
     AdsManager::ShowInterstitial();
     if (Dialogs* dialogs = Dialogs::instance.Get())
         if (dialogs->loadingGame) dialogs->loadingGame->SetActive(true);
-    engine::Debug::Log(
-        std::string("Loading ") + kGameScene + ": mode " + std::to_string(GamePlayData::mode) +
-        ", terrain " + std::to_string(GamePlayData::terrain) + ", day/night " +
-        std::to_string(GamePlayData::dayNight) + ", vehicle " +
-        std::to_string(GamePlayData::vehicle) + ", level " + std::to_string(GamePlayData::level));
-    engine::SceneManager::LoadScene(kGameScene);
+    engine::Debug::Log(std::string("Loading ") + scenes::Game + ": mode " +
+                       std::to_string(static_cast<int>(GamePlayData::current.mode)) + ", terrain " +
+                       std::to_string(GamePlayData::current.terrain) + ", day/night " +
+                       std::to_string(GamePlayData::current.dayNight) + ", vehicle " +
+                       std::to_string(GamePlayData::current.vehicle) + ", level " +
+                       std::to_string(GamePlayData::current.level));
+    engine::SceneManager::LoadScene(scenes::Game);
 }

@@ -3,12 +3,8 @@
 // an interstitial, the loading overlay and the load of "Game", once, and only with an owned
 // vehicle selected that names a model, on a world whose terrain scene is there.
 
-#include <string>
-
 class PlayLoad {
 public:
-    // The terrain scene of a world: "Terrain" and the world's number counted from 1.
-    static std::string TerrainScene(int terrain);
     // The world's terrain scene is in the build list, so a drive there has ground to stand on.
     static bool HasTerrain(int terrain);
     // The load of "Game" was asked for and has not finished.

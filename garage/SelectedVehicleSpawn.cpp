@@ -31,7 +31,7 @@ engine::GameObject* SelectedVehicleSpawn::Respawn() {
         marker->SetEnabled(false);
     // A selection outside the owned slots (none owned included) shows nothing.
     engine::GameObject* copy =
-        OwnedVehicles::SpawnOwned(Data::selectedVehicle, spawningPosition->position(),
+        OwnedVehicles::SpawnOwned(Data::current.selectedVehicle, spawningPosition->position(),
                                   spawningPosition->rotation(), vehiclesParent.Get());
     if (!copy) return nullptr;
     if (restrictRigidbody) copy->AddComponent<FreezePosition>();

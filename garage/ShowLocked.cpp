@@ -2,9 +2,11 @@
 
 #include "core/Data.h"
 #include "core/GamePlayData.h"
+#include "core/GaragePages.h"
 #include "core/Helper.h"
 #include "core/SaveSystem.h"
 #include "core/SceneController.h"
+#include "core/SceneNames.h"
 #include "garage/PlayLoad.h"
 #include "garage/ShowGoldScene.h"
 #include "platform/engine/Log.h"
@@ -22,17 +24,11 @@ ENGINE_REFLECT(ShowLocked, engine::Behaviour) {
     t.Field("isMultiplayer", &ShowLocked::isMultiplayer);
     t.Field("hostMultiplayer", &ShowLocked::hostMultiplayer);
     t.Field("isCareer", &ShowLocked::isCareer);
-    t.Field("group", &ShowLocked::group);
+    t.Field("group", &ShowLocked::group).AtRunTime();  // the tile's toggle group
     t.Field("dayNightValue", &ShowLocked::dayNightValue);
     t.Method("UnlockWorld", &ShowLocked::UnlockWorld);
     t.Method("ClickPlay", &ShowLocked::ClickPlay);
 }
-
-namespace {
-
-constexpr int kCareerLevelsPage = 32;
-
-}  // namespace
 
 void ShowLocked::Start() {
     if (SaveSystem::GetCurrentXP() >= xpToUnlock) SaveSystem::UnlockWorld(terrainNumber);
@@ -63,11 +59,13 @@ void ShowLocked::ClickPlay() {
         if (!on.empty()) dayNightValue = Helper::ToLower(on.front()->name());
     }
     if (dayNightValue.empty()) return;
-    GamePlayData::dayNight = dayNightValue == "day" ? 0 : 1;
-    GamePlayData::terrain = terrainNumber;
-    GamePlayData::vehicle = Data::selectedVehicle;
-    GamePlayData::mode = isMultiplayer ? 1 : isCareer ? 4 : 0;
-    if (hostMultiplayer) GamePlayData::mode = 2;
+    GamePlayData::current.dayNight = dayNightValue == "day" ? 0 : 1;
+    GamePlayData::current.terrain = terrainNumber;
+    GamePlayData::current.vehicle = Data::current.selectedVehicle;
+    GamePlayData::current.mode = isMultiplayer ? GameMode::PublicRoom
+                                 : isCareer    ? GameMode::Career
+                                               : GameMode::FreeRoam;
+    if (hostMultiplayer) GamePlayData::current.mode = GameMode::HostPrivateRoom;
 
     if (!SaveSystem::IsWorldUnlocked(terrainNumber) || !HasTerrain()) return;
     if (!PlayLoad::HasVehicle()) {
@@ -75,7 +73,7 @@ void ShowLocked::ClickPlay() {
         return;
     }
     if (isCareer) {
-        if (SceneController) SceneController->SwitchScene(kCareerLevelsPage);
+        if (SceneController) SceneController->SwitchScene(GaragePage::CareerLevels);
         return;
     }
     PlayLoad::LoadGame();
@@ -84,7 +82,7 @@ void ShowLocked::ClickPlay() {
 bool ShowLocked::HasTerrain() const {
     if (PlayLoad::HasTerrain(terrainNumber)) return true;
     engine::Debug::LogWarning("World " + std::to_string(terrainNumber) + " has no terrain scene " +
-                              PlayLoad::TerrainScene(terrainNumber));
+                              scenes::Terrain(terrainNumber));
     return false;
 }
 

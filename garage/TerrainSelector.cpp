@@ -14,5 +14,5 @@ ENGINE_REFLECT(TerrainSelector, engine::Behaviour) {
 void TerrainSelector::Start() {
     for (int i = 0; i < static_cast<int>(terrain1Toggle.size()); ++i)
         if (engine::Toggle* toggle = terrain1Toggle[i].Get())
-            toggle->onValueChanged.AddListener([i](bool) { GamePlayData::dayNight = i; });
+            toggle->onValueChanged.AddListener([i](bool) { GamePlayData::current.dayNight = i; });
 }

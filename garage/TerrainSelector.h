@@ -1,6 +1,6 @@
 #pragma once
 // Writes the day or night choice from its toggles: a change of toggle i of terrain1Toggle sets
-// GamePlayData::dayNight to i, on or off. The other four lists change nothing.
+// GamePlayData::current.dayNight to i, on or off. The other four lists change nothing.
 
 #include <vector>
 

@@ -23,3 +23,4 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/UI.h"
+#include "platform/engine/UiLayout.h"

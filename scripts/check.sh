@@ -23,11 +23,11 @@ python3 content/tools/make_garage.py || status=1
 python3 content/tools/make_game.py || status=1
 python3 content/tools/make_terrain.py || status=1
 python3 tests/fixtures/suspension/make_models.py || status=1
-if ! git diff --exit-code --stat -- content tests/fixtures ':(exclude)*.py'; then
+if ! git diff --exit-code --stat -- content tests/fixtures core/GaragePages.h ':(exclude)*.py'; then
     echo "the generated content above differs from what the generators write; run them and commit"
     status=1
 fi
-untracked=$(git ls-files --others --exclude-standard -- content tests/fixtures)
+untracked=$(git ls-files --others --exclude-standard -- content tests/fixtures core/GaragePages.h)
 if [ -n "$untracked" ]; then
     echo "generators wrote files that are not committed:"
     echo "$untracked"

@@ -1,10 +1,8 @@
 #include "services/CodeSubmit.h"
 
-#include <cctype>
-#include <charconv>
-
 #include "core/AppSettings.h"
 #include "core/Dialogs.h"
+#include "core/Helper.h"
 #include "core/SaveSystem.h"
 #include "platform/engine/Reflection.h"
 
@@ -17,36 +15,17 @@ ENGINE_REFLECT(CodeSubmit, engine::Behaviour) {
 
 namespace {
 
-std::string Lower(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-// The whole number in `text`, with white space around it and a sign allowed; 0 when it is not
-// one or does not fit.
-int ReadAmount(const std::string& text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-    const char* first = text.data() + begin;
-    const char* last = text.data() + end;
-    if (last - first > 1 && *first == '+' && first[1] != '-') ++first;
-    int value = 0;
-    const auto [ptr, ec] = std::from_chars(first, last, value);
-    return ec == std::errc{} && ptr == last ? value : 0;
-}
-
 // The amount after the first `tag` of `lower` (the reply in lower case), up to the next `tag`
-// or the end; false when the tag is not there.
+// or the end, as a whole number with white space around it and a sign allowed (0 when it is not
+// one or does not fit); false when the tag is not there.
 bool AmountAfter(const std::string& reply, const std::string& lower, const std::string& tag,
                  int& amount) {
     const size_t at = lower.find(tag);
     if (at == std::string::npos) return false;
     const size_t from = at + tag.size();
     const size_t next = lower.find(tag, from);
-    amount =
-        ReadAmount(reply.substr(from, next == std::string::npos ? std::string::npos : next - from));
+    amount = Helper::StringToInt(
+        reply.substr(from, next == std::string::npos ? std::string::npos : next - from));
     return true;
 }
 
@@ -83,7 +62,7 @@ void CodeSubmit::ClickClose() {
 }
 
 CodeSubmit::Outcome CodeSubmit::ReadReply(const std::string& reply) {
-    const std::string lower = Lower(reply);
+    const std::string lower = Helper::ToLower(reply);
     Outcome outcome;
     if (AmountAfter(reply, lower, "gold:", outcome.amount)) {
         outcome.grant = Outcome::Grant::Gold;

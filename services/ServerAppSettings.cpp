@@ -6,7 +6,8 @@
 #include "platform/engine/Time.h"
 
 ENGINE_REFLECT(ServerAppSettings, engine::Behaviour) {
-    t.Field("SplashLoad", &ServerAppSettings::SplashLoad);
+    // Left empty: the splash loader is another scene, and nothing here reads it.
+    t.Field("SplashLoad", &ServerAppSettings::SplashLoad).Optional();
     t.Field("version", &ServerAppSettings::version);
     t.Field("timeOut", &ServerAppSettings::timeOut);
 }

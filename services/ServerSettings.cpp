@@ -1,11 +1,9 @@
 #include "services/ServerSettings.h"
 
-#include <cctype>
-#include <charconv>
-
 #include "core/AppSettings.h"
 #include "core/EventManager.h"
 #include "core/Events.h"
+#include "core/Helper.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Time.h"
 
@@ -43,16 +41,7 @@ engine::Coroutine ServerSettings::WaitForRequest(std::shared_ptr<engine::WebRequ
 }
 
 int ServerSettings::ParseFlag(const std::string& reply) {
-    size_t begin = 0, end = reply.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(reply[begin]))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(reply[end - 1]))) --end;
-    const char* first = reply.data() + begin;
-    const char* last = reply.data() + end;
-    if (first != last && *first == '+') ++first;
-    int value = 0;
-    const auto [ptr, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc{} || ptr != last || first == last) return 0;
-    return value;
+    return Helper::StringToInt(reply);
 }
 
 }  // namespace Tundrak

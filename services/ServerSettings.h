@@ -25,7 +25,8 @@ public:
     void Start() override;
     engine::Coroutine WaitForRequest(std::shared_ptr<engine::WebRequest> www);
 
-    // The reply as a decimal whole number with optional white space around it; 0 otherwise.
+    // The reply as a decimal whole number (Helper::StringToInt: white space around it and a
+    // sign allowed); 0 otherwise.
     static int ParseFlag(const std::string& reply);
 };
 

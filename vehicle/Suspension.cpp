@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <variant>
@@ -122,17 +123,90 @@ void SetLocalX(Transform* t, float x) {
     t->SetLocalPosition(p);
 }
 
-// Thickness of a spring piece from its end's base scales, keeping its length.
-void Thicken(const Ref<Transform>& piece, float baseX, float baseY, float shock) {
-    if (!piece) return;
-    piece->SetLocalScale({baseX + shock, baseY + shock, piece->localScale().z});
-}
+// ---- the model's axle objects ----
 
-void TakeBase(const Ref<Transform>& piece, float& x, float& y) {
-    if (!piece) return;
-    x = piece->localScale().x;
-    y = piece->localScale().y;
-}
+// What one end of an axle type carries beside its springs.
+struct EndPieces {
+    bool arms = false;    // spring arms
+    bool hydros = false;  // hydraulics, with their own top and bottom markers
+};
+
+// One end of an axle type in the model: its axle and its spring set, under the root, and what
+// it carries beside its springs. An end the type does not have names nothing.
+struct EndObjects {
+    const char* axle;
+    const char* springs;
+    EndPieces pieces;
+};
+// One axle type's objects, in SuspensionType order: its set of top markers under "body", its two
+// ends, and whether its front has a bone per wheel ("Control_Left" and "Control_Right", on
+// the control boxes) instead of one axle bone ("Control_Front").
+struct AxleTypeObjects {
+    const char* bodyMarkers;
+    bool splitFront;
+    EndObjects front;
+    EndObjects rear;
+};
+constexpr AxleTypeObjects kAxleTypes[] = {
+    {"SolidAxle",
+     false,
+     {"SolidAxleFront", "SolidAxleSpringsFront", {}},
+     {"SolidAxleRear", "SolidAxleSpringsRear", {}}},
+    {"SolidAxlePro",
+     false,
+     {"SolidAxleProFront", "SolidAxleProSpringsFront", {.arms = true}},
+     {"SolidAxleProRear", "SolidAxleProSpringsRear", {.arms = true}}},
+    {"IndependentAxle",
+     true,
+     {"IndependentAxleFront", "IndependentAxleSpringsFront", {}},
+     {nullptr, nullptr, {}}},
+    {"TrophyAxle",
+     true,
+     {"TrophyAxleFront", "TrophyAxleSpringsFront", {.hydros = true}},
+     {"TrophyAxleRear", "TrophyAxleSpringsRear", {.arms = true, .hydros = true}}},
+    {"IbeamAxle", true, {"IbeamAxleFront", "IbeamAxleSpringsFront", {}}, {nullptr, nullptr, {}}},
+};
+static_assert(std::size(kAxleTypes) == std::tuple_size_v<decltype(Suspension::axleSets)>);
+
+// Where a corner piece of an axle set is found: among its springs, below its axle or among its
+// top markers; the name is followed by the corner's ending ("SpringFL").
+enum class From { Springs, Axle, Markers };
+enum class Needs { Always, Arms, Hydros };
+struct CornerLookUp {
+    const char* name;
+    SpringCorners::Piece piece;
+    From from;
+    Needs needs;
+};
+constexpr CornerLookUp kCornerLookUps[] = {
+    {"Spring", &SpringCorner::spring, From::Springs, Needs::Always},
+    {"SpringArm", &SpringCorner::springArm, From::Springs, Needs::Arms},
+    {"SpringDistanceBottom", &SpringCorner::springDistanceBottom, From::Axle, Needs::Always},
+    {"SpringDistanceTop", &SpringCorner::springDistance, From::Markers, Needs::Always},
+    {"Hydro", &SpringCorner::hydro, From::Springs, Needs::Hydros},
+    {"HydroDistanceBottom", &SpringCorner::hydroDistanceBottom, From::Axle, Needs::Hydros},
+    {"HydroDistanceTop", &SpringCorner::hydroDistance, From::Markers, Needs::Hydros},
+};
+
+// The axle meshes that stretch with the axle width, in the order in which they pass the shared
+// base scale on.
+constexpr struct {
+    Type type;
+    Suspension::SuspensionPosition end;
+} kStretchedAxles[] = {
+    {Type::Solid, Suspension::SuspensionPosition::Front},
+    {Type::SolidPro, Suspension::SuspensionPosition::Front},
+    {Type::SolidPro, Suspension::SuspensionPosition::Rear},
+    {Type::Solid, Suspension::SuspensionPosition::Rear},
+    {Type::Trophy, Suspension::SuspensionPosition::Rear},
+};
+
+// The pieces that thicken with the shock size, in the order of Suspension::shockBases.
+constexpr SpringCorners::Piece kThickPieces[] = {&SpringCorner::spring, &SpringCorner::springArm,
+                                                 &SpringCorner::hydro};
+
+// The corners of an end (0 front, 1 rear), left first, as positions in SpringCorners::kCorners.
+constexpr size_t kFirstCorner[] = {0, 2};
 
 }  // namespace
 
@@ -336,22 +410,13 @@ void Suspension::SetMultiplayerModifications() {
 
 void Suspension::GetCornerPieces() {
     Transform* root = transform();
-    corners.FL.spring = Helper::GetChild(root, "SpringFL");
-    corners.FR.spring = Helper::GetChild(root, "SpringFR");
-    corners.RL.spring = Helper::GetChild(root, "SpringRL");
-    corners.RR.spring = Helper::GetChild(root, "SpringRR");
-    corners.FL.springArm = Helper::GetChild(root, "SpringArmFL");
-    corners.FR.springArm = Helper::GetChild(root, "SpringArmFR");
-    corners.RL.springArm = Helper::GetChild(root, "SpringArmRL");
-    corners.RR.springArm = Helper::GetChild(root, "SpringArmRR");
-    corners.FL.springDistance = Helper::GetChild(root, "SpringDistanceTopFL");
-    corners.FR.springDistance = Helper::GetChild(root, "SpringDistanceTopFR");
-    corners.RL.springDistance = Helper::GetChild(root, "SpringDistanceTopRL");
-    corners.RR.springDistance = Helper::GetChild(root, "SpringDistanceTopRR");
-    corners.FL.springDistanceBottom = Helper::GetChild(root, "SpringDistanceBottomFL");
-    corners.FR.springDistanceBottom = Helper::GetChild(root, "SpringDistanceBottomFR");
-    corners.RL.springDistanceBottom = Helper::GetChild(root, "SpringDistanceBottomRL");
-    corners.RR.springDistanceBottom = Helper::GetChild(root, "SpringDistanceBottomRR");
+    SpringCorners::ForEachPiece({{"Spring", &SpringCorner::spring},
+                                 {"SpringArm", &SpringCorner::springArm},
+                                 {"SpringDistanceTop", &SpringCorner::springDistance},
+                                 {"SpringDistanceBottom", &SpringCorner::springDistanceBottom}},
+                                [&](const std::string& name, auto corner, auto piece) {
+                                    (corners.*corner).*piece = Helper::GetChild(root, name);
+                                });
 }
 
 void Suspension::GetATVComponents() {
@@ -383,159 +448,88 @@ void Suspension::GetSxSComponents() {
 
 void Suspension::GetComponents() {
     Transform* root = transform();
-    solidAxleFront = root->Find("SolidAxleFront");
-    solidAxleRear = root->Find("SolidAxleRear");
-    solidAxleSpringsFront = root->Find("SolidAxleSpringsFront");
-    solidAxleSpringsRear = root->Find("SolidAxleSpringsRear");
-    if (!isSemiTruck) {
-        solidAxleProFront = root->Find("SolidAxleProFront");
-        solidAxleProRear = root->Find("SolidAxleProRear");
-        independentAxleFront = root->Find("IndependentAxleFront");
-        trophyAxleFront = root->Find("TrophyAxleFront");
-        trophyAxleRear = root->Find("TrophyAxleRear");
-        ibeamAxleFront = root->Find("IbeamAxleFront");
-        solidAxleProSpringsFront = root->Find("SolidAxleProSpringsFront");
-        solidAxleProSpringsRear = root->Find("SolidAxleProSpringsRear");
-        independentAxleSpringsFront = root->Find("IndependentAxleSpringsFront");
-        trophyAxleSpringsFront = root->Find("TrophyAxleSpringsFront");
-        trophyAxleSpringsRear = root->Find("TrophyAxleSpringsRear");
-        ibeamAxleSpringsFront = root->Find("IbeamAxleSpringsFront");
-    }
-    body = root->Find("body");
-    auto bodySet = [this](const char* name) { return body ? body->Find(name) : nullptr; };
-    bodySolidAxle = bodySet("SolidAxle");
-    bodySolidAxlePro = bodySet("SolidAxlePro");
-    bodyIndependentAxle = bodySet("IndependentAxle");
-    bodyTrophyAxle = bodySet("TrophyAxle");
-    bodyIbeamAxle = bodySet("IbeamAxle");
-
-    independentAxleBoxLeft = Child(independentAxleFront, "Control_Box_Left");
-    independentAxleBoxRight = Child(independentAxleFront, "Control_Box_Right");
-    trophyAxleBoxLeft = Child(trophyAxleFront, "Control_Box_Left");
-    trophyAxleBoxRight = Child(trophyAxleFront, "Control_Box_Right");
-    ibeamAxleBoxLeft = Child(ibeamAxleFront, "Control_Box_Left");
-    ibeamAxleBoxRight = Child(ibeamAxleFront, "Control_Box_Right");
-
-    Show(bodySolidAxle, false);
-    Show(solidAxleFront, false);
-    Show(solidAxleRear, false);
-    if (!isSemiTruck) {
-        for (const Ref<Transform>* t :
-             {&bodySolidAxlePro, &bodyIndependentAxle, &bodyTrophyAxle, &bodyIbeamAxle,
-              &solidAxleProFront, &solidAxleProRear, &independentAxleFront, &trophyAxleFront,
-              &trophyAxleRear, &ibeamAxleFront, &solidAxleSpringsFront, &solidAxleSpringsRear,
-              &solidAxleProSpringsFront, &solidAxleProSpringsRear, &independentAxleSpringsFront,
-              &trophyAxleSpringsFront, &trophyAxleSpringsRear, &ibeamAxleSpringsFront})
-            Show(*t, false);
-    }
-
-    // A solid axle bone at the front, or one bone per wheel; tops on the type's body set.
-    auto frontSolid = [&](const Ref<Transform>& axle, const Ref<Transform>& springs,
-                          const Ref<Transform>& bodyMarkers, bool arms) {
-        Show(axle, true);
-        Show(springs, true);
-        Show(bodyMarkers, true);
-        corners.FL.spring = Child(springs, "SpringFL");
-        corners.FR.spring = Child(springs, "SpringFR");
-        if (arms) {
-            corners.FL.springArm = Child(springs, "SpringArmFL");
-            corners.FR.springArm = Child(springs, "SpringArmFR");
-        }
-        axleBoneFront = Child(axle, "Control_Front");
-        corners.FL.springDistanceBottom = Child(axle, "SpringDistanceBottomFL");
-        corners.FR.springDistanceBottom = Child(axle, "SpringDistanceBottomFR");
-        corners.FL.springDistance = Child(bodyMarkers, "SpringDistanceTopFL");
-        corners.FR.springDistance = Child(bodyMarkers, "SpringDistanceTopFR");
-        Show(Child(bodyMarkers, "SpringDistanceTopRL"), false);
-        Show(Child(bodyMarkers, "SpringDistanceTopRR"), false);
+    auto find = [](Transform* parent, const char* name) -> Transform* {
+        return parent && name ? parent->Find(name) : nullptr;
     };
-    auto frontSplit = [&](const Ref<Transform>& axle, const Ref<Transform>& springs,
-                          const Ref<Transform>& bodyMarkers, bool hydros) {
-        Show(axle, true);
-        Show(bodyMarkers, true);
-        Show(springs, true);
-        corners.FL.spring = Child(springs, "SpringFL");
-        corners.FR.spring = Child(springs, "SpringFR");
+    body = root->Find("body");
+    for (size_t k = 0; k < axleSets.size(); ++k) {
+        AxleSet& set = axleSets[k];
+        const AxleTypeObjects& names = kAxleTypes[k];
+        // A semi truck's model carries only the Solid axle objects.
+        if (!isSemiTruck || k == static_cast<size_t>(Type::Solid)) {
+            set.front = find(root, names.front.axle);
+            set.rear = find(root, names.rear.axle);
+            set.springsFront = find(root, names.front.springs);
+            set.springsRear = find(root, names.rear.springs);
+        }
+        set.bodyMarkers = find(body.Get(), names.bodyMarkers);
+        if (names.splitFront) {
+            set.boxLeft = Child(set.front, "Control_Box_Left");
+            set.boxRight = Child(set.front, "Control_Box_Right");
+        }
+    }
+
+    // Everything hidden, then the chosen type's objects shown at each end. A semi truck keeps
+    // its other marker sets and its springs as the model has them.
+    for (size_t k = 0; k < axleSets.size(); ++k) {
+        if (isSemiTruck && k != static_cast<size_t>(Type::Solid)) continue;
+        const AxleSet& set = axleSets[k];
+        for (const Ref<Transform>* t : {&set.bodyMarkers, &set.front, &set.rear}) Show(*t, false);
+        if (!isSemiTruck)
+            for (const Ref<Transform>* t : {&set.springsFront, &set.springsRear}) Show(*t, false);
+    }
+    RigEnd(SuspensionPosition::Front);
+    RigEnd(SuspensionPosition::Rear);
+    ApplyComponents();
+}
+
+void Suspension::RigEnd(SuspensionPosition end) {
+    const bool isRear = end == SuspensionPosition::Rear;
+    const size_t k = static_cast<size_t>(isRear ? suspensionRear : suspensionFront);
+    if (k >= axleSets.size()) return;
+    const AxleTypeObjects& names = kAxleTypes[k];
+    // Independent and I-beam axles exist only at the front.
+    if (isRear && !names.rear.axle) return;
+    const AxleSet& set = axleSets[k];
+    const Ref<Transform>& axle = isRear ? set.rear : set.front;
+    const Ref<Transform>& springs = isRear ? set.springsRear : set.springsFront;
+    const Ref<Transform>& markers = set.bodyMarkers;
+    const EndPieces pieces = (isRear ? names.rear : names.front).pieces;
+    Show(axle, true);
+    Show(springs, true);
+    Show(markers, true);
+
+    const size_t first = kFirstCorner[isRear ? 1 : 0];
+    for (size_t c = first; c < first + 2; ++c) {
+        SpringCorner& corner = corners.*SpringCorners::kCorners[c];
+        const std::string ending = SpringCorners::kCornerNames[c];
+        for (const CornerLookUp& look : kCornerLookUps) {
+            if ((look.needs == Needs::Arms && !pieces.arms) ||
+                (look.needs == Needs::Hydros && !pieces.hydros))
+                continue;
+            const Ref<Transform>& from = look.from == From::Springs ? springs
+                                         : look.from == From::Axle  ? axle
+                                                                    : markers;
+            corner.*look.piece = Child(from, look.name + ending);
+        }
+    }
+
+    const bool split = !isRear && names.splitFront;
+    if (split) {
         wheelBoneFL = Child(axle, "Control_Left");
         wheelBoneFR = Child(axle, "Control_Right");
-        corners.FL.springDistanceBottom = Child(axle, "SpringDistanceBottomFL");
-        corners.FR.springDistanceBottom = Child(axle, "SpringDistanceBottomFR");
-        corners.FL.springDistance = Child(bodyMarkers, "SpringDistanceTopFL");
-        corners.FR.springDistance = Child(bodyMarkers, "SpringDistanceTopFR");
-        if (hydros) {
-            corners.FL.hydro = Child(springs, "HydroFL");
-            corners.FR.hydro = Child(springs, "HydroFR");
-            corners.FL.hydroDistanceBottom = Child(axle, "HydroDistanceBottomFL");
-            corners.FR.hydroDistanceBottom = Child(axle, "HydroDistanceBottomFR");
-            corners.FL.hydroDistance = Child(bodyMarkers, "HydroDistanceTopFL");
-            corners.FR.hydroDistance = Child(bodyMarkers, "HydroDistanceTopFR");
-        }
-    };
-    switch (suspensionFront) {
-        case Type::Solid:
-            frontSolid(solidAxleFront, solidAxleSpringsFront, bodySolidAxle, false);
-            break;
-        case Type::SolidPro:
-            frontSolid(solidAxleProFront, solidAxleProSpringsFront, bodySolidAxlePro, true);
-            break;
-        case Type::Independent:
-            frontSplit(independentAxleFront, independentAxleSpringsFront, bodyIndependentAxle,
-                       false);
-            break;
-        case Type::Trophy:
-            frontSplit(trophyAxleFront, trophyAxleSpringsFront, bodyTrophyAxle, true);
-            break;
-        case Type::Ibeam:
-            frontSplit(ibeamAxleFront, ibeamAxleSpringsFront, bodyIbeamAxle, false);
-            break;
+        // A front with a bone per wheel leaves the rear's top markers as they are.
+        return;
     }
-
-    auto rearSet = [&](const Ref<Transform>& axle, const Ref<Transform>& springs,
-                       const Ref<Transform>& bodyMarkers, bool arms, bool hydros) {
-        Show(springs, true);
-        Show(axle, true);
-        Show(bodyMarkers, true);
-        corners.RL.spring = Child(springs, "SpringRL");
-        corners.RR.spring = Child(springs, "SpringRR");
-        if (arms) {
-            corners.RL.springArm = Child(springs, "SpringArmRL");
-            corners.RR.springArm = Child(springs, "SpringArmRR");
-        }
-        axleBoneRear = Child(axle, "Control_Rear");
-        corners.RL.springDistanceBottom = Child(axle, "SpringDistanceBottomRL");
-        corners.RR.springDistanceBottom = Child(axle, "SpringDistanceBottomRR");
-        corners.RL.springDistance = Child(bodyMarkers, "SpringDistanceTopRL");
-        corners.RR.springDistance = Child(bodyMarkers, "SpringDistanceTopRR");
-        if (hydros) {
-            corners.RL.hydro = Child(springs, "HydroRL");
-            corners.RR.hydro = Child(springs, "HydroRR");
-            corners.RL.hydroDistanceBottom = Child(axle, "HydroDistanceBottomRL");
-            corners.RR.hydroDistanceBottom = Child(axle, "HydroDistanceBottomRR");
-            corners.RL.hydroDistance = Child(bodyMarkers, "HydroDistanceTopRL");
-            corners.RR.hydroDistance = Child(bodyMarkers, "HydroDistanceTopRR");
-        }
-        Show(Child(bodyMarkers, "SpringDistanceTopFL"), false);
-        Show(Child(bodyMarkers, "SpringDistanceTopFR"), false);
-        if (hydros) {
-            Show(Child(bodyMarkers, "HydroDistanceTopFL"), false);
-            Show(Child(bodyMarkers, "HydroDistanceTopFR"), false);
-        }
-    };
-    switch (suspensionRear) {
-        case Type::Trophy:
-            rearSet(trophyAxleRear, trophyAxleSpringsRear, bodyTrophyAxle, true, true);
-            break;
-        case Type::SolidPro:
-            rearSet(solidAxleProRear, solidAxleProSpringsRear, bodySolidAxlePro, true, false);
-            break;
-        case Type::Solid:
-            rearSet(solidAxleRear, solidAxleSpringsRear, bodySolidAxle, false, false);
-            break;
-        case Type::Independent:
-        case Type::Ibeam:
-            break;
+    (isRear ? axleBoneRear : axleBoneFront) =
+        Child(axle, isRear ? "Control_Rear" : "Control_Front");
+    // The other end's top markers in this set are hidden.
+    const size_t other = kFirstCorner[isRear ? 0 : 1];
+    for (size_t c = other; c < other + 2; ++c) {
+        const std::string ending = SpringCorners::kCornerNames[c];
+        Show(Child(markers, "SpringDistanceTop" + ending), false);
+        if (pieces.hydros) Show(Child(markers, "HydroDistanceTop" + ending), false);
     }
-    ApplyComponents();
 }
 
 // ---------------- application ----------------
@@ -585,38 +579,28 @@ void Suspension::SetupRims() {
 }
 
 void Suspension::SetupShockSize() {
-    if (freshStart || tempAxle) {
-        TakeBase(corners.FL.spring, springScaleFrontX, springScaleFrontZ);
-        TakeBase(corners.FL.springArm, springArmScaleFrontX, springArmScaleFrontZ);
-        TakeBase(corners.FL.hydro, hydroScaleFrontX, hydroScaleFrontZ);
-        TakeBase(corners.RL.spring, springScaleRearX, springScaleRearZ);
-        TakeBase(corners.RL.springArm, springArmScaleRearX, springArmScaleRearZ);
-        TakeBase(corners.RL.hydro, hydroScaleRearX, hydroScaleRearZ);
-    }
+    if (freshStart || tempAxle)
+        for (size_t e = 0; e < 2; ++e)
+            for (size_t p = 0; p < std::size(kThickPieces); ++p)
+                if (Transform* piece =
+                        (corners.*SpringCorners::kCorners[kFirstCorner[e]].*kThickPieces[p]).Get())
+                    shockBases[e][p] = {piece->localScale().x, piece->localScale().y};
     if (tempAxle) {
         // An axle preview shows the bare springs.
         front.shockSize = 0.0f;
         rear.shockSize = 0.0f;
     }
-    if (refreshMultiplayer) {
-        for (float* base : {&springScaleFrontX, &springScaleFrontZ, &springScaleRearX,
-                            &springScaleRearZ, &springArmScaleFrontX, &springArmScaleFrontZ,
-                            &springArmScaleRearX, &springArmScaleRearZ, &hydroScaleFrontX,
-                            &hydroScaleFrontZ, &hydroScaleRearX, &hydroScaleRearZ})
-            *base = 1.0f;
-    }
-    Thicken(corners.FL.spring, springScaleFrontX, springScaleFrontZ, front.shockSize);
-    Thicken(corners.FR.spring, springScaleFrontX, springScaleFrontZ, front.shockSize);
-    Thicken(corners.FL.springArm, springArmScaleFrontX, springArmScaleFrontZ, front.shockSize);
-    Thicken(corners.FR.springArm, springArmScaleFrontX, springArmScaleFrontZ, front.shockSize);
-    Thicken(corners.FL.hydro, hydroScaleFrontX, hydroScaleFrontZ, front.shockSize);
-    Thicken(corners.FR.hydro, hydroScaleFrontX, hydroScaleFrontZ, front.shockSize);
-    Thicken(corners.RL.spring, springScaleRearX, springScaleRearZ, rear.shockSize);
-    Thicken(corners.RR.spring, springScaleRearX, springScaleRearZ, rear.shockSize);
-    Thicken(corners.RL.springArm, springArmScaleRearX, springArmScaleRearZ, rear.shockSize);
-    Thicken(corners.RR.springArm, springArmScaleRearX, springArmScaleRearZ, rear.shockSize);
-    Thicken(corners.RL.hydro, hydroScaleRearX, hydroScaleRearZ, rear.shockSize);
-    Thicken(corners.RR.hydro, hydroScaleRearX, hydroScaleRearZ, rear.shockSize);
+    if (refreshMultiplayer)
+        for (auto& endBases : shockBases) endBases.fill({1.0f, 1.0f});
+    // Each piece from its end's bases, keeping its length; the right-hand pieces use the bases
+    // of the left-hand ones.
+    const float shock[] = {front.shockSize, rear.shockSize};
+    for (size_t e = 0; e < 2; ++e)
+        for (size_t p = 0; p < std::size(kThickPieces); ++p)
+            for (size_t c = kFirstCorner[e]; c < kFirstCorner[e] + 2; ++c)
+                if (Transform* piece = (corners.*SpringCorners::kCorners[c].*kThickPieces[p]).Get())
+                    piece->SetLocalScale({shockBases[e][p].x + shock[e],
+                                          shockBases[e][p].y + shock[e], piece->localScale().z});
 }
 
 void Suspension::SetupRearSteering() {
@@ -718,23 +702,23 @@ void Suspension::StretchAxles() {
         Vector3 scale = axle->localScale();
         axle->SetLocalScale({change + base + width * 0.5f * omjer, scale.y, scale.z});
     };
-    stretch(solidAxleFront, u, front.axleWidth, front.solidAxleOmjer);
-    stretch(solidAxleProFront, u, front.axleWidth, front.solidAxleOmjer);
-    stretch(solidAxleProRear, t, rear.axleWidth, rear.solidAxleOmjer);
-    stretch(solidAxleRear, t, rear.axleWidth, rear.solidAxleOmjer);
-    stretch(trophyAxleRear, t, rear.axleWidth, rear.solidAxleOmjer);
+    for (const auto& [type, end] : kStretchedAxles) {
+        const AxleSet& set = Axles(type);
+        if (end == SuspensionPosition::Rear)
+            stretch(set.rear, t, rear.axleWidth, rear.solidAxleOmjer);
+        else
+            stretch(set.front, u, front.axleWidth, front.solidAxleOmjer);
+    }
 
     auto box = [this](const Ref<Transform>& b, float& base, float shift) {
         if (!b) return;
         if (freshStart) base = b->localPosition().x;
         SetLocalX(b.Get(), base + shift);
     };
-    box(independentAxleBoxLeft, axleIndependentPosLeftX, -front.axleWidth / 2.0f);
-    box(independentAxleBoxRight, axleIndependentPosRightX, front.axleWidth / 2.0f);
-    box(trophyAxleBoxLeft, axleTrophyPosLeftX, -front.axleWidth / 2.0f);
-    box(trophyAxleBoxRight, axleTrophyPosRightX, front.axleWidth / 2.0f);
-    box(ibeamAxleBoxLeft, axleIbeamPosLeftX, -front.axleWidth / 2.0f);
-    box(ibeamAxleBoxRight, axleIbeamPosRightX, front.axleWidth / 2.0f);
+    for (size_t k = 0; k < axleSets.size(); ++k) {
+        box(axleSets[k].boxLeft, boxBaseX[k][0], -front.axleWidth / 2.0f);
+        box(axleSets[k].boxRight, boxBaseX[k][1], front.axleWidth / 2.0f);
+    }
 }
 
 void Suspension::HandOverToRig() {

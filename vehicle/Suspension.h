@@ -9,6 +9,7 @@
 // Wheels are the vehicle controller's: 0 front left, 1 front right, 2 rear left, 3 rear right,
 // 4 and 5 a second rear axle; axles 0 front, 1 rear, 2 second rear.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,16 +66,18 @@ public:
     SpringCorners corners;
 
     // ---- axle objects of the axle-set look-up ----
+    // One axle type's objects in the model: its axle and spring set at each end (none at an end
+    // the type does not have), its set of top markers under "body", and the two control boxes
+    // of a front axle with one bone per wheel.
+    struct AxleSet {
+        engine::Ref<engine::Transform> front, rear;
+        engine::Ref<engine::Transform> springsFront, springsRear;
+        engine::Ref<engine::Transform> bodyMarkers;
+        engine::Ref<engine::Transform> boxLeft, boxRight;
+    };
     engine::Ref<engine::Transform> body;
-    engine::Ref<engine::Transform> solidAxleFront, solidAxleRear, solidAxleProFront,
-        solidAxleProRear, independentAxleFront, trophyAxleFront, trophyAxleRear, ibeamAxleFront;
-    engine::Ref<engine::Transform> solidAxleSpringsFront, solidAxleSpringsRear,
-        solidAxleProSpringsFront, solidAxleProSpringsRear, independentAxleSpringsFront,
-        trophyAxleSpringsFront, trophyAxleSpringsRear, ibeamAxleSpringsFront;
-    engine::Ref<engine::Transform> bodySolidAxle, bodySolidAxlePro, bodyIndependentAxle,
-        bodyTrophyAxle, bodyIbeamAxle;
-    engine::Ref<engine::Transform> independentAxleBoxLeft, independentAxleBoxRight,
-        trophyAxleBoxLeft, trophyAxleBoxRight, ibeamAxleBoxLeft, ibeamAxleBoxRight;
+    std::array<AxleSet, 5> axleSets;  // by SuspensionType
+    const AxleSet& Axles(SuspensionType type) const { return axleSets[static_cast<size_t>(type)]; }
 
     // ---- run state ----
     bool tempAxle = false;  // the workshop preview is used, with the two indices below
@@ -123,6 +126,8 @@ private:
     void GetSxSComponents();
     void GetComponents();
     void GetCornerPieces();
+    // Shows the chosen type's objects at one end and takes that end's corner pieces and bones.
+    void RigEnd(SuspensionPosition end);
     void ApplyComponents();
     void SetupSpringForce();
     void SetupTravel();
@@ -150,24 +155,15 @@ private:
     float refRLwcposX = 0.0f;
     float refRRwcposX = 0.0f;
     float localScaleX = 0.0f;
-    float springScaleFrontX = 0.0f;
-    float springScaleFrontZ = 0.0f;  // the values ending in Z hold the y scale
-    float springScaleRearX = 0.0f;
-    float springScaleRearZ = 0.0f;
-    float springArmScaleFrontX = 0.0f;
-    float springArmScaleFrontZ = 0.0f;
-    float springArmScaleRearX = 0.0f;
-    float springArmScaleRearZ = 0.0f;
-    float hydroScaleFrontX = 0.0f;
-    float hydroScaleFrontZ = 0.0f;
-    float hydroScaleRearX = 0.0f;
-    float hydroScaleRearZ = 0.0f;
-    float axleIndependentPosLeftX = 0.0f;
-    float axleIndependentPosRightX = 0.0f;
-    float axleTrophyPosLeftX = 0.0f;
-    float axleTrophyPosRightX = 0.0f;
-    float axleIbeamPosLeftX = 0.0f;
-    float axleIbeamPosRightX = 0.0f;
+    // The x and y scales the shock size is added to, by end (front, rear) and piece (spring,
+    // spring arm, hydraulic), taken from the left-hand corner.
+    struct BaseScale {
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+    std::array<std::array<BaseScale, 3>, 2> shockBases{};
+    // The control boxes' local x in the model (left, right), by axle type.
+    std::array<std::array<float, 2>, 5> boxBaseX{};
     bool freshStart = true;
     float refRLwcposZ = 0.0f;
     float refRRwcposZ = 0.0f;

@@ -136,7 +136,8 @@ void SuspensionAdditionalAxle::CopyComponents() {
                 p.z -= l;
                 return root->TransformPoint(p);
             };
-            if (Transform* solid = suspension->solidAxleRear.Get()) {
+            if (Transform* solid =
+                    suspension->Axles(Suspension::SuspensionType::Solid).rear.Get()) {
                 GameObject* copy = engine::Instantiate(
                     solid->gameObject(), behind(rearBone->position()), solid->rotation(), root);
                 axleRear = copy->transform();

@@ -14,7 +14,7 @@ it additively when it starts. Buttons call component methods through bindings in
 import os
 
 from make_garage import REWARDED_GAME_ID
-from scene_json import (PANEL_COLOR, RES, SCENES, arrange_dialog, button, call, obj, rect, text,
+from scene_json import (RES, SCENES, arrange_dialog, button, call, lay_panel, obj, pin, rect, text,
                         write_json, write_objects)
 
 SPAWNER = "VehicleSpawner"
@@ -52,17 +52,19 @@ SWITCHES = [
 ]
 PANEL_BUTTON = (220, 84)
 PANEL_STEP = 96
+PANEL_ROWS = 4  # the panel's buttons stand in two columns of four at the upper right
 
 
 def panel_call(method, arg=None):
     return call(PANEL, PANEL, method, arg)
 
 
-def at(o, anchor, position, size, pivot=None):
-    """Places a widget: its rect transform first."""
-    o["components"] = [rect(anchor=anchor, position=position, size=size,
-                            pivot=pivot or anchor)] + o.get("components", [])
-    return o
+# The drive's controls stand at fixed spots along the screen's edges (scene_json's `pin`); its
+# panels lay their widgets out inside them (`lay_panel`). The middle of the screen stays free for
+# the view, except for the band above the pedals where the challenge's and the crate's panels
+# show: its top lies under the compass, its bottom over the steering wheel.
+BAND_TOP = 330      # below the screen's top edge
+BAND_HEIGHT = 330
 
 
 def touch_button(name, label):
@@ -81,38 +83,40 @@ def panel_buttons():
     buttons.append(button("Winch", "Winch", panel_call("ClickWinch")))
     buttons.append(button("Restart", "Restart", panel_call("ClickResetScene")))
     for i, b in enumerate(buttons):
-        at(b, (1, 1), (-24, -140 - i * PANEL_STEP), PANEL_BUTTON)
+        column, row = divmod(i, PANEL_ROWS)
+        pin(b, (1, 1), (-24 - column * (PANEL_BUTTON[0] + 16), -24 - row * PANEL_STEP),
+            PANEL_BUTTON)
     return buttons
 
 
 def game_canvas():
     """The in-drive interface, shown once the vehicle is there."""
-    transmission = at(obj("Transmission", children=[
-        at(button("GearUp", "+", panel_call("ClickGearUp")), (0.5, 1), (0, 0), (120, 84)),
-        at(text("Gear", "N"), (0.5, 0.5), (0, 0), (120, 84)),
-        at(button("GearDown", "-", panel_call("ClickGearDown")), (0.5, 0), (0, 0), (120, 84)),
-    ]), (1, 0), (-620, 60), (120, 280))
-    rpm_shown = at(obj("RPMShown", children=[
-        at(text("RPM", "RPM"), (0, 0.5), (0, 0), (200, 84)),
-        at(button("HideRPM", "Hide", panel_call("HideRPM")), (1, 0.5), (0, 0), (160, 84)),
+    transmission = pin(obj("Transmission", children=[
+        pin(button("GearUp", "+", panel_call("ClickGearUp")), (0.5, 1), (0, 0), (120, 84)),
+        pin(text("Gear", "N"), (0.5, 0.5), (0, 0), (120, 84)),
+        pin(button("GearDown", "-", panel_call("ClickGearDown")), (0.5, 0), (0, 0), (120, 84)),
+    ]), (1, 0), (-470, 60), (120, 280))
+    rpm_shown = pin(obj("RPMShown", children=[
+        pin(text("RPM", "RPM"), (0, 0.5), (0, 0), (200, 84)),
+        pin(button("HideRPM", "Hide", panel_call("HideRPM")), (1, 0.5), (0, 0), (160, 84)),
     ]), (0, 1), (24, -140), (380, 84))
-    rpm_hidden = at(obj("RPMHidden", active=False, children=[
-        at(button("ShowRPM", "RPM", panel_call("ShowRPM")), (0, 0.5), (0, 0), (160, 84)),
+    rpm_hidden = pin(obj("RPMHidden", active=False, children=[
+        pin(button("ShowRPM", "RPM", panel_call("ShowRPM")), (0, 0.5), (0, 0), (160, 84)),
     ]), (0, 1), (24, -140), (380, 84))
-    slider = at(obj("SliderGas", components=[
+    slider = pin(obj("SliderGas", components=[
         {"type": "Slider", "minValue": 0, "maxValue": 1}, {"type": "SliderGas"}]),
         (1, 0), (-60, 60), (120, 420))
     return obj("Game", active=False, children=[drag_area()] + [
-        at(touch_button("Gas", "Gas"), (1, 0), (-60, 60), (180, 280)),
-        at(touch_button("Brake", "Brake"), (1, 0), (-280, 60), (180, 200)),
-        at(touch_button("Left", "<"), (0, 0), (60, 60), (200, 200)),
-        at(touch_button("Right", ">"), (0, 0), (300, 60), (200, 200)),
+        pin(touch_button("Gas", "Gas"), (1, 0), (-60, 60), (180, 280)),
+        pin(touch_button("Brake", "Brake"), (1, 0), (-280, 60), (180, 200)),
+        pin(touch_button("Left", "<"), (0, 0), (60, 60), (200, 200)),
+        pin(touch_button("Right", ">"), (0, 0), (300, 60), (200, 200)),
         steering_wheel(),
-        at(text("Speed", "0", size=64), (0.5, 0), (0, 60), (300, 100)),
-        at(text("Units", "mph"), (0.5, 0), (0, 20), (300, 40)),
+        pin(text("Speed", "0", size=64), (0.5, 0), (0, 60), (300, 100)),
+        pin(text("Units", "mph"), (0.5, 0), (0, 20), (300, 40)),
         transmission, slider, rpm_shown, rpm_hidden,
-        at(button("PauseButton", "Pause", call(PAUSE, PAUSE, "ClickPause")), (0, 1), (24, -24),
-           (200, 84)),
+        pin(button("PauseButton", "Pause", call(PAUSE, PAUSE, "ClickPause")), (0, 1), (24, -24),
+            (200, 84)),
         map_button(),
     ] + panel_buttons() + drive_views() + result_panels())
 
@@ -126,9 +130,9 @@ def drag_area():
 
 def gauge(name, position, max_value):
     """A round gauge whose needle turns from 120 degrees at 0 to -120 at max_value."""
-    needle = at(obj("Needle", components=[{"type": "Image", "color": "#E03020"}]),
-                (0.5, 0.5), (0, 0), (8, 70), pivot=(0.5, 0))
-    return at(obj(name, components=[
+    needle = pin(obj("Needle", components=[{"type": "Image", "color": "#E03020"}]),
+                 (0.5, 0.5), (0, 0), (8, 70), pivot=(0.5, 0))
+    return pin(obj(name, components=[
         {"type": "Image", "color": "#10101080"},
         {"type": "AnalogGauge", "maxValue": max_value, "minAngle": 120, "maxAngle": -120,
          "needle": DASHBOARD + "/" + name + "/Needle"}], children=[needle]),
@@ -136,7 +140,7 @@ def gauge(name, position, max_value):
 
 
 def digital(name, position, value, field):
-    return at(obj(name, components=[
+    return pin(obj(name, components=[
         {"type": "Text", "text": value, "fontSize": 40, "alignment": "MiddleCenter"},
         {"type": "DigitalGauge", field: DASHBOARD + "/" + name}]), (0.5, 1), position, (140, 60))
 
@@ -151,14 +155,14 @@ def drive_views():
         gauge("RpmGauge", (-170, -24), 8000), gauge("SpeedGauge", (170, -24), 200),
         digital("DigitalSpeed", (0, -40), "0", "numberText"),
         digital("DigitalGear", (0, -110), "N", "textText")])
-    needle = at(obj("Needle", components=[{"type": "Image", "color": "#E03020"}]),
-                (0.5, 0.5), (0, 0), (10, 50), pivot=(0.5, 0))
-    compass = at(obj("Compass", components=[
+    needle = pin(obj("Needle", components=[{"type": "Image", "color": "#E03020"}]),
+                 (0.5, 0.5), (0, 0), (10, 50), pivot=(0.5, 0))
+    compass = pin(obj("Compass", components=[
         {"type": "Image", "color": "#10101080"},
         {"type": "UI_Compass", "north": NORTH, "arrow": GAME + "/Compass/Needle"}],
         children=[needle]), (0.5, 1), (0, -200), (110, 110))
-    camera = at(button("CameraButton", "Camera", call(CAMERAS, "CameraChanger", "ChangeCamera")),
-                (0, 1), (24, -240), (200, 84))
+    camera = pin(button("CameraButton", "Camera", call(CAMERAS, "CameraChanger", "ChangeCamera")),
+                 (0, 1), (24, -240), (200, 84))
     return [dashboard, compass, camera]
 
 
@@ -167,7 +171,7 @@ def full_screen(name, label, active=None):
     return obj(name, active=active, children=[
         obj("Image", components=[rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
                                  {"type": "Image", "color": "#101010"}]),
-        at(text("Text", label), (0.5, 0.5), (0, 0), (800, 100)),
+        pin(text("Text", label), (0.5, 0.5), (0, 0), (800, 100)),
     ])
 
 
@@ -185,7 +189,8 @@ def career_click(method):
 
 def career_widgets():
     """The career's countdown at the top, its failure panel and the level-completed panel."""
-    timer = at(text("CareerTimer", "3:00", size=64), (0.5, 1), (0, -24), (300, 90))
+    # Beside the dashboard, on the right.
+    timer = pin(text("CareerTimer", "3:00", size=64), (0.5, 1), (350, -24), (180, 90))
     failed = arrange_dialog(obj("CareerFailed", active=False, children=[
         text("Text", "Time is up"),
         button("Restart", "Restart", career_click("ClickRestart")),
@@ -210,7 +215,8 @@ def career():
 
 
 def canvas():
-    toast = at(text("Toast", "", size=48), (0.5, 0.5), (0, 240), (1200, 90))
+    # Under the panels' band, between the steering controls and the pedals.
+    toast = pin(text("Toast", "", size=48), (0.5, 0), (0, 340), (780, 70))
     return obj("Canvas", components=[
         {"type": "Canvas"}, {"type": "RectTransform"},
         {"type": "InfoMessage", "message": TOAST},
@@ -287,9 +293,9 @@ def cameras():
 def steering_wheel():
     """The on-screen wheel of the wheel steering setting, in the arrows' corner: a drag turns
     it, and it springs back when let go."""
-    rim = at(obj("Wheel", components=[{"type": "Image", "color": "#202020C0"}]),
-             (0.5, 0.5), (0, 0), (320, 320), pivot=(0.5, 0.5))
-    return at(obj("SteeringWheel", components=[
+    rim = pin(obj("Wheel", components=[{"type": "Image", "color": "#202020C0"}]),
+              (0.5, 0.5), (0, 0), (320, 320), pivot=(0.5, 0.5))
+    return pin(obj("SteeringWheel", components=[
         {"type": "Image", "color": "#FFFFFF20"},
         {"type": "SteeringWheel", "wheel": GAME + "/SteeringWheel/Wheel"}], children=[rim]),
         (0, 0), (60, 60), (360, 360))
@@ -324,30 +330,31 @@ def double_button(path, method):
 
 
 # The result panels, by object: title, rows of (label, text object) and buttons. The challenge
-# panels sit at the top middle, one at a time; the crate panel at the left can show with them.
-ROW = 52
+# panels show one at a time in the middle of the band; the crate panel, at its left, can show
+# with them.
+PANEL_FONT = 30
+CHALLENGE_WIDTH = 780
+CRATE_WIDTH = 540
+PAIR = (190, 165)  # a row's label and value
 
 
-def result_panel(name, anchor, position, title, rows, buttons):
-    width = 760
-    children = [at(text("Title", title, size=44), (0.5, 1), (0, -16), (width - 40, 60))]
-    for k, (label, field) in enumerate(rows):
-        y = -86 - k * ROW
-        children.append(at(text(field + "Label", label, align="MiddleLeft"), (0.5, 1),
-                           (-170, y), (380, ROW - 4)))
-        children.append(at(text(field, "", align="MiddleRight"), (0.5, 1), (190, y),
-                           (340, ROW - 4)))
-    height = 120 + len(rows) * ROW + 110
-    step = (width - 40) / len(buttons)
-    for k, b in enumerate(buttons):
-        at(b, (0.5, 0), (-width / 2 + 20 + step * (k + 0.5), 20), (step - 20, 84), (0.5, 0))
-        children.append(b)
-    return at(obj(name, active=False, components=[{"type": "Image", "color": PANEL_COLOR}],
-                  children=children), anchor, position, (width, height))
+def result_panel(name, anchor, position, width, title, rows, buttons):
+    children = [dict(text("Title", title), _size=(width - 32, 50))]
+    for label, field in rows:
+        children.append(dict(text(field + "Label", label, size=PANEL_FONT, align="MiddleLeft"),
+                             _size=(PAIR[0], 40)))
+        children.append(dict(text(field, "", size=PANEL_FONT, align="MiddleLeft"),
+                             _size=(PAIR[1], 40)))
+    for b in buttons:
+        b["children"][0]["components"][0]["fontSize"] = PANEL_FONT
+    o = obj(name, active=False, children=children + buttons)
+    size = lay_panel(o, width, padding=16, gap=10)
+    assert size[1] <= BAND_HEIGHT, (name, size)
+    return pin(o, anchor, position, size, pivot=(anchor[0], 1))
 
 
 def result_panels():
-    top = ((0.5, 1), (0, -24))
+    top = ((0.5, 1), (0, -BAND_TOP), CHALLENGE_WIDTH)
     completed = GAME + "/LevelCompleted"
     crate = GAME + "/CrateHolder"
     return [
@@ -365,7 +372,7 @@ def result_panels():
             [button("OK", "OK", result_call("ClickOK")),
              double_button(completed, "ClickDoubleMoneyLevel"),
              button("FreeMoney", "Free money", result_call("ClickGratisMoney"))]),
-        result_panel("CrateHolder", (0, 0.5), (24, 0), "Crate", [
+        result_panel("CrateHolder", (0, 1), (24, -BAND_TOP), CRATE_WIDTH, "Crate", [
             ("Money", "Money"), ("Gold", "Gold"), ("XP", "XP")],
             [button("OK", "OK", result_call("ClickCrateOK")),
              double_button(crate, "ClickDoubleMoneyCrate")]),
@@ -415,8 +422,8 @@ def map_display():
 
 
 def map_button():
-    return at(button("MapButton", "Map", call(MAP, MAP, "ClickMap")), (0, 1), (248, -24),
-              (200, 84))
+    return pin(button("MapButton", "Map", call(MAP, MAP, "ClickMap")), (0, 1), (248, -24),
+               (200, 84))
 
 
 def game_scene():

@@ -1,21 +1,23 @@
 #!/usr/bin/env python3
 """Writes the start of the game: the splash scene, the garage scene with all of its pages,
-dialogs, loading layers, backdrops and music, the localisation tables, and puts "Splash" first
-and "Garage" second in scenes/build.json. The output is committed; run it again after changing
-this file:
+dialogs, loading layers, backdrops and music, the localisation tables, the page numbers for the
+code (core/GaragePages.h), and puts "Splash" first and "Garage" second in scenes/build.json. The
+output is committed; run it again after changing this file:
 
     python3 content/tools/make_garage.py
 
-A page is one entry of PAGES: its number is its position, its object is Canvas/Pages/<name>,
-and its content comes from the function named in the entry. Buttons call component methods
+A page is one row of PAGES: its number is its position, its object is Canvas/Pages/<name>,
+and its content comes from the builder the row names, which adds it through the page's `Node`. Buttons call component methods
 through bindings in data (`call`); every page but the main menu has a Back button.
 """
 
 import json
 import os
 
-from scene_json import (BUTTON_SIZE, CONTENT, RES, SCENES, arrange_dialog, button, call, kinds, obj,
-                        place, rect, text, write_json, write_objects)
+from make_vehicles import MODELS
+from scene_json import (BUTTON_COLOR, CONTENT, PANEL_COLOR, RES, SCENES, Node, arrange_dialog,
+                        button, call, is_group, lay_out, obj, place, rect, text, write_json,
+                        write_objects)
 
 MANAGER = "GameManager"
 PAGES_PATH = "Canvas/Pages"
@@ -29,31 +31,6 @@ MONEY_TYPE_FIELD = "moneyType"
 HALL, SHOWROOM, WORKSHOP, MAP = range(4)
 BACKDROPS = ["GarageHall", "Showroom", "WorkshopBay", "WorldMap"]
 NO_BACKDROP = -1
-
-# The page list: (name, title, backdrop, garage row shown). The numbers 0 (main menu),
-# 8 (wraps) and 32 (career levels) are fixed; pages 16 to 31 are free for later pages.
-PAGES = [
-    ("MainMenu", None, HALL, True),
-    ("Garage", "Garage", HALL, True),
-    ("Dealership", "Dealership", SHOWROOM, False),
-    ("Workshop", "Workshop", WORKSHOP, False),
-    ("Worlds", "Worlds", MAP, False),
-    ("Settings", "Settings", HALL, True),
-    ("Online", "Online", MAP, False),
-    ("Customize", "Customize", WORKSHOP, False),
-    ("Wraps", "Wraps", WORKSHOP, False),
-    ("Performance", "Performance", WORKSHOP, False),
-    ("Wheels", "Wheels and tires", WORKSHOP, False),
-    ("Axles", "Axles", WORKSHOP, False),
-    ("AxleTuning", "Axle tuning", WORKSHOP, False),
-    ("Trailers", "Trailers", WORKSHOP, False),
-    ("TestRig", "Test rig", WORKSHOP, False),
-    ("Gold", "Gold", HALL, True),
-] + [("Page%d" % n, None, NO_BACKDROP, False) for n in range(16, 32)] + [
-    ("CareerLevels", "Career", MAP, False),
-]
-PAGE = {name: number for number, (name, *_) in enumerate(PAGES)}
-assert PAGE["MainMenu"] == 0 and PAGE["Wraps"] == 8 and PAGE["CareerLevels"] == 32
 
 # The message texts by content index; 8 to 10 are not used.
 DIALOG_CONTENT = [
@@ -103,50 +80,28 @@ SETTINGS = [
 ]
 
 
-# ---------------------------------------------------------------- widgets
+# ---------------------------------------------------------------- pages
 
-# The places of titles, Back buttons and controls on a page, in the 1920 x 1080 reference units
-# (the widgets, their colours and arrange_dialog() are in scene_json). arrange() gives every
-# widget of a page that has no place yet the one its kind and name call for.
+# The title across the top, the Back button at the lower left and the page's widgets in rows
+# between them (scene_json's layout), in the 1920 x 1080 reference units.
 TITLE_SIZE = 64
 BACK_SIZE = (260, 90)
-ROW_STEP = 116
-CONTROLS = ("Button", "Dropdown", "InputField", "Slider", "Toggle")
+CONTENT_TOP = 170
+CONTENT_WIDTH = 1800
 
 
-def arrange(children):
-    """Places a page's widgets: the title across the top, the Back button at the lower left,
-    texts and groups of texts in a row under the title, and the controls in one column (two when
-    there are more than six) in the middle, each drop-down's label to its left."""
-    controls = [c for c in children if kinds(c) & set(CONTROLS) and c["name"] not in
-                ("Back", "Title")]
-    columns = 2 if len(controls) > 6 else 1
-    rows = (len(controls) + columns - 1) // columns
-    for i, c in enumerate(controls):
-        column, row = i // rows, i % rows
-        x = 0 if columns == 1 else (column - 0.5) * (BUTTON_SIZE[0] + 380)
-        y = (rows - 1) * ROW_STEP / 2 - row * ROW_STEP - 40
-        place(c, rect(position=(x, y), size=BUTTON_SIZE))
-        for child in c.get("children", []):
-            if child["name"] == "Label" and kinds(c) & {"Dropdown", "Slider", "Toggle"}:
-                place(child, rect(anchor=(0, 0.5), position=(-24, 0), size=(340, 80),
-                                  pivot=(1, 0.5)))
-                for comp in child["components"]:
-                    if comp["type"] == "Text":
-                        comp["alignment"] = "MiddleRight"
-    texts = [c for c in children if not kinds(c) & set(CONTROLS) and c["name"] != "Title"]
-    for i, c in enumerate(texts):
-        x = (i - (len(texts) - 1) / 2) * 520
-        place(c, rect(anchor=(0.5, 1), position=(x, -190), size=(500, 70), pivot=(0.5, 1)))
-        members = c.get("children", [])
-        for j, m in enumerate(members):
-            mx = (j - (len(members) - 1) / 2) * 340
-            place(m, rect(position=(mx, 0), size=(320, 70)))
-        if members:
-            c["components"][0]["sizeDelta"] = [340 * len(members), 70]
+def arrange(page_obj):
+    """Places a page's widgets: its groups (a world tile, the level buttons) stand on panels
+    of their own with their children laid inside them."""
+    children = page_obj.get("children", [])
+    content = [c for c in children if c["name"] not in ("Title", "Back")]
+    for c in content:
+        if is_group(c):
+            c.setdefault("components", []).append({"type": "Image", "color": PANEL_COLOR})
+    lay_out(content, CONTENT_WIDTH, top=CONTENT_TOP, by_kind=True)
     for c in children:
         if c["name"] == "Title":
-            place(c, rect(anchor=(0.5, 1), position=(0, -48), size=(1400, 120), pivot=(0.5, 1)))
+            place(c, rect(anchor=(0.5, 1), position=(0, -32), size=(1400, 120), pivot=(0.5, 1)))
             # A title may be a button (the settings title counts taps) with its label inside.
             for comp in c["components"] + [comp for child in c.get("children", [])
                                             for comp in child["components"]]:
@@ -156,7 +111,7 @@ def arrange(children):
                     comp["color"] = "#00000000"
         if c["name"] == "Back":
             place(c, rect(anchor=(0, 0), position=(48, 48), size=BACK_SIZE, pivot=(0, 0)))
-    return children
+    return page_obj
 
 
 def open_page(page):
@@ -172,80 +127,73 @@ def dialogs_call(method):
     return call(MANAGER, "Dialogs", method)
 
 
-# ---------------------------------------------------------------- pages
-
-def main_menu():
-    balance = obj("Balance", children=[
-        text(name, "0", extra=[{"type": "UI_Money", MONEY_TYPE_FIELD: name}])
-        for name in ("Money", "Gold", "XP")])
-    vehicle_guard = call(PAGES_PATH + "/MainMenu", "ConditionSceneClick",
-                         "SwitchSceneHaveVehicle", PAGE["Workshop"])
-    return [
-        text("Title", "Off-road"),
-        balance,
-        # A rewarded video that pays defaultMoneyToGive.
-        button("FreeMoney", "Free money", call(MANAGER, "RewardedVideoAds", "ClickWatchVideo")),
-        button("Garage", "Garage", open_page("Garage")),
-        button("Dealership", "Dealership", open_page("Dealership")),
-        button("Workshop", "Workshop", vehicle_guard),
-        button("Worlds", "Worlds", open_page("Worlds")),
-        button("Settings", "Settings", open_page("Settings")),
-        button("Online", "Online", open_page("Online")),
-    ]
+def page(number, name, title, builder):
+    """A page object: what its builder adds, its title unless the builder made one, and a Back
+    button on every page but the main menu. Authored as the switcher shows them at the start:
+    only the main menu."""
+    p = Node(obj(name, active=None if number == PAGE["MainMenu"] else False),
+             PAGES_PATH + "/" + name)
+    if builder:
+        builder(p)
+    children = p.obj.setdefault("children", [])
+    if title and not any(c["name"] == "Title" for c in children):
+        children.insert(0, text("Title", title))
+    if number != PAGE["MainMenu"]:
+        p.add(back_button())
+    return arrange(p.obj)
 
 
-def main_menu_components():
-    return [
-        {"type": "MainMenuFirstDialog"},
-        {"type": "QuitOnEscapeOrBack"},
-        {"type": "ConditionSceneClick", "SceneController": MANAGER,
-         "vehicleParent": VEHICLES_PATH},
-    ]
+def main_menu(p):
+    """Page 0: the balances, one button per part of the game, and the news button."""
+    p.add(text("Title", "Off-road"))
+    balance = p.group("Balance")
+    for name in ("Money", "Gold", "XP"):
+        balance.add(text(name, "0", extra=[{"type": "UI_Money", MONEY_TYPE_FIELD: name}]))
+    # A rewarded video that pays defaultMoneyToGive.
+    p.add(button("FreeMoney", "Free money",
+                 call(MANAGER, "RewardedVideoAds", "ClickWatchVideo")))
+    p.add(button("Dealership", "Dealership", open_page("Dealership")))
+    p.add(button("Workshop", "Workshop",
+                 call(p.path, "ConditionSceneClick", "SwitchSceneHaveVehicle", PAGE["Workshop"])))
+    p.add(button("Worlds", "Worlds", open_page("Worlds")))
+    p.add(button("Settings", "Settings", open_page("Settings")))
+    p.add(button("Online", "Online", open_page("Online")))
+    p.component({"type": "MainMenuFirstDialog"})
+    p.component({"type": "QuitOnEscapeOrBack"})
+    p.component({"type": "ConditionSceneClick", "SceneController": MANAGER,
+                 "vehicleParent": VEHICLES_PATH})
+    news(p)
+    garage_row_controls(p)
 
 
-def settings():
-    here = PAGES_PATH + "/Settings/"
-    controls = []
+def settings_page(p):
+    """Page 5: a drop-down per setting, the user name, and the links."""
+    # Seven taps on the title open the gift-code dialog.
+    title = p.path + "/Title"
+    p.add(button("Title", "Settings", call(title, "ClickToEnter", "Click"),
+                 extra=[{"type": "ClickToEnter"}]))
     for name, component, entries in SETTINGS:
-        controls.append(obj(name, components=[
+        p.add(obj(name, components=[
             {"type": "Dropdown", "options": entries, "value": 0},
             {"type": component},
         ], children=[text("Label", name)]))
-    controls.append(obj("Username", components=[
+    p.add(obj("Username", components=[
         {"type": "InputField", "characterLimit": 20},
         {"type": "SettingsUsername"},
     ]))
-    # Seven taps on the title open the gift-code dialog.
-    title = button("Title", "Settings", call(here + "Title", "ClickToEnter", "Click"),
-                   extra=[{"type": "ClickToEnter"}])
-    return [title] + controls + [back_button()]
-
-
-def page(number, name, title):
-    # Authored as the switcher shows them at the start: only the main menu.
-    hidden = False if number != PAGE["MainMenu"] else None
-    if name == "MainMenu":
-        return obj(name, components=main_menu_components() + news_components(),
-                   children=arrange(main_menu() + news_children()))
-    if name == "Settings":
-        return obj(name, children=arrange(settings() + link_buttons()), active=hidden)
-    if name in HUB_PAGES:
-        components, children = HUB_PAGES[name]()
-        return obj(name, components=components,
-                   children=arrange([text("Title", title)] + children + [back_button()]),
-                   active=hidden)
-    children = [text("Title", title)] if title else []
-    return obj(name, children=arrange(children + [back_button()]), active=hidden)
+    link_buttons(p)
 
 
 # ---------------------------------------------------------------- garage row, worlds, levels
 
 CAMERA_PATH = "MainCamera"
-ROW_PAGE = PAGES_PATH + "/Garage"
-WORLDS_PAGE = PAGES_PATH + "/Worlds"
+ROW_PAGE = PAGES_PATH + "/MainMenu"
 # Level button images, entries of Resources/UI/index.json.
 LEVEL_IMAGES = {"LevelLocked": "#5A5A5A", "LevelUnlocked": "#3C8C3C"}
 LEVELS_PER_PAGE = 10
+# A world tile's widest row: two tiles stand side by side.
+TILE_WIDTH = 860
+LEVEL_ROW = 5  # level buttons in a row
 
 # The world tiles: (object, title, world number, XP that opens it, gold price, career tile).
 WORLDS = [
@@ -256,115 +204,138 @@ WORLDS = [
 ]
 
 
-def garage_row_page():
-    """Page 1: the owned vehicles in a row, the arrows that list them, wash and lights."""
-    here = ROW_PAGE + "/"
-    row = lambda method: call(ROW_PAGE, "OwnedVehiclesController", method)
-    controller = {
+def garage_row_controls(p):
+    """On the main menu: the owned vehicles in a row behind it, the arrows that list them, wash
+    and lights. The row is built whenever the main menu opens, so the newest vehicle (or the one
+    listed to) is selected for the workshop and Play."""
+    row = lambda method: call(p.path, "OwnedVehiclesController", method)
+    previous = p.add(button("Previous", ">", row("PreviousVehicle")))
+    following = p.add(button("Next", "<", row("NextVehicle")))
+    wash = p.add(button("Wash", "WASH: $250", row("ClickWashCar")))
+    lights = p.add(button("Lights", "Lights", row("ClickToggleLights")))
+    p.component({
         "type": "OwnedVehiclesController",
         "Swivelview": CAMERA_PATH,
         "MoveGarageCamera": CAMERA_PATH,
         "vehiclesParent": VEHICLES_PATH,
         "spawningPosition": "GarageRow/SpawningPosition",
         "environment": "Environment/" + BACKDROPS[HALL],
-        "previousButton": here + "Previous",
-        "nextButton": here + "Next",
-        "washButton": here + "Wash",
-        "toggleLightsButton": here + "Lights",
-    }
-    return [controller], [
-        button("Previous", ">", row("PreviousVehicle")),
-        button("Next", "<", row("NextVehicle")),
-        button("Wash", "WASH: $250", row("ClickWashCar")),
-        button("Lights", "Lights", row("ClickToggleLights")),
-    ]
+        "previousButton": previous,
+        "nextButton": following,
+        "washButton": wash,
+        "toggleLightsButton": lights,
+    })
 
 
-def world_tile(name, title, terrain, xp, gold, career):
-    here = WORLDS_PAGE + "/" + name + "/"
-    toggles = [obj(choice, components=[{"type": "Toggle", "isOn": choice == "Day",
-                                        "group": here + "DayNight"}],
-                   children=[text("Label", choice)])
-               for choice in ("Day", "Night")]
-    play = button("Play", "Play", call(WORLDS_PAGE + "/" + name, "ShowLocked", "ClickPlay"))
-    day_night = obj("DayNight", components=[{"type": "ToggleGroup"}], children=toggles + [play])
-    locked = obj("Locked", children=[
-        text("XPPrice", ""),
-        text("GoldPrice", ""),
-        button("UnlockGold", "Open for gold",
-               call(WORLDS_PAGE + "/" + name, "ShowLocked", "UnlockWorld")),
-    ])
-    tile = {"type": "ShowLocked", "SceneController": MANAGER, "terrainNumber": terrain,
-            "xpToUnlock": xp, "goldPrice": gold, "showLocked": here + "Locked",
-            "dayNight": here + "DayNight", "xpPrice": here + "Locked/XPPrice",
-            "goldPriceText": here + "Locked/GoldPrice", "isCareer": career}
-    return obj(name, components=[tile], children=[text("Name", title), locked, day_night])
+def world_tile(p, name, title, terrain, xp, gold, career):
+    """A world's tile: its name, the lock with the two prices and the gold button, and the day
+    or night choice with Play."""
+    tile = p.group(name, width=TILE_WIDTH)
+    tile.add(text("Name", title))
+    locked = tile.group("Locked")
+    xp_price = locked.add(text("XPPrice", ""))
+    gold_price = locked.add(text("GoldPrice", ""))
+    locked.add(button("UnlockGold", "Open for gold", call(tile.path, "ShowLocked", "UnlockWorld")))
+    day_night = tile.group("DayNight", components=[{"type": "ToggleGroup"}])
+    for choice in ("Day", "Night"):
+        day_night.add(obj(choice, components=[{"type": "Toggle", "isOn": choice == "Day",
+                                               "group": day_night.path}],
+                          children=[text("Label", choice)]))
+    day_night.add(button("Play", "Play", call(tile.path, "ShowLocked", "ClickPlay")))
+    tile.component({"type": "ShowLocked", "SceneController": MANAGER, "terrainNumber": terrain,
+                    "xpToUnlock": xp, "goldPrice": gold, "showLocked": locked.path,
+                    "dayNight": day_night.path, "xpPrice": xp_price,
+                    "goldPriceText": gold_price, "isCareer": career})
+    return day_night.path
 
 
-def worlds_page():
+def worlds_page(p):
     """Page 4: one tile per world; the first tile's toggles also write the day or night choice."""
-    first = WORLDS_PAGE + "/" + WORLDS[0][0] + "/DayNight/"
-    selector = {"type": "TerrainSelector", "terrain1Toggle": [first + "Day", first + "Night"]}
-    return [selector], [world_tile(*w) for w in WORLDS]
+    first = [world_tile(p, *w) for w in WORLDS][0]
+    p.component({"type": "TerrainSelector", "terrain1Toggle": [first + "/Day",
+                                                               first + "/Night"]})
 
 
-def career_levels_page():
+def career_levels_page(p):
     """Page 32: the level buttons of the chosen world's first block of ten levels."""
-    here = PAGES_PATH + "/CareerLevels/Levels"
-    buttons = [obj("Level%d" % n, components=[{"type": "Image"}, {"type": "Button"}],
-                   children=[text("Label", str(n))])
-               for n in range(1, LEVELS_PER_PAGE + 1)]
-    levels = obj("Levels", components=[{"type": "LevelUIController", "levelPage": 0,
-                                        "levelsPerPage": LEVELS_PER_PAGE,
-                                        "bgLocked": "UI/LevelLocked",
-                                        "bgUnlocked": "UI/LevelUnlocked"}], children=buttons)
-    return [], [levels]
-
-
-HUB_PAGES = {"Garage": garage_row_page, "Worlds": worlds_page, "CareerLevels": career_levels_page}
+    levels = p.group("Levels", width=LEVEL_ROW * 200 + (LEVEL_ROW + 1) * 24)
+    for n in range(1, LEVELS_PER_PAGE + 1):
+        levels.add(obj("Level%d" % n, components=[{"type": "Image", "color": BUTTON_COLOR},
+                                                   {"type": "Button"}],
+                       children=[text("Label", str(n))]))
+    levels.component({"type": "LevelUIController", "levelPage": 0,
+                      "levelsPerPage": LEVELS_PER_PAGE, "bgLocked": "UI/LevelLocked",
+                      "bgUnlocked": "UI/LevelUnlocked"})
 
 
 # ---------------------------------------------------------------- dealership
 
-DEALERSHIP_PAGE = PAGES_PATH + "/Dealership"
-# The stage stands in the showroom backdrop, so the shown model is there only on the page.
-DEALERSHIP_STAGE = "Environment/" + BACKDROPS[SHOWROOM] + "/Stage"
-# Money price of each truck of the catalogue, by catalogue index (Pickup, Suv); the first start's
-# 33000 buys the cheaper one.
-TRUCK_PRICES = [30000, 48000]
+# The dealership: one page per vehicle kind, each with the stage of its shown model in a showroom
+# backdrop of its own, so a page's model is on show only on its page. The trucks' page is the
+# one the main menu opens, with a button to each other kind's page.
+# (page object, title, kind, catalogue list, button label, each model's name for the player and
+# money price by catalogue index). The first start's 33000 buys a Pickup or any of the cheaper
+# kinds.
+DEALERSHIPS = [
+    ("Dealership", "Dealership", "Truck", "trucks", "Trucks",
+     [("Pickup", 30000), ("SUV", 48000)]),
+    ("DealershipATV", "ATVs", "ATV", "atvs", "ATVs", [("Quad", 12000)]),
+    ("DealershipSxS", "Side-by-sides", "SxS", "sxs", "Side-by-sides", [("Side-by-side", 22000)]),
+    ("DealershipCrawler", "Crawlers", "Crawler", "crawlers", "Crawlers",
+     [("Rock crawler", 36000)]),
+    ("DealershipMuscle", "Muscle cars", "Muscle", "muscle", "Muscle cars",
+     [("Muscle car", 26000)]),
+    ("DealershipSemi", "Semi trucks", "SemiTruck", "semitruck", "Semi trucks",
+     [("Hauler", 60000)]),
+    ("DealershipPrebuilt", "Prebuilt", "Prebuilt", "prebuilt", "Prebuilt",
+     [("Expedition", 80000)]),
+]
+# Every model of the catalogue is for sale on its kind's page, one price per model.
+for _, _, _, _list, _, _models in DEALERSHIPS:
+    assert len(_models) == len([m for m in MODELS if m[0] == _list]), _list
+# The other kinds' showrooms follow the four backdrops.
+SHOWROOMS = {d[0]: len(BACKDROPS) + n - 1 if n else SHOWROOM for n, d in enumerate(DEALERSHIPS)}
+BACKDROPS += [BACKDROPS[SHOWROOM] + d[0][len("Dealership"):] for d in DEALERSHIPS[1:]]
 
 
-def dealership_page():
-    """Page 2: the trucks one at a time, with the price in money and in gold."""
-    dealer = lambda method: call(DEALERSHIP_PAGE, "GarageController", method)
-    controller = {
+def dealership_page(p):
+    """A dealership page: its kind's models one at a time, each with its name and its price in
+    money and in gold, bought for either; the trucks' page leads to the other kinds."""
+    name, _, kind, _, _, models = next(d for d in DEALERSHIPS if p.path.endswith("/" + d[0]))
+    dealer = lambda method: call(p.path, "GarageController", method)
+    model_name = p.add(text("Name", ""))
+    prices = {}
+    for currency, label in (("Money", "Money"), ("Gold", "Gold")):
+        group = p.group(currency)
+        group.add(text("Label", label))
+        prices[currency] = group.add(text("Price" + currency, ""))
+    p.add(button("Previous", "Previous", dealer("PreviousVehicle")))
+    p.add(button("Next", "Next", dealer("NextVehicle")))
+    p.add(button("BuyMoney", "Buy for money", dealer("BuyVehicleMoney")))
+    p.add(button("BuyGold", "Buy for gold", dealer("BuyVehicleGold")))
+    if name == DEALERSHIPS[0][0]:
+        for other, _, _, _, label, _ in DEALERSHIPS[1:]:
+            p.add(button(other[len("Dealership"):], label, open_page(other)))
+    p.component({
         "type": "GarageController",
         "Swivelview": CAMERA_PATH,
         "SceneController": MANAGER,
-        "vehiclesParent": DEALERSHIP_STAGE,
-        "vehicleType": "Truck",
-        "price": TRUCK_PRICES,
-        "priceCoins": DEALERSHIP_PAGE + "/PriceMoney",
-        "priceGold": DEALERSHIP_PAGE + "/PriceGold",
-    }
-    return [controller], [
-        text("PriceMoney", ""),
-        text("PriceGold", ""),
-        button("Previous", "Previous", dealer("PreviousVehicle")),
-        button("Next", "Next", dealer("NextVehicle")),
-        button("BuyMoney", "Buy for money", dealer("BuyVehicleMoney")),
-        button("BuyGold", "Buy for gold", dealer("BuyVehicleGold")),
-    ]
+        "vehiclesParent": "Environment/" + BACKDROPS[SHOWROOMS[name]] + "/Stage",
+        "vehicleType": kind,
+        "price": [price for _, price in models],
+        "priceCoins": prices["Money"],
+        "priceGold": prices["Gold"],
+        "vehicleNames": [shown for shown, _ in models],
+        "vehicleName": model_name,
+    })
 
 
-HUB_PAGES["Dealership"] = dealership_page
-
-
-def showroom_backdrop():
-    """The dealership's backdrop: the stage of the shown model and a floor for it to stand on."""
+def showroom_backdrop(name):
+    """A dealership page's backdrop: the stage of the shown model and a floor for it to stand
+    on."""
     floor = obj("Floor", position=[0, -0.5, 0],
                 components=[{"type": "BoxCollider", "size": [20, 1, 20]}])
-    return obj(BACKDROPS[SHOWROOM], position=[0, 0, 0], children=[obj("Stage"), floor])
+    return obj(name, position=[0, 0, 0], children=[obj("Stage"), floor])
 
 
 def owned_vehicles():
@@ -402,6 +373,17 @@ def write_hub_resources():
                 for name in LEVEL_IMAGES})
 
 
+# ---------------------------------------------------------------- getting more
+
+def get_more_page(p):
+    """Page 15, which the not-enough dialog's OK opens: what the game has for getting more, a
+    rewarded video that pays money and a gift code from the maker for money or gold."""
+    p.add(text("Info", "Watch a video for 150 money, or enter a gift code for money or gold."))
+    p.add(button("WatchVideo", "Watch a video",
+                 call(MANAGER, "RewardedVideoAds", "ClickWatchVideo")))
+    p.add(button("GiftCode", "Enter a gift code", call(MANAGER, "Dialogs", "ShowCodeDialog")))
+
+
 # ---------------------------------------------------------------- dialogs and loading
 
 def dialogs():
@@ -432,11 +414,11 @@ def dialogs():
              "message": DIALOGS_PATH + "/LoadingGame/Tip/Message", "images": [],
              "messages": LOADING_TIPS},
         ], children=[
-            obj("Image", components=[{"type": "Image"}]),
-            text("Message", ""),
+            dict(obj("Image", components=[{"type": "Image"}]), _size=(96, 96)),
+            dict(text("Message", "", size=30), _size=(1000, 96)),
         ]),
-        obj("Wheel", components=[{"type": "RectTransform"}, {"type": "Image"},
-                                 {"type": "LoadingWheel"}]),
+        dict(obj("Wheel", components=[{"type": "Image"}, {"type": "LoadingWheel"}]),
+             _size=(96, 96)),
     ])
     return obj("Dialogs", active=False, children=[
         arrange_dialog(d) for d in (message, customize, rate, rate_no, enter_code, loading_game)])
@@ -497,28 +479,20 @@ def enter_code_dialog():
     ])
 
 
-def news_components():
+def news(p):
     """The main menu's news button, hidden until the server says there is news."""
-    return [{"type": "News", "newsButton": PAGES_PATH + "/MainMenu/News"}]
+    news_button = p.add(button("News", "News", call(p.path, "News", "ClickNews")))
+    p.component({"type": "News", "newsButton": news_button})
 
 
-def news_children():
-    return [button("News", "News", call(PAGES_PATH + "/MainMenu", "News", "ClickNews"))]
-
-
-def link_buttons():
+def link_buttons(p):
     """The privacy policy, terms of service and contact buttons of the settings page."""
-    here = PAGES_PATH + "/Settings/"
-    return [
-        button("Privacy", "Privacy policy", call(here + "Privacy", "ClickWeb",
-                                                 "ClickPrivacyPolicy"),
-               extra=[{"type": "ClickWeb"}]),
-        button("Terms", "Terms of service", call(here + "Terms", "ClickWeb",
-                                                 "ClickTermsOfService"),
-               extra=[{"type": "ClickWeb"}]),
-        button("Contact", "Contact us", call(here + "Contact", "Contact", "ClickContact"),
-               extra=[{"type": "Contact"}]),
-    ]
+    for name, label, component, method in (
+            ("Privacy", "Privacy policy", "ClickWeb", "ClickPrivacyPolicy"),
+            ("Terms", "Terms of service", "ClickWeb", "ClickTermsOfService"),
+            ("Contact", "Contact us", "Contact", "ClickContact")):
+        p.add(button(name, label, call(p.path + "/" + name, component, method),
+                     extra=[{"type": component}]))
 
 
 # ---------------------------------------------------------------- ads
@@ -541,6 +515,63 @@ def rewarded_videos():
     return {"type": "RewardedVideoAds", "gameId": REWARDED_GAME_ID}
 
 
+# ---------------------------------------------------------------- the page list
+
+# One row per page: (object name, title, backdrop, garage row shown, builder). A page's number is
+# its position and never changes: buttons and components name pages by number. 0 (main menu),
+# 8 (wraps) and 32 (career levels) are fixed; 16 to 21 are the other kinds' dealership pages;
+# pages 1 and 22 to 31 are free for later pages. A builder
+# takes the page (a scene_json.Node) and adds its widgets and components; the title and the
+# Back button come with every page.
+PAGES = [
+    ("MainMenu", None, HALL, True, main_menu),
+    # The garage row's page before the row went onto the main menu; free now.
+    ("Page1", None, NO_BACKDROP, False, None),
+    ("Dealership", "Dealership", SHOWROOM, False, dealership_page),
+    ("Workshop", "Workshop", WORKSHOP, False, None),
+    ("Worlds", "Worlds", MAP, False, worlds_page),
+    ("Settings", "Settings", HALL, True, settings_page),
+    ("Online", "Online", MAP, False, None),
+    ("Customize", "Customize", WORKSHOP, False, None),
+    ("Wraps", "Wraps", WORKSHOP, False, None),
+    ("Performance", "Performance", WORKSHOP, False, None),
+    ("Wheels", "Wheels and tires", WORKSHOP, False, None),
+    ("Axles", "Axles", WORKSHOP, False, None),
+    ("AxleTuning", "Axle tuning", WORKSHOP, False, None),
+    ("Trailers", "Trailers", WORKSHOP, False, None),
+    ("TestRig", "Test rig", WORKSHOP, False, None),
+    ("Gold", "Get more", HALL, True, get_more_page),
+] + [(name, title, SHOWROOMS[name], False, dealership_page)
+     for name, title, *_ in DEALERSHIPS[1:]] + [
+    ("Page%d" % n, None, NO_BACKDROP, False, None) for n in range(15 + len(DEALERSHIPS), 32)] + [
+    ("CareerLevels", "Career", MAP, False, career_levels_page),
+]
+PAGE = {name: number for number, (name, *_) in enumerate(PAGES)}
+assert PAGE["MainMenu"] == 0 and PAGE["Wraps"] == 8 and PAGE["CareerLevels"] == 32
+assert PAGE["DealershipATV"] == 16 and len(PAGES) == 33
+# The page numbers for the game's code and tests.
+PAGES_HEADER = os.path.join(os.path.dirname(CONTENT), "core", "GaragePages.h")
+
+
+def write_pages_header():
+    lines = ["#pragma once",
+             "// The garage's pages by number, written by content/tools/make_garage.py from its",
+             "// page list (a page's number is its place there); run it after changing the list.",
+             "",
+             "namespace GaragePage {",
+             ""]
+    lines += ["inline constexpr int %s = %d;" % (name, n) for n, (name, *_) in enumerate(PAGES)]
+    lines += ["inline constexpr int kCount = %d;" % len(PAGES),
+              "",
+              "// Each page's object, by number, one a line.",
+              "// clang-format off",
+              "inline constexpr const char* kObjects[kCount] = {"]
+    lines += ['    "%s/%s",' % (PAGES_PATH, name) for name, *_ in PAGES]
+    lines += ["};", "// clang-format on", "", "}  // namespace GaragePage", ""]
+    with open(PAGES_HEADER, "w") as f:
+        f.write("\n".join(lines))
+
+
 # ---------------------------------------------------------------- scenes
 
 def touch_area():
@@ -551,7 +582,7 @@ def touch_area():
 
 
 def garage_scene():
-    pages = [page(n, name, title) for n, (name, title, _, _) in enumerate(PAGES)]
+    pages = [page(n, name, title, builder) for n, (name, title, _, _, builder) in enumerate(PAGES)]
     # FirstStart starts before Dialogs: the rate dialog it shows must outlive the host's
     # own start, which hides its dialogs.
     manager = obj(MANAGER, components=[
@@ -564,9 +595,9 @@ def garage_scene():
         {"type": "SwitchGarageScene", "SceneController": MANAGER},
         {"type": "ShowEnvironment", "SceneController": MANAGER,
          "environments": ["Environment/" + b for b in BACKDROPS],
-         "scenesShow": [backdrop for _, _, backdrop, _ in PAGES]},
+         "scenesShow": [backdrop for _, _, backdrop, _, _ in PAGES]},
         {"type": "ShowGarage", "SceneController": MANAGER, "garage": "GarageRow",
-         "hiddenScenes": [n for n, (*_, row) in enumerate(PAGES) if not row]},
+         "hiddenScenes": [n for n, (_, _, _, row, _) in enumerate(PAGES) if not row]},
         {"type": "ShowGoldScene", "SceneController": MANAGER, "goldScene": PAGE["Gold"]},
         dialogs_component(),
         rewarded_videos(),
@@ -576,7 +607,7 @@ def garage_scene():
         {"type": "Music"},
     ])
     environment = obj("Environment", children=[
-        showroom_backdrop() if b == BACKDROPS[SHOWROOM] else obj(b, position=[0, 0, 0])
+        showroom_backdrop(b) if b.startswith(BACKDROPS[SHOWROOM]) else obj(b, position=[0, 0, 0])
         for b in BACKDROPS])
     row = garage_row()
     canvas = obj("Canvas", components=[{"type": "Canvas"}, {"type": "RectTransform"}],
@@ -618,6 +649,7 @@ def write_build_list():
 def main():
     write_objects(os.path.join(SCENES, "Splash.json"), splash_scene())
     write_objects(os.path.join(SCENES, "Garage.json"), garage_scene())
+    write_pages_header()
     write_hub_resources()
     write_json(os.path.join(RES, "Audio", "index.json"),
                {"GarageMusic": {"type": "AudioClip", "length": 180}})

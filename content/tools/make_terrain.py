@@ -292,20 +292,28 @@ def crates(t):
     return [holder, template]
 
 
-MAP_SIZE = 800  # screen units the whole terrain takes on the map
+MAP_SIZE = 720  # screen units the whole terrain takes on the map
 MAP_AREAS = [("Start", PAD, "#C8B48C"), ("Mud", MUD, "#5A3F24"), ("Water", WATER, "#3C6E8C")]
+MAP_LABEL = (120, 30)
 
 
 def map_root():
     """The terrain seen from above, drawn over the drive while the map button shows it: the
-    ground and the spawn pad, the mud and the water, each marked and named where it lies."""
+    ground and the spawn pad, the mud and the water, each marked and named where it lies. The
+    mud and the water lie on the pad, so their names stand to the pad's right and the pad's own
+    below it."""
     scale = MAP_SIZE / EXTENT
+    pad_right = PAD[1] * scale
     areas = []
     for name, (x0, x1, z0, z1), color in MAP_AREAS:
         centre = ((x0 + x1) / 2 * scale, (z0 + z1) / 2 * scale)
         size = ((x1 - x0) * scale, (z1 - z0) * scale)
-        label = text("Label", name, size=24)
-        label["components"].insert(0, rect(position=(size[0] / 2 + 70, 0), size=(120, 30)))
+        label = text("Label", name, size=20)
+        if name == "Start":
+            position = (0, -size[1] / 2 - MAP_LABEL[1] / 2 - 4)
+        else:
+            position = (pad_right - centre[0] + MAP_LABEL[0] / 2 + 8, 0)
+        label["components"].insert(0, rect(position=position, size=MAP_LABEL))
         areas.append(obj(name, components=[rect(position=centre, size=size),
                                            {"type": "Image", "color": color}],
                          children=[label]))

@@ -1,6 +1,7 @@
 #include "driving/modes/CareerClick.h"
 
 #include "core/GamePlayData.h"
+#include "core/SceneNames.h"
 #include "driving/LeaveDrive.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Scene.h"
@@ -14,8 +15,6 @@ ENGINE_REFLECT(CareerClick, engine::Behaviour) {
 }
 
 namespace {
-
-constexpr const char* kGarageScene = "Garage";
 
 int ActiveScene() {
     const engine::Scene* active = engine::SceneManager::GetActiveScene();
@@ -32,19 +31,19 @@ void CareerClick::ClickRestart() {
 
 void CareerClick::ClickNextLevel() {
     if (LeaveDrive::Pending() || ActiveScene() < 0) return;
-    newLevel = GamePlayData::level + 1;
+    newLevel = GamePlayData::current.level + 1;
     if (loading) loading->SetActive(true);
-    if (newLevel > GamePlayData::maxLevels) {
-        LeaveDrive::Load(this, kGarageScene);
+    if (newLevel > GamePlayData::current.maxLevels) {
+        LeaveDrive::Load(this, scenes::Garage);
         return;
     }
     // Written as the change starts: no other tap can start one until the drive reloads.
-    GamePlayData::level = newLevel;
+    GamePlayData::current.level = newLevel;
     LeaveDrive::Load(this, ActiveScene());
 }
 
 void CareerClick::ClickGoToGarage() {
     if (LeaveDrive::Pending()) return;
     if (loading) loading->SetActive(true);
-    LeaveDrive::Load(this, kGarageScene);
+    LeaveDrive::Load(this, scenes::Garage);
 }

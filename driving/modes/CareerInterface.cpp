@@ -14,7 +14,8 @@
 #include "platform/engine/Time.h"
 
 ENGINE_REFLECT(CareerInterface, engine::Behaviour) {
-    t.Field("CareerLevelController", &CareerInterface::CareerLevelController);
+    t.Field("CareerLevelController", &CareerInterface::CareerLevelController)
+        .AtRunTime();  // the level hands itself over
     t.Field("timer", &CareerInterface::timer);
     t.Field("failedDialog", &CareerInterface::failedDialog);
     t.Field("timeLeft", &CareerInterface::timeLeft);
@@ -26,7 +27,6 @@ ENGINE_REFLECT(CareerInterface, engine::Behaviour) {
 
 namespace {
 
-constexpr int kCareer = 4;
 constexpr float kTextInterval = 0.2f;  // seconds of game time
 
 engine::Coroutine UpdateText(CareerInterface* self) {
@@ -53,7 +53,7 @@ std::string CareerInterface::Format(float minutes, float seconds) {
 }
 
 void CareerInterface::Start() {
-    const bool career = GamePlayData::mode == kCareer;
+    const bool career = GamePlayData::current.mode == GameMode::Career;
     if (engine::Text* text = timer.Get()) text->gameObject()->SetActive(career);
     if (career) startTimer(timeLeft);
 }
@@ -66,7 +66,7 @@ void CareerInterface::startTimer(float from) {
 }
 
 void CareerInterface::Update() {
-    if (GamePlayData::mode != kCareer) return;
+    if (GamePlayData::current.mode != GameMode::Career) return;
     CountdownStep();
 }
 

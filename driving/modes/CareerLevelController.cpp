@@ -96,7 +96,8 @@ void CareerLevelController::ShowCheckpoints() {
 }
 
 void CareerLevelController::ShowLevelInfo() {
-    if (LevelInterface* screen = LevelInterface::instance.Get()) screen->money1 = money1;
+    if (LevelInterface* screen = LevelInterface::instance.Get())
+        screen->rewards.tier1.money = money1;
 }
 
 void CareerLevelController::ShowFirstCheckpoints() {

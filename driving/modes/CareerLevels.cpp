@@ -2,6 +2,7 @@
 
 #include "core/GamePlayData.h"
 #include "core/Helper.h"
+#include "core/SceneNames.h"
 #include "driving/VehicleSpawner.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Render.h"
@@ -19,9 +20,6 @@ ENGINE_REFLECT(CareerLevels, engine::Behaviour) {
 
 namespace {
 
-constexpr int kCareer = 4;
-constexpr const char* kDriveScene = "Game";
-
 void SetActive(engine::GameObject* o, bool on) {
     if (o) o->SetActive(on);
 }
@@ -29,7 +27,7 @@ void SetActive(engine::GameObject* o, bool on) {
 }  // namespace
 
 void CareerLevels::Start() {
-    const bool career = GamePlayData::mode == kCareer;
+    const bool career = GamePlayData::current.mode == GameMode::Career;
     SetActive(crates.Get(), !career);
     SetActive(challenges.Get(), !career);
     gameObject()->SetActive(career);
@@ -39,7 +37,7 @@ void CareerLevels::Start() {
 void CareerLevels::EnableLevel() {
     for (int k = 0; k < transform()->childCount(); ++k) {
         engine::Transform* level = transform()->GetChild(k);
-        if (k != GamePlayData::level) {
+        if (k != GamePlayData::current.level) {
             level->gameObject()->SetActive(false);
             continue;
         }
@@ -56,7 +54,7 @@ void CareerLevels::Update() {
 }
 
 void CareerLevels::SetVehiclePosition() {
-    const engine::Scene* drive = engine::SceneManager::GetSceneByName(kDriveScene);
+    const engine::Scene* drive = engine::SceneManager::GetSceneByName(scenes::Game);
     const VehicleSpawner* spawner = VehicleSpawner::instance.Get();
     if (!drive || !spawner) return;
     const std::vector<engine::GameObject*> roots = drive->GetRootGameObjects();

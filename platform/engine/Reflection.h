@@ -6,6 +6,7 @@
 //
 //   ENGINE_REFLECT(Speedometer, Behaviour) {
 //       t.Field("maxSpeed", &Speedometer::maxSpeed);
+//       t.Field("needle", &Speedometer::needle).AtRunTime();  // found when it starts
 //       t.Method("Reset", &Speedometer::Reset);
 //   }
 
@@ -338,6 +339,13 @@ public:
         return *this;
     }
 
+    // Marks the field registered last as one the component fills while playing:
+    // t.Field("vehicle", &Spawner::vehicle).AtRunTime().
+    TypeBuilder& AtRunTime() { return MayBeEmpty(); }
+    // Marks the field registered last as one scene data may leave empty for another reason (a
+    // gauge shows a number or a text, whichever is set).
+    TypeBuilder& Optional() { return MayBeEmpty(); }
+
     // A field read and written through accessors.
     template <class V, class Getter, class Setter>
     TypeBuilder& Property(const std::string& fieldName, Getter get, Setter set) {
@@ -411,6 +419,10 @@ private:
     template <class O, class M, class... Rest>
     static auto& Follow(O& o, M member, Rest... rest) {
         return Follow(o.*member, rest...);
+    }
+    TypeBuilder& MayBeEmpty() {
+        if (!info_.ownFields.empty()) info_.ownFields.back().emptyInData = true;
+        return *this;
     }
     TypeBuilder& AddMethod(const std::string& methodName, MethodInfo::ArgKind kind,
                            std::function<void(void*, const MethodArg&)> call) {

@@ -63,6 +63,9 @@ struct FieldInfo {
     std::string name;
     const TypeInfo* owner = nullptr;  // the type that declares it: owner->fromObject adjusts
                                       // an object pointer for load, save and copy
+    // Scene data may leave it empty: the component fills it while playing (it finds it, is
+    // handed it, or keeps state there), or it is one of a choice.
+    bool emptyInData = false;
     std::function<void(void* object, const json& value, LoadContext& ctx)> load;
     std::function<json(const void* object)> save;
     std::function<void(void* dst, const void* src, const CopyContext& ctx)> copy;

@@ -333,7 +333,8 @@ void UiRenderer::Draw(const UiLayout& layout, const UiState& state, int width, i
             for (size_t i = 0; i < options.size(); ++i) {
                 const UiRect row = ListRow(*r, static_cast<int>(i));
                 const bool chosen = static_cast<int>(i) == state.openDropdown->value();
-                Quad(row, chosen ? kAccent : Color{0.22f, 0.22f, 0.26f, 0.97f});
+                // Opaque, so that nothing beneath shows through the open list.
+                Quad(row, chosen ? kAccent : Color{0.22f, 0.22f, 0.26f, 1.0f});
                 Text(state.openDropdown, static_cast<int>(i) + 1, options[i], 30,
                      TextAnchor::MiddleLeft, Inset(row, 12 * scale), Color::white(), scale);
             }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/UiLayout.h"
 #include "platform/render/GlProgram.h"
-#include "platform/render/UiLayout.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -20,6 +20,10 @@ enum class TextAnchor;
 }  // namespace engine
 
 namespace render {
+
+// The engine lays the widgets out; the window draws and hit-tests them there.
+using engine::UiLayout;
+using engine::UiRect;
 
 // What the front end knows of the pointer and the keyboard that changes how widgets look.
 struct UiState {

@@ -11,7 +11,6 @@
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
-#include "platform/render/UiLayout.h"
 #include "platform/render/UiRenderer.h"
 
 struct SDL_Window;

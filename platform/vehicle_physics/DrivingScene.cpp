@@ -279,7 +279,8 @@ ENGINE_REFLECT(MobileInputManager, Behaviour) {
     t.Field("isATV", &MobileInputManager::isATV);
     t.Field("isSxS", &MobileInputManager::isSxS);
     t.Field("isCrawler", &MobileInputManager::isCrawler);
-    t.Field("vehicleController", &MobileInputManager::vehicleController);
+    t.Field("vehicleController", &MobileInputManager::vehicleController)
+        .AtRunTime();  // the driven vehicle
     t.Field("vehicleChanger", &MobileInputManager::vehicleChanger);
     t.Field("gasPedal", &MobileInputManager::gasPedal);
     t.Field("brakePedal", &MobileInputManager::brakePedal);
@@ -298,7 +299,7 @@ ENGINE_REFLECT(VehicleChanger, Behaviour) {
 }
 
 ENGINE_REFLECT(FollowCamera, Behaviour) {
-    t.Field("target", &FollowCamera::target);
+    t.Field("target", &FollowCamera::target).AtRunTime();  // the driven vehicle
     t.Field("distance", &FollowCamera::distance);
     t.Field("trailerDistance", &FollowCamera::trailerDistance);
     t.Field("height", &FollowCamera::height);
@@ -309,7 +310,7 @@ ENGINE_REFLECT(FollowCamera, Behaviour) {
 }
 
 ENGINE_REFLECT(FreeCamera, Behaviour) {
-    t.Field("target", &FreeCamera::target);
+    t.Field("target", &FreeCamera::target).AtRunTime();  // the driven vehicle
     t.Field("distance", &FreeCamera::distance);
     t.Field("xSpeed", &FreeCamera::xSpeed);
     t.Field("ySpeed", &FreeCamera::ySpeed);
@@ -327,7 +328,7 @@ ENGINE_REFLECT_STRUCT(CameraEntry) {
 ENGINE_REFLECT(CameraChanger, Behaviour) {
     t.Field("cameras", &CameraChanger::cameras);
     t.Field("activeCamera", &CameraChanger::activeCamera);
-    t.Field("target", &CameraChanger::target);
+    t.Field("target", &CameraChanger::target).AtRunTime();  // the driven vehicle
     t.Field("onInsideVehicle", &CameraChanger::onInsideVehicle);
     t.Field("onOutsideVehicle", &CameraChanger::onOutsideVehicle);
     t.Field("onCameraChanged", &CameraChanger::onCameraChanged);
@@ -348,8 +349,9 @@ ENGINE_REFLECT(DigitalGauge, Behaviour) {
     t.Field("number", &DigitalGauge::number);
     t.Field("text", &DigitalGauge::text);
     t.Field("decimals", &DigitalGauge::decimals);
-    t.Field("numberText", &DigitalGauge::numberText);
-    t.Field("textText", &DigitalGauge::textText);
+    // A gauge shows a number or a text, whichever is set.
+    t.Field("numberText", &DigitalGauge::numberText).Optional();
+    t.Field("textText", &DigitalGauge::textText).Optional();
 }
 
 }  // namespace engine

@@ -3,18 +3,20 @@
 
 #include <string>
 
+#include "tests/app/GarageScripts.h"
 #include "tests/app/OffroadFixture.h"
 
 namespace {
 
 using offroad_testing::Has;
+using offroad_testing::kFirstRun;
 using offroad_testing::OffroadTest;
 using offroad_testing::Outcome;
 using offroad_testing::Write;
 
 // To the main menu past the first run's welcome dialog, then one second for the test network
 // to ready its video.
-constexpr const char* kReady = "frames 21\nframes 15\ntap OK\nwait 1\n";
+const std::string kReady = kFirstRun + "wait 1\n";
 const std::string kDialogText = "text  Canvas/Dialogs/Dialog/Text  ";
 
 class AdsPlayTest : public OffroadTest {
@@ -45,7 +47,7 @@ TEST_F(AdsPlayTest, ASkippedVideoPaysNothing) {
 }
 
 TEST_F(AdsPlayTest, BeforeTheNetworkIsReadyNoVideoIsShown) {
-    const Outcome run = Run("frames 21\nframes 15\ntap OK\ntap \"Free money\"\nshow\n");
+    const Outcome run = Run(kFirstRun + "tap \"Free money\"\nshow\n");
     EXPECT_TRUE(Has(run.out, kDialogText + "\"No video is ready. Try again later.\"\n")) << run.out;
     EXPECT_FALSE(Has(run.out, "VideoScreen/"));
 }

@@ -1,25 +1,20 @@
 #pragma once
-// The console scripts that reach a drive on the first world with a bought Pickup, and the
-// driven vehicle's `status` lines read back.
+// The console scripts that reach a drive on the first world with a bought Pickup (after the
+// garage's steps), and the driven vehicle's `status` lines read back.
 
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/app/GarageScripts.h"
+
 namespace offroad_testing {
 
-// The first run: past the welcome dialog, the Pickup bought.
-constexpr const char* kBuy =
-    "frames 21\nframes 15\ntap OK\ntap Dealership\nframes 60\ntap \"Buy for money\"\nframes 60\n";
-// A later run: past the rate dialog, the Pickup selected on the garage page, the worlds page.
-constexpr const char* kToWorlds =
-    "frames 21\ntap \"No, thanks\"\ntap Later\ntap Garage\nframes 60\ntap Back\nframes 60\n"
-    "tap Worlds\nframes 60\n";
 // Play on the first world, and the interstitial that shows at once closed.
 constexpr const char* kPlay =
     "tap Canvas/Pages/Worlds/Forest/DayNight/Play\nframes 3\ntap Close\nframes 30\n";
 // The second run: Play on the first world with the Pickup.
-inline const std::string kToDrive = std::string(kToWorlds) + kPlay;
+inline const std::string kToDrive = kToWorlds + kPlay;
 
 // One `status` line of the driven vehicle.
 struct Status {

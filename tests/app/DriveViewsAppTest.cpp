@@ -18,8 +18,10 @@ namespace {
 
 using offroad_testing::Has;
 using offroad_testing::kBuy;
+using offroad_testing::kLaterRun;
 using offroad_testing::kToDrive;
 using offroad_testing::OffroadTest;
+using offroad_testing::Open;
 using offroad_testing::Outcome;
 
 constexpr const char* kVehicle = "Vehicles/Pickup(Clone)_savedindex-0";
@@ -166,10 +168,10 @@ TEST_F(DriveViewsTest, WithWheelSteeringTheWheelShowsInsteadOfTheArrowsAndADragO
 
 TEST_F(DriveViewsTest, InTheGarageADragOnTheTouchAreaOrbitsTheViewAndOneOnAButtonDoesNot) {
     RunScript(kBuy);
-    const Outcome run = RunScript(
-        "frames 21\ntap \"No, thanks\"\ntap Later\ntap Garage\nframes 60\ninspect MainCamera\n"
-        "drag Canvas/Pages/Garage/Back 100 0\ninspect MainCamera\n"
-        "drag Canvas/TouchArea 100 0\ninspect MainCamera\n");
+    const Outcome run = RunScript(kLaterRun +
+                                  "frames 60\ninspect MainCamera\n"
+                                  "drag Canvas/Pages/MainMenu/Settings 100 0\ninspect MainCamera\n"
+                                  "drag Canvas/TouchArea 100 0\ninspect MainCamera\n");
     const std::vector<float> velocity =
         Numbers(Inspected(run.out, "MainCamera", "Swivelview", "xVelocity"));
     const std::vector<std::string> angles =

@@ -7,21 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/GarageScripts.h"
 #include "tests/app/OffroadFixture.h"
 
 namespace {
 
 using offroad_testing::Has;
+using offroad_testing::kFirstRun;
+using offroad_testing::kRateLater;
+using offroad_testing::kToMainMenu;
+using offroad_testing::kWelcome;
 using offroad_testing::OffroadTest;
+using offroad_testing::Open;
 using offroad_testing::Outcome;
 using offroad_testing::Pref;
 using offroad_testing::Write;
 
 // The game runs one frame before the script starts; the splash loads the garage on its 21st
 // frame and the garage shows its main menu in the next one.
-constexpr const char* kToMainMenu = "frames 21\n";
-// A page switch fades for 61 frames; `tap` runs the first of them.
-constexpr const char* kSwitch = "frames 60\n";
 const std::string kSplash = "text  Canvas/Title  \"Off-road\"\n";
 const std::string kMainMenuTitle = "text  Canvas/Pages/MainMenu/Title  \"Off-road\"\n";
 const std::string kRateText = "text  Canvas/Dialogs/RateDialog/Text";
@@ -136,7 +139,6 @@ TEST_F(GarageStartTest, EachMainMenuButtonOpensItsPageAndBackReturns) {
         const char* shows;  // a line of the page or dialog that opens
     };
     const Case cases[] = {
-        {"Garage", "text  Canvas/Pages/Garage/Title  \"Garage\"\n"},
         {"Dealership", "text  Canvas/Pages/Dealership/Title  \"Dealership\"\n"},
         {"Worlds", "text  Canvas/Pages/Worlds/Title  \"Worlds\"\n"},
         {"Settings", "button  Canvas/Pages/Settings/Title  \"Settings\"\n"},
@@ -146,8 +148,7 @@ TEST_F(GarageStartTest, EachMainMenuButtonOpensItsPageAndBackReturns) {
         SCOPED_TRACE(c.button);
         std::filesystem::remove(dir_ / "p.sqlite");
         // Past the welcome dialog of the first run, to the page and back.
-        const Outcome run = Run(std::string(kToMainMenu) + "frames 15\ntap OK\ntap " + c.button +
-                                "\n" + kSwitch + "show\ntap Back\n" + kSwitch + "show\n");
+        const Outcome run = Run(kFirstRun + Open(c.button) + "show\n" + Open("Back") + "show\n");
         const size_t menu = run.out.find(kMainMenuTitle);
         ASSERT_NE(menu, std::string::npos) << run.out;
         const std::string page = run.out.substr(0, menu), back = run.out.substr(menu);
@@ -158,8 +159,7 @@ TEST_F(GarageStartTest, EachMainMenuButtonOpensItsPageAndBackReturns) {
 }
 
 TEST_F(GarageStartTest, TheWorkshopAsksForAVehicleFirst) {
-    const Outcome run = Run(std::string(kToMainMenu) + "frames 15\ntap OK\ntap Workshop\n" +
-                            kSwitch + "show\ntap OK\nshow\n");
+    const Outcome run = Run(kFirstRun + Open("Workshop") + "show\ntap OK\nshow\n");
     const size_t second = run.out.find(kMainMenuTitle, 1);
     ASSERT_NE(second, std::string::npos) << run.out;
     EXPECT_TRUE(Has(run.out.substr(0, second), kDialogText + "  \"No vehicle selected."));
@@ -169,8 +169,8 @@ TEST_F(GarageStartTest, TheWorkshopAsksForAVehicleFirst) {
 
 TEST_F(GarageStartTest, TheSettingsPageChangesAndStoresEachSetting) {
     // Past the welcome dialog of the first run, or the rate dialog of a later one.
-    const std::string welcome = "frames 15\ntap OK\n", rate = "tap \"No, thanks\"\ntap Later\n";
-    const std::string open = std::string("tap Settings\n") + kSwitch;
+    const std::string welcome = kWelcome, rate = kRateLater;
+    const std::string open = Open("Settings");
     const Outcome run = Run(kToMainMenu + welcome + open +
                             "pick Sound 0\npick Canvas/Pages/Settings/Music 0\npick Steering 2\n"
                             "pick Transmission 1\npick Gas 1\n"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/app/GameSession.h"
+#include "tests/app/GarageScripts.h"
 #include "tests/app/OffroadFixture.h"
 #include "tests/support/LocalServers.h"
 
@@ -20,15 +21,16 @@ namespace {
 
 using namespace std::chrono_literals;
 using offroad_testing::Has;
+using offroad_testing::kToMainMenu;
 using offroad_testing::OffroadTest;
+using offroad_testing::Open;
 using offroad_testing::Outcome;
 using offroad_testing::ReadAll;
 using offroad_testing::Session;
 using offroad_testing::Write;
 namespace fs = std::filesystem;
 
-constexpr const char* kToMainMenu = "frames 21\n";
-constexpr const char* kToSettings = "tap Settings\nframes 60\n";
+const std::string kToSettings = Open("Settings");
 
 class ServicesAppTest : public OffroadTest {
 protected:

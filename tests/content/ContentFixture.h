@@ -80,6 +80,34 @@ inline engine::json FieldOf(const engine::Component& c, const std::string& name)
     return f->save(f->owner->fromObject(const_cast<engine::Component*>(&c)));
 }
 
+// Checks that every field of the game's components in `scene` that names an object or an
+// asset is set, and that no list of them holds an empty entry: on inactive objects as on active
+// ones, since a page looks its fields up when it opens. A field that the component's
+// registration marks as filled while playing (AtRunTime) may stay empty. The objects under
+// `others` (a vehicle catalogue, whose models have checks of their own) are left out. Returns the
+// number of game components checked.
+inline int ExpectEveryLookUpSet(engine::Scene* scene, const std::vector<std::string>& others = {}) {
+    int checked = 0;
+    ForEachComponent(scene, [&](const engine::Component& c, const std::string& path) {
+        const engine::TypeInfo& type = engine::TypeRegistry::Of(c);
+        if (IsEngineType(type.name)) return;
+        for (const std::string& other : others)
+            if (path == other || path.starts_with(other + "/")) return;
+        ++checked;
+        for (const engine::FieldInfo* f : type.Fields()) {
+            // The engine's own fields (an enabled flag) are no look-ups.
+            if (f->emptyInData || f->owner->name == "Component" || f->owner->name == "Behaviour")
+                continue;
+            const engine::json value = FieldOf(c, f->name);
+            bool empty = value.is_null();
+            if (value.is_array())
+                for (const auto& entry : value) empty = empty || entry.is_null();
+            EXPECT_FALSE(empty) << path << " " << type.name << "." << f->name << " is not set";
+        }
+    });
+    return checked;
+}
+
 inline const engine::Component* Find(engine::Scene* scene, const std::string& type) {
     const engine::Component* found = nullptr;
     ForEachComponent(scene, [&](const engine::Component& c, const std::string&) {

@@ -17,28 +17,11 @@ using engine::Component;
 using engine::TypeRegistry;
 using testing_support::LogCapture;
 
-// The components whose look-ups the drive relies on.
+// The components the drive relies on.
 const std::set<std::string> kChecked = {
     "VehicleSpawner", "VehicleSettings", "Pause",           "InfoMessage",    "MobileInputManager",
     "VehicleChanger", "CameraChanger",   "GroundDetection", "GUIDashboard",   "UI_Compass",
     "AnalogGauge",    "CareerInterface", "CareerClick",     "LevelInterface", "RewardedVideoAds"};
-// Filled when the vehicle is spawned, or state.
-const std::set<std::string> kStateFields = {
-    "VehicleSpawner.arrow",
-    "VehicleSpawner.playerObject",
-    "VehicleSettings.VehicleController",
-    "VehicleSettings.VehicleBuilder",
-    "VehicleSettings.Winch",
-    "VehicleSettings.vehicle",
-    "MobileInputManager.vehicleController",  // the vehicle changer's active vehicle is used
-    "CameraChanger.target",
-    "GUIDashboard.vehicleController",         // the vehicle changer's active vehicle is used
-    "CareerInterface.CareerLevelController",  // the level hands itself over when it starts
-    "LevelInterface.vc",
-    "LevelInterface.LevelController",  // handed over by a challenge's marker
-    "LevelInterface.arrow",
-};
-
 class GameContentTest : public ContentTest {};
 
 TEST_F(GameContentTest, EveryComponentFindsWhatItLooksUpAndEveryButtonIsBound) {
@@ -49,6 +32,7 @@ TEST_F(GameContentTest, EveryComponentFindsWhatItLooksUpAndEveryButtonIsBound) {
     engine::Scene* game = Load("Game", 3);
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(log.errors, std::vector<std::string>{});
+    EXPECT_GT(ExpectEveryLookUpSet(game, {"VehicleScene"}), 20);
     std::set<std::string> seen;
     int buttons = 0;
     ForEachComponent(game, [&](const Component& c, const std::string& path) {
@@ -57,14 +41,7 @@ TEST_F(GameContentTest, EveryComponentFindsWhatItLooksUpAndEveryButtonIsBound) {
             ++buttons;
             EXPECT_FALSE(button->onClick.persistent.empty()) << path;
         }
-        if (!kChecked.contains(type.name)) return;
-        seen.insert(type.name);
-        for (const engine::FieldInfo* f : type.Fields()) {
-            if (kStateFields.contains(type.name + "." + f->name)) continue;
-            if (f->owner->name != type.name) continue;
-            EXPECT_FALSE(FieldOf(c, f->name).is_null())
-                << path << " " << type.name << "." << f->name << " is not set";
-        }
+        if (kChecked.contains(type.name)) seen.insert(type.name);
     });
     EXPECT_EQ(seen, kChecked);
     // The panel's switches, winch, gears, RPM, restart, pause and the dialog's two.

@@ -18,12 +18,6 @@ using engine::json;
 using engine::TypeRegistry;
 using testing_support::LogCapture;
 
-// Fields that are state rather than something looked up: none until the component needs them.
-const std::set<std::string> kStateFields = {
-    "ConditionSceneClick.vc",        // the vehicle under test; the garage row is still empty
-    "ServerAppSettings.SplashLoad",  // not read; the splash loader is in another scene
-};
-
 class GarageContentTest : public ContentTest {};
 
 TEST_F(GarageContentTest, TheBuildListStartsOnTheSplashWhichLoadsTheGarage) {
@@ -36,25 +30,13 @@ TEST_F(GarageContentTest, TheBuildListStartsOnTheSplashWhichLoadsTheGarage) {
     Find(splash, "SplashLoad");
 }
 
+// Every page, open or not, and every dialog; the catalogue's models have tests of their own.
 TEST_F(GarageContentTest, EveryComponentFindsWhatItLooksUp) {
     LogCapture log;
     engine::Scene* garage = Load("Garage", 3);
     ASSERT_NE(garage, nullptr);
     EXPECT_EQ(log.errors, std::vector<std::string>{});
-    int gameComponents = 0;
-    ForEachComponent(garage, [&](const Component& c, const std::string& path) {
-        const engine::TypeInfo& type = TypeRegistry::Of(c);
-        if (IsEngineType(type.name)) return;
-        ++gameComponents;
-        if (!c.gameObject()->activeInHierarchy()) return;  // looks up when its page opens
-        for (const engine::FieldInfo* f : type.Fields()) {
-            if (kStateFields.contains(type.name + "." + f->name)) continue;
-            if (f->owner->name != type.name) continue;  // the engine's own fields
-            EXPECT_FALSE(FieldOf(c, f->name).is_null())
-                << path << " " << type.name << "." << f->name << " is not set";
-        }
-    });
-    EXPECT_GT(gameComponents, 20);
+    EXPECT_GT(ExpectEveryLookUpSet(garage, {"GarageRow/VehicleScene"}), 20);
 }
 
 TEST_F(GarageContentTest, PagesHaveTheirFixedNumbersABackButtonAndABackdropEntry) {

@@ -673,7 +673,8 @@ TEST_F(VehicleContentTest, TheSemiTruckBuildsItsSecondRearAxle) {
     EXPECT_TRUE(extra->springRL && extra->springTopRL && extra->springBottomRL);
     // Behind the first rear axle, by the distance between the two.
     const Suspension& s = *root->GetComponent<Suspension>();
-    EXPECT_LT(extra->axleRear->position().z, s.solidAxleRear->position().z - 0.5f);
+    EXPECT_LT(extra->axleRear->position().z,
+              s.Axles(Suspension::SuspensionType::Solid).rear->position().z - 0.5f);
 }
 
 // The rig runs its side rig once a frame where the run inside the axle loop would be overwritten

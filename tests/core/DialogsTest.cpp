@@ -55,7 +55,7 @@ TEST_F(DialogsTest, OkOpensItsPageAndTheBackTargetBecomesThePageThatWasShown) {
 }
 
 TEST_F(DialogsTest, PortugueseReplacesTheThreeTranslatedTexts) {
-    Data::gameLanguage = Language::Portuguese;
+    Data::current.gameLanguage = Language::Portuguese;
     engine::LocalizationManager::SetCurrentLanguage("Portuguese");
     const struct {
         int content;

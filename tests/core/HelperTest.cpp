@@ -167,6 +167,13 @@ TEST(Helper, GetIndexReadsTheSlotAfterTheMarker) {
     for (const auto& c : cases) EXPECT_EQ(Helper::GetIndex(c.name), c.index) << c.name;
 }
 
+// The spawners name a copy with SavedIndexName; the builder and suspension read it back.
+TEST(Helper, ASavedIndexNameReadsBackItsSlot) {
+    EXPECT_EQ(Helper::SavedIndexName("Hilux(Clone)", 12), "Hilux(Clone)_savedindex-12");
+    for (int slot : {0, 3, INT_MAX})
+        EXPECT_EQ(Helper::GetIndex(Helper::SavedIndexName("Hilux(Clone)", slot)), slot) << slot;
+}
+
 TEST(Helper, StringToIntIsStrictAndFallsBackToZero) {
     const struct {
         const char* text;

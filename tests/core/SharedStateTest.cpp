@@ -31,47 +31,48 @@ protected:
     }
 };
 
-void ExpectNoChoice() {
-    EXPECT_EQ(Data::selectedVehicle, -1);
-    EXPECT_EQ(Data::gameLanguage, Language::English);
-    EXPECT_EQ(GamePlayData::mode, 0);
-    EXPECT_EQ(GamePlayData::terrain, 0);
-    EXPECT_EQ(GamePlayData::dayNight, 0);
-    EXPECT_EQ(GamePlayData::vehicle, 0);
-    EXPECT_EQ(GamePlayData::privateRoomName, "");
-    EXPECT_EQ(GamePlayData::level, 0);
-    EXPECT_EQ(GamePlayData::maxLevels, 9);
+// The starting values of the shared state, as the game's rules give them.
+void ExpectNoChoice(const Data::State& data, const GamePlayData& play) {
+    EXPECT_EQ(data.selectedVehicle, -1);
+    EXPECT_EQ(data.gameLanguage, Language::English);
+    EXPECT_EQ(play.mode, GameMode::FreeRoam);
+    EXPECT_EQ(play.terrain, 0);
+    EXPECT_EQ(play.dayNight, 0);
+    EXPECT_EQ(play.vehicle, 0);
+    EXPECT_EQ(play.privateRoomName, "");
+    EXPECT_EQ(play.level, 0);
+    EXPECT_EQ(play.maxLevels, 9);
 }
 
-// Each test runs in a process of its own, so these are the values a new process starts with.
+// A new process's state is a default-constructed one, so its values are these.
 TEST_F(SharedStateTest, ANewProcessStartsWithNoChoice) {
-    ExpectNoChoice();
+    ExpectNoChoice(Data::State{}, GamePlayData{});
 }
 
 TEST_F(SharedStateTest, AnEngineResetStartsTheChoiceAfresh) {
-    Data::selectedVehicle = 3;
-    Data::gameLanguage = Language::Portuguese;
-    GamePlayData::mode = 4;
-    GamePlayData::terrain = 2;
-    GamePlayData::dayNight = 1;
-    GamePlayData::vehicle = 5;
-    GamePlayData::privateRoomName = "room";
-    GamePlayData::level = 7;
-    GamePlayData::maxLevels = 3;
+    Data::current.selectedVehicle = 3;
+    Data::current.gameLanguage = Language::Portuguese;
+    GamePlayData::current.mode = GameMode::Career;
+    GamePlayData::current.terrain = 2;
+    GamePlayData::current.dayNight = 1;
+    GamePlayData::current.vehicle = 5;
+    GamePlayData::current.privateRoomName = "room";
+    GamePlayData::current.level = 7;
+    GamePlayData::current.maxLevels = 3;
     Engine::Reset();
-    ExpectNoChoice();
+    ExpectNoChoice(Data::current, GamePlayData::current);
 }
 
 TEST_F(SharedStateTest, ADataComponentClearsTheChoiceWhenCreatedAndTheRestCrossesLoads) {
-    Data::selectedVehicle = 3;
-    Data::gameLanguage = Language::Portuguese;
-    GamePlayData::mode = 4;
-    GamePlayData::level = 2;
+    Data::current.selectedVehicle = 3;
+    Data::current.gameLanguage = Language::Portuguese;
+    GamePlayData::current.mode = GameMode::Career;
+    GamePlayData::current.level = 2;
     ASSERT_NE(LoadStockModels(), nullptr);
-    EXPECT_EQ(Data::selectedVehicle, -1);
-    EXPECT_EQ(Data::gameLanguage, Language::Portuguese);
-    EXPECT_EQ(GamePlayData::mode, 4);
-    EXPECT_EQ(GamePlayData::level, 2);
+    EXPECT_EQ(Data::current.selectedVehicle, -1);
+    EXPECT_EQ(Data::current.gameLanguage, Language::Portuguese);
+    EXPECT_EQ(GamePlayData::current.mode, GameMode::Career);
+    EXPECT_EQ(GamePlayData::current.level, 2);
 }
 
 }  // namespace
@@ -79,7 +80,7 @@ TEST_F(SharedStateTest, ADataComponentClearsTheChoiceWhenCreatedAndTheRestCrosse
 // Picks a slot as soon as it is enabled, the way the garage row does on the page shown at start.
 class PicksSlotWhenEnabled : public engine::Behaviour {
 public:
-    void OnEnable() override { Data::selectedVehicle = 2; }
+    void OnEnable() override { Data::current.selectedVehicle = 2; }
 };
 
 ENGINE_REFLECT(PicksSlotWhenEnabled, engine::Behaviour) {}
@@ -89,12 +90,12 @@ namespace {
 // The clearing comes first: the choice made after it in the same start stands through the
 // frames that follow.
 TEST_F(SharedStateTest, ADataComponentNeverUndoesAChoiceMadeAfterItInTheSameStart) {
-    Data::selectedVehicle = 5;
+    Data::current.selectedVehicle = 5;
     GameObject::Create("Manager")->AddComponent<Data>();
-    EXPECT_EQ(Data::selectedVehicle, -1);
+    EXPECT_EQ(Data::current.selectedVehicle, -1);
     GameObject::Create("Row")->AddComponent<PicksSlotWhenEnabled>();
     Engine::Steps(3);
-    EXPECT_EQ(Data::selectedVehicle, 2);
+    EXPECT_EQ(Data::current.selectedVehicle, 2);
 }
 
 TEST_F(SharedStateTest, StockDataFallsBackToTheDefaultsForWhatAModelLeavesOut) {

@@ -111,7 +111,7 @@ TEST_F(StartUpTest, TheLanguageFollowsTheDevice) {
         Engine::Reset();
         engine::Application::SetSystemLanguage(c.device);
         Load("Garage");
-        EXPECT_EQ(Data::gameLanguage, c.game);
+        EXPECT_EQ(Data::current.gameLanguage, c.game);
         EXPECT_EQ(engine::LocalizationManager::CurrentLanguage(), c.package);
     }
 }

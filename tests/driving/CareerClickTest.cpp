@@ -16,7 +16,7 @@ class CareerClickTest : public DriveTest {
 protected:
     void SetUp() override {
         DriveTest::SetUp();
-        GamePlayData::mode = 4;
+        GamePlayData::current.mode = GameMode::Career;
         engine::SceneManager::LoadScene("Game");
         engine::Engine::Step();
         engine::GameObject* host = engine::GameObject::Create("CareerClick");
@@ -47,7 +47,7 @@ TEST_F(CareerClickTest, EachButtonChangesSceneAfterOneAndAHalfSecondsOfRealTime)
           Case{"restart", restart, 4, "Game", 4}, Case{"garage", garage, 4, "Garage", 4}}) {
         SCOPED_TRACE(c.name);
         SetUp();
-        GamePlayData::level = c.level;
+        GamePlayData::current.level = c.level;
         c.tap(*click);
         EXPECT_TRUE(click->loading->activeSelf());
         RealSeconds(1.4f);
@@ -56,21 +56,21 @@ TEST_F(CareerClickTest, EachButtonChangesSceneAfterOneAndAHalfSecondsOfRealTime)
         EXPECT_FALSE(SameDrive());
         EXPECT_EQ(Loaded(c.scene), 1);
         EXPECT_EQ(Loaded(std::string(c.scene) == "Game" ? "Garage" : "Game"), 0);
-        EXPECT_EQ(GamePlayData::level, c.levelAfter);
+        EXPECT_EQ(GamePlayData::current.level, c.levelAfter);
     }
 }
 
 TEST_F(CareerClickTest, TapsWhileAChangeIsOnItsWayAreIgnored) {
-    GamePlayData::level = 3;
+    GamePlayData::current.level = 3;
     click->ClickNextLevel();
     click->ClickNextLevel();
     click->ClickRestart();
     click->ClickGoToGarage();
-    EXPECT_EQ(GamePlayData::level, 4);
+    EXPECT_EQ(GamePlayData::current.level, 4);
     RealSeconds(1.6f);
     EXPECT_EQ(Loaded("Game"), 1);
     EXPECT_EQ(Loaded("Garage"), 0);
-    EXPECT_EQ(GamePlayData::level, 4);
+    EXPECT_EQ(GamePlayData::current.level, 4);
     RealSeconds(2.0f);
     EXPECT_EQ(Loaded("Game"), 1);
     EXPECT_EQ(Loaded("Garage"), 0);
@@ -80,9 +80,9 @@ TEST_F(CareerClickTest, AnExitFromThePauseOnItsWayTakesNoCareerButton) {
     auto* pause = engine::GameObject::Create("Pause")->AddComponent<Pause>();
     engine::Engine::Step();
     pause->ClickExit();
-    GamePlayData::level = 3;
+    GamePlayData::current.level = 3;
     click->ClickNextLevel();
-    EXPECT_EQ(GamePlayData::level, 3);
+    EXPECT_EQ(GamePlayData::current.level, 3);
     EXPECT_FALSE(click->loading->activeSelf());
     RealSeconds(1.6f);
     EXPECT_EQ(Loaded("Garage"), 1);

@@ -22,7 +22,7 @@ protected:
 
     void SetUp() override {
         DriveTest::SetUp();
-        GamePlayData::mode = 4;
+        GamePlayData::current.mode = GameMode::Career;
         engine::SceneManager::LoadScene("Game");
         engine::Engine::Step();
         screen = engine::GameObject::Create("LevelInterface")->AddComponent<LevelInterface>();

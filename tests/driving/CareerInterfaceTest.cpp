@@ -111,8 +111,8 @@ TEST_F(CareerInterfaceTest, ALevelCompletedEarlierInTheFrameIsNotFailedByTheCoun
 }
 
 TEST_F(CareerInterfaceTest, ALevelWhoseTimeRanOutCannotBeCompleted) {
-    GamePlayData::terrain = 0;
-    GamePlayData::level = 2;
+    GamePlayData::current.terrain = 0;
+    GamePlayData::current.level = 2;
     CareerLevelController* level = Course(1, 900);
     Countdown();
     engine::Engine::Step();
@@ -162,7 +162,7 @@ TEST_F(CareerInterfaceTest, TimeUpHidesTheArrow) {
 }
 
 TEST_F(CareerInterfaceTest, InFreeRoamThereIsNoCountdownAndNoTimer) {
-    GamePlayData::mode = 0;
+    GamePlayData::current.mode = GameMode::FreeRoam;
     Countdown();
     engine::SceneManager::LoadScene("Terrain1", engine::LoadSceneMode::Additive);
     engine::Engine::Steps(3);

@@ -48,15 +48,16 @@ protected:
 
 TEST_F(CareerLevelsTest, TheCareerShowsOnlyTheChosenLevelAndFreeRoamOnlyItsChallengesAndCrates) {
     struct Case {
-        int mode;
+        GameMode mode;
         int level;
         bool career;
     };
-    for (const Case c : {Case{0, 0, false}, Case{4, 1, true}, Case{4, 0, true}}) {
-        SCOPED_TRACE(c.mode * 10 + c.level);
+    for (const Case c : {Case{GameMode::FreeRoam, 0, false}, Case{GameMode::Career, 1, true},
+                         Case{GameMode::Career, 0, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode) * 10 + c.level);
         SetUp();
-        GamePlayData::mode = c.mode;
-        GamePlayData::level = c.level;
+        GamePlayData::current.mode = c.mode;
+        GamePlayData::current.level = c.level;
         Holder();
         engine::Engine::Step();
         EXPECT_EQ(holder->gameObject()->activeSelf(), c.career);
@@ -71,7 +72,7 @@ TEST_F(CareerLevelsTest, TheCareerShowsOnlyTheChosenLevelAndFreeRoamOnlyItsChall
 }
 
 TEST_F(CareerLevelsTest, TheVehicleIsPutOnTheStartOnceItIsSpawnedAndOnlyOnce) {
-    GamePlayData::level = 1;
+    GamePlayData::current.level = 1;
     player->transform()->SetParent(nullptr);  // not spawned yet
     Holder();
     engine::Engine::Steps(3);
@@ -89,7 +90,7 @@ TEST_F(CareerLevelsTest, TheVehicleIsPutOnTheStartOnceItIsSpawnedAndOnlyOnce) {
 }
 
 TEST_F(CareerLevelsTest, ALevelNumberWithNoLevelEnablesNothingAndPlacesNothing) {
-    GamePlayData::level = 2;
+    GamePlayData::current.level = 2;
     Holder();
     engine::Engine::Steps(2);
     for (const CareerLevelController* level : levels)
@@ -121,7 +122,7 @@ TEST_F(CareerLevelsTest, ALevelStartsLiveShowingTheCheckpointToPassAndTheNextInT
     screen->materialCheckpointNext = Look("Next");
     CareerLevelController* level = Course(3, 700);
     engine::Engine::Step();
-    EXPECT_EQ(screen->money1, 700);
+    EXPECT_EQ(screen->rewards.tier1.money, 700);
     ASSERT_EQ(level->checkpoints.size(), 3u);
     const auto& cp = level->checkpoints;
     EXPECT_TRUE(Shown(cp[0].Get()));
@@ -141,8 +142,8 @@ TEST_F(CareerLevelsTest, WithoutTheResultScreensLooksTheCheckpointsKeepTheirOwn)
 }
 
 TEST_F(CareerLevelsTest, CheckpointsArePassedInOrderAndTheLastPaysTheLevelAndUnlocksTheNext) {
-    GamePlayData::terrain = 1;
-    GamePlayData::level = 3;
+    GamePlayData::current.terrain = 1;
+    GamePlayData::current.level = 3;
     CareerLevelController* level = Course(3, 1200);
     engine::Engine::Step();
     const int before = SaveSystem::GetCurrentMoney();
@@ -169,8 +170,8 @@ TEST_F(CareerLevelsTest, CheckpointsArePassedInOrderAndTheLastPaysTheLevelAndUnl
 }
 
 TEST_F(CareerLevelsTest, TheLastLevelOfAWorldPaysAndUnlocksNothingAndAnEmptyLevelCompletesAtOnce) {
-    GamePlayData::terrain = 1;
-    GamePlayData::level = 9;
+    GamePlayData::current.terrain = 1;
+    GamePlayData::current.level = 9;
     Course(0, 300);
     engine::Engine::Step();
     EXPECT_TRUE(screen->careerCompleted->activeSelf());

@@ -24,10 +24,10 @@ const Color kDay2{0.5f, 0.5f, 0.4f, 1};
 
 class DayNightTest : public DriveTest {
 protected:
-    void Make(int mode, int world, int dayNight) {
-        GamePlayData::mode = mode;
-        GamePlayData::terrain = world;
-        GamePlayData::dayNight = dayNight;
+    void Make(GameMode mode, int world, int dayNight) {
+        GamePlayData::current.mode = mode;
+        GamePlayData::current.terrain = world;
+        GamePlayData::current.dayNight = dayNight;
         RenderSettings::SetAmbientLight(kAmbient);
         RenderSettings::SetSkybox(daySky);
         dayNight_ = engine::GameObject::Create("DayNight")->AddComponent<DayNight>();
@@ -73,7 +73,7 @@ TEST_F(DayNightTest, TheChoiceSetsTheSkyAndAmbientAtStartAndTheSunOnceTheTerrain
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        Make(0, c.world, c.dayNight);
+        Make(GameMode::FreeRoam, c.world, c.dayNight);
         engine::Engine::Step();
         EXPECT_EQ(RenderSettings::ambientLight(), c.ambient);
         EXPECT_EQ(RenderSettings::skybox(), c.nightSky ? nightSky : daySky);
@@ -93,7 +93,7 @@ TEST_F(DayNightTest, TheChoiceSetsTheSkyAndAmbientAtStartAndTheSunOnceTheTerrain
 }
 
 TEST_F(DayNightTest, NightWithoutANightSkyKeepsTheSky) {
-    Make(0, 0, 1);
+    Make(GameMode::FreeRoam, 0, 1);
     dayNight_->nightSkybox = nullptr;
     engine::Engine::Step();
     EXPECT_EQ(RenderSettings::skybox(), daySky);
@@ -101,7 +101,7 @@ TEST_F(DayNightTest, NightWithoutANightSkyKeepsTheSky) {
 }
 
 TEST_F(DayNightTest, PrivateRoomByNameAppliesNothingUntilAsked) {
-    Make(3, 2, 1);
+    Make(GameMode::JoinPrivateRoom, 2, 1);
     LoadTerrain("Terrain3");
     engine::Engine::Step();
     engine::Engine::Step();

@@ -81,8 +81,8 @@ TEST_F(LevelControllerTest, TheCourseLengthLeavesOutTheMarkerLegAndGivesBothLimi
         LevelController* course = Challenge(names, c.z, {0, 0, -500});
         engine::Engine::Step();
         EXPECT_NEAR(course->totalDistance, c.length, 1e-3f);
-        EXPECT_NEAR(course->time1, c.time1, 1e-4f);
-        EXPECT_NEAR(course->time2, c.time2, 1e-4f);
+        EXPECT_NEAR(course->rewards.time1, c.time1, 1e-4f);
+        EXPECT_NEAR(course->rewards.time2, c.time2, 1e-4f);
         engine::Destroy(course->gameObject());
         engine::Engine::Step();
     }
@@ -90,8 +90,8 @@ TEST_F(LevelControllerTest, TheCourseLengthLeavesOutTheMarkerLegAndGivesBothLimi
 
 TEST_F(LevelControllerTest, TheInfoShowsWhileThePlayerIsInsideThroughAnyOfItsColliders) {
     LevelController* course = Challenge({"A", "B"}, {0, 100});
-    course->money1 = 3000;
-    course->xp3 = 10;
+    course->rewards.tier1.money = 3000;
+    course->rewards.tier3.xp = 10;
     engine::BoxCollider* wheel = Collider(vc->transform(), "wheelCollider", "Vehicle");
     engine::Engine::Step();
 
@@ -101,7 +101,7 @@ TEST_F(LevelControllerTest, TheInfoShowsWhileThePlayerIsInsideThroughAnyOfItsCol
     EXPECT_EQ(ChallengePanels(), Strings{"info"});
     EXPECT_EQ(screen->LevelController.Get(), course);
     EXPECT_EQ(Text(screen->moneyText1), "3000");
-    EXPECT_EQ(screen->xp3, 10);
+    EXPECT_EQ(screen->rewards.tier3.xp, 10);
     EXPECT_EQ(Text(screen->timeText1), "00:08:00");
 
     course->OnTriggerExit(body);
@@ -136,7 +136,7 @@ TEST_F(LevelControllerTest, OnlyThePlayersTaggedCollidersCount) {
 TEST_F(LevelControllerTest, AnotherMarkerDoesNotTakeOverWhileARunIsUnderWayOrItsResultShows) {
     LevelController* first = Challenge({"A", "B"}, {0, 10}, {0, 0, -10});
     LevelController* second = Challenge({"A", "B"}, {0, 10}, {50, 0, -10});
-    second->money1 = 777;
+    second->rewards.tier1.money = 777;
     engine::Engine::Step();
     first->OnTriggerEnter(body);
     engine::Engine::Step();

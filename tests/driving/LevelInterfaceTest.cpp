@@ -150,11 +150,8 @@ TEST_F(LevelInterfaceTest, TheClockRunsOnGameTimeAndTheArrowPointsAtTheCheckpoin
 }
 
 TEST_F(LevelInterfaceTest, TheTierIsChosenByStrictlyLessThanAndPaid) {
-    screen->time1 = 20.0f;
-    screen->time2 = 30.0f;
-    screen->money1 = 3000, screen->money2 = 2000, screen->money3 = 1000;
-    screen->gold1 = 3, screen->gold2 = 2, screen->gold3 = 1;
-    screen->xp1 = 30, screen->xp2 = 20, screen->xp3 = 10;
+    // Limits 20 s and 30 s; tiers of money, gold and XP.
+    screen->rewards = {20.0f, 30.0f, {3000, 3, 30}, {2000, 2, 20}, {1000, 1, 10}};
     const struct {
         float t;
         const char* shown;
@@ -204,7 +201,7 @@ TEST_F(LevelInterfaceTest, ACourseWithoutCheckpointsEndsAtTheStartWithTheArrowHi
     engine::Engine::Step();
     empty->OnTriggerEnter(body);
     engine::Engine::Step();
-    screen->money3 = 5;
+    screen->rewards.tier3.money = 5;
     screen->ClickPlay();
     engine::Engine::Steps(3 * 60 + 2);
     EXPECT_EQ(ChallengePanels(), Strings{"completed"});

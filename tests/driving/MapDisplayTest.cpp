@@ -14,7 +14,7 @@ namespace {
 class MapDisplayTest : public DriveTest {
 protected:
     engine::Scene* Terrain(int world) {
-        GamePlayData::terrain = world;
+        GamePlayData::current.terrain = world;
         map = engine::GameObject::Create("MapDisplay")->AddComponent<MapDisplay>();
         engine::Engine::Step();
         EXPECT_FALSE(map->mapSet);

@@ -49,7 +49,7 @@ class MudWaterTest : public vehicle_testing::VehicleTest {
 protected:
     void SetUp() override {
         VehicleTest::SetUp();
-        GamePlayData::vehicle = kSlot;
+        GamePlayData::current.vehicle = kSlot;
         terrain_ = FlatTerrain(64, 65, 2);
         Terrain(terrain_);
         auto* table = GameObject::Create("GroundDetection")->AddComponent<GroundDetection>();

@@ -60,7 +60,7 @@ protected:
         detection->groundEntities = {{"Default", {-1, -1}, "Default"},
                                      {"Mud", {-1, -1}, "Mud"},
                                      {"Water", {-1, -1}, "Water"}};
-        GamePlayData::terrain = terrain;
+        GamePlayData::current.terrain = terrain;
         auto* copier = go->AddComponent<TerrainGroundDetection>();
         copier->levelManager = detection;
         engine::Engine::Step();
@@ -148,12 +148,12 @@ TEST_F(TerrainContentTest, EachTerrainHasARewardedChallengeCourseAndEnoughCrateS
                 ASSERT_NE(gate->GetComponent<Checkpoint>(), nullptr);
                 EXPECT_EQ(gate->GetComponent<Checkpoint>()->LevelController.Get(), course);
             }
-            EXPECT_GT(course->time1, 0.0f);
-            for (int reward : {course->money1, course->money2, course->money3, course->gold1,
-                               course->gold2, course->gold3, course->xp1, course->xp2, course->xp3})
-                EXPECT_GT(reward, 0);
-            EXPECT_GT(course->money1, course->money2);
-            EXPECT_GT(course->money2, course->money3);
+            const RewardTiers& r = course->rewards;
+            EXPECT_GT(r.time1, 0.0f);
+            for (const RewardTier& tier : {r.tier1, r.tier2, r.tier3})
+                for (int reward : {tier.money, tier.gold, tier.xp}) EXPECT_GT(reward, 0);
+            EXPECT_GT(r.tier1.money, r.tier2.money);
+            EXPECT_GT(r.tier2.money, r.tier3.money);
         }
         GameObject* holder = scene->Find("Crates");
         ASSERT_NE(holder, nullptr);

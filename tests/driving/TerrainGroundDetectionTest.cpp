@@ -113,7 +113,7 @@ TEST_F(TerrainGroundDetectionTest, TheCopyWaitsForTheTerrainSceneAndIsMadeOnce) 
 }
 
 TEST_F(TerrainGroundDetectionTest, TheTerrainNumberNamesTheSceneAndOneWithoutGroundTypesEndsIt) {
-    GamePlayData::terrain = 1;
+    GamePlayData::current.terrain = 1;
     EXPECT_EQ(TerrainGroundDetection::GetTerrainScene(), "Terrain2");
     LoadTerrain("Terrain1", R"({"name": "GroundTypes", "components": [
         {"type": "GroundDetectionTerrain", "ground": [{"index": 3, "name": "Mud"}]}]})");

@@ -93,8 +93,8 @@ protected:
 
 TEST_F(VehicleSpawnerTest, TheTemplateIsCopiedForItsSlotOntoTheSpawnPointAndWiredToTheDrive) {
     Make(4);
-    GamePlayData::vehicle = 3;
-    GamePlayData::terrain = 2;
+    GamePlayData::current.vehicle = 3;
+    GamePlayData::current.terrain = 2;
     engine::Engine::Steps(3);
     ASSERT_TRUE(spawner->spawned);
     ASSERT_EQ(spawner->vehiclesParent->childCount(), 1);
@@ -191,29 +191,34 @@ TEST_F(VehicleSpawnerTest, TheDashboardInteriorCameraAndWindowsFollowTheVehicleT
 TEST_F(VehicleSpawnerTest, AChoiceThatNamesNoVehicleOrSpawnPointSpawnsNothingAndKeepsLoading) {
     const struct {
         const char* what;
-        int owned, slot, terrain, mode;
+        int owned, slot, terrain;
+        GameMode mode;
         VehicleType type;
         bool terrainLoads, vehicleLoads;
     } cases[] = {
-        {"no owned vehicle", 0, 0, 0, 0, VehicleType::Truck, true, false},
-        {"a slot past the list", 4, 4, 0, 0, VehicleType::Truck, true, false},
-        {"a negative slot", 4, -1, 0, 0, VehicleType::Truck, true, false},
-        {"a terrain past the spawn points", 1, 0, 3, 0, VehicleType::Truck, false, false},
+        {"no owned vehicle", 0, 0, 0, GameMode::FreeRoam, VehicleType::Truck, true, false},
+        {"a slot past the list", 4, 4, 0, GameMode::FreeRoam, VehicleType::Truck, true, false},
+        {"a negative slot", 4, -1, 0, GameMode::FreeRoam, VehicleType::Truck, true, false},
+        {"a terrain past the spawn points", 1, 0, 3, GameMode::FreeRoam, VehicleType::Truck, false,
+         false},
         // "Terrain2" is not in the fixture's build list: the vehicle would fall for ever.
-        {"a terrain whose scene is missing", 1, 0, 1, 0, VehicleType::Truck, false, false},
-        {"a negative terrain", 1, 0, -1, 0, VehicleType::Truck, false, false},
-        {"a kind without a list", 1, 0, 0, 0, static_cast<VehicleType>(9), true, false},
-        {"the public room", 1, 0, 0, 1, VehicleType::Truck, true, false},
-        {"a private room", 1, 0, 0, 2, VehicleType::Truck, true, false},
-        {"joining a room by name", 1, 0, 0, 3, VehicleType::Truck, false, false},
+        {"a terrain whose scene is missing", 1, 0, 1, GameMode::FreeRoam, VehicleType::Truck, false,
+         false},
+        {"a negative terrain", 1, 0, -1, GameMode::FreeRoam, VehicleType::Truck, false, false},
+        {"a kind without a list", 1, 0, 0, GameMode::FreeRoam, static_cast<VehicleType>(9), true,
+         false},
+        {"the public room", 1, 0, 0, GameMode::PublicRoom, VehicleType::Truck, true, false},
+        {"a private room", 1, 0, 0, GameMode::HostPrivateRoom, VehicleType::Truck, true, false},
+        {"joining a room by name", 1, 0, 0, GameMode::JoinPrivateRoom, VehicleType::Truck, false,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         engine::Engine::Reset();
         Make(c.owned, c.type);
-        GamePlayData::vehicle = c.slot;
-        GamePlayData::terrain = c.terrain;
-        GamePlayData::mode = c.mode;
+        GamePlayData::current.vehicle = c.slot;
+        GamePlayData::current.terrain = c.terrain;
+        GamePlayData::current.mode = c.mode;
         engine::Engine::Steps(5);
         EXPECT_FALSE(spawner->spawned);
         EXPECT_EQ(spawner->vehiclesParent->childCount(), 0);

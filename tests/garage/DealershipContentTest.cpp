@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/GaragePages.h"
 #include "core/SceneController.h"
 #include "garage/GarageController.h"
 #include "garage/OwnedVehicles.h"
@@ -17,7 +18,7 @@ namespace {
 using content_testing::ContentTest;
 using engine::GameObject;
 
-constexpr int kDealershipPage = 2;
+constexpr int kDealershipPage = GaragePage::Dealership;
 
 class DealershipContentTest : public ContentTest {};
 

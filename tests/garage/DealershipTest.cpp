@@ -126,7 +126,7 @@ TEST_F(DealershipTest, APurchaseTakesThePriceWritesTheRecordAndReturnsToTheMainP
         SCOPED_TRACE(c.what);
         SaveSystem::AddMoney(c.money, true);
         SaveSystem::AddGold(c.gold, true);
-        Data::selectedVehicle = 0;
+        Data::current.selectedVehicle = 0;
         Tap(c.button);
         EXPECT_EQ(SaveSystem::GetCurrentMoney(), c.moneyAfter);
         EXPECT_EQ(SaveSystem::GetCurrentGold(), c.goldAfter);
@@ -134,7 +134,7 @@ TEST_F(DealershipTest, APurchaseTakesThePriceWritesTheRecordAndReturnsToTheMainP
         EXPECT_EQ(SaveSystem::OwnedVehicleGetName(n), "Builder(Clone)");
         EXPECT_EQ(SaveSystem::OwnedVehicleGetType(n), "Truck");
         EXPECT_EQ(SaveSystem::OwnedVehicleGetIndex(n), 0);
-        EXPECT_EQ(Data::selectedVehicle, -1);
+        EXPECT_EQ(Data::current.selectedVehicle, -1);
         Settle();
         EXPECT_EQ(pages->activeScene, 0);
         Open();

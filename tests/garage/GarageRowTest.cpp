@@ -89,7 +89,7 @@ protected:
 
 TEST_F(GarageRowTest, TheRowStandsAlongXAndANewPurchaseIsSelected) {
     Own(3);
-    Data::selectedVehicle = -1;
+    Data::current.selectedVehicle = -1;
     Open();
     ASSERT_EQ(vehicles->childCount(), 3);
     for (int slot = 0; slot < 3; ++slot) {
@@ -98,7 +98,7 @@ TEST_F(GarageRowTest, TheRowStandsAlongXAndANewPurchaseIsSelected) {
         EXPECT_EQ(Helper::GetIndex(vehicles->GetChild(slot)->gameObject()->name), slot);
     }
     EXPECT_EQ(row->active, 2);
-    EXPECT_EQ(Data::selectedVehicle, 2);
+    EXPECT_EQ(Data::current.selectedVehicle, 2);
     EXPECT_EQ(orbit->target.Get(), vehicles->GetChild(2));
     EXPECT_EQ(Visible(), (std::vector<int>{1, 2}));
     EXPECT_FLOAT_EQ(environment->position().x, 20.0f);
@@ -114,7 +114,7 @@ TEST_F(GarageRowTest, TheRowStandsAlongXAndANewPurchaseIsSelected) {
 
 TEST_F(GarageRowTest, SlotZeroShowsItsHigherNeighbour) {
     Own(3);
-    Data::selectedVehicle = 0;
+    Data::current.selectedVehicle = 0;
     Open();
     EXPECT_EQ(row->active, 0);
     EXPECT_EQ(Visible(), (std::vector<int>{0, 1}));
@@ -126,10 +126,10 @@ TEST_F(GarageRowTest, SlotZeroShowsItsHigherNeighbour) {
 
 TEST_F(GarageRowTest, ASelectionPastTheOwnedSlotsShowsTheNewest) {
     Own(2);
-    Data::selectedVehicle = 5;
+    Data::current.selectedVehicle = 5;
     Open();
     EXPECT_EQ(row->active, 1);
-    EXPECT_EQ(Data::selectedVehicle, 1);
+    EXPECT_EQ(Data::current.selectedVehicle, 1);
     EXPECT_EQ(orbit->target.Get(), vehicles->GetChild(1));
 }
 
@@ -152,7 +152,7 @@ TEST_F(GarageRowTest, ListingGlidesTheCameraToTheNeighbourAndWaitsForIt) {
     Engine::Step();
     const Vector3 after = camera->transform()->position() - vehicles->GetChild(1)->position();
     EXPECT_NEAR(Vector3::Distance(after, relative), 0.0f, 0.02f);
-    EXPECT_EQ(Data::selectedVehicle, 1);
+    EXPECT_EQ(Data::current.selectedVehicle, 1);
 }
 
 TEST_F(GarageRowTest, LeavingThePageDuringAGlideReleasesTheCameraAndTheArrows) {
@@ -185,7 +185,7 @@ TEST_F(GarageRowTest, AWashCostsItsPriceOrOpensTheNotEnoughDialog) {
         const int slot = SaveSystem::GetOwnedVehiclesNumber() - 1;
         SaveSystem::SetVehicleDirty(slot, 1);
         SaveSystem::AddMoney(c.money, true);
-        Data::selectedVehicle = -1;
+        Data::current.selectedVehicle = -1;
         Open();
         ASSERT_TRUE(Shown(row->washButton));
         EXPECT_EQ(row->washButton->GetComponentInChildren<engine::Text>()->text, "WASH: $250");
@@ -202,7 +202,7 @@ TEST_F(GarageRowTest, AWashCostsItsPriceOrOpensTheNotEnoughDialog) {
 TEST_F(GarageRowTest, TheLightsButtonSwitchesTheShownVehiclesLights) {
     Buy(VehicleType::Truck, 0);
     Buy(VehicleType::Truck, 0);
-    Data::selectedVehicle = 0;
+    Data::current.selectedVehicle = 0;
     Open();
     EXPECT_FALSE(Shown(row->washButton));
     ASSERT_TRUE(Shown(row->toggleLightsButton));

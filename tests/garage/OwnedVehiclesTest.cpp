@@ -26,10 +26,10 @@ class OwnedVehiclesTest : public garage_testing::GarageTest {};
 
 TEST_F(OwnedVehiclesTest, TheFirstPurchaseWritesSlotZeroWholeAndSelectsTheNewest) {
     namespace cn = customization;
-    Data::selectedVehicle = 4;
+    Data::current.selectedVehicle = 4;
     Buy(VehicleType::Truck, 0);
     EXPECT_EQ(SaveSystem::GetOwnedVehiclesNumber(), 1);
-    EXPECT_EQ(Data::selectedVehicle, -1);
+    EXPECT_EQ(Data::current.selectedVehicle, -1);
     EXPECT_EQ(SaveSystem::OwnedVehicleGetIndex(0), 0);
     EXPECT_EQ(SaveSystem::OwnedVehicleGetName(0), "Builder(Clone)");
     EXPECT_EQ(SaveSystem::OwnedVehicleGetType(0), "Truck");

@@ -144,7 +144,7 @@ TEST_F(PageHelpersTest, GuardsOpenTheirPageOrExplainWhy) {
     SceneController* switcher = pages;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Data::selectedVehicle = c.selected;
+        Data::current.selectedVehicle = c.selected;
         c.prepare(truck, atv);
         (guard->*c.guard)(1);
         EXPECT_EQ(DialogShown(), c.refusal);

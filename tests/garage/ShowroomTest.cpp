@@ -50,7 +50,7 @@ protected:
 TEST_F(ShowroomTest, TheSelectedVehicleStandsOnTheShowroomPointAsTheCameraTarget) {
     Buy(VehicleType::ATV, 0);
     Buy(VehicleType::Truck, 1);
-    Data::selectedVehicle = 0;
+    Data::current.selectedVehicle = 0;
     Open();
     ASSERT_EQ(parent->childCount(), 1);
     EXPECT_EQ(Copy()->name, "ATV(Clone)_savedindex-0");
@@ -67,7 +67,7 @@ TEST_F(ShowroomTest, TheSelectedVehicleStandsOnTheShowroomPointAsTheCameraTarget
 TEST_F(ShowroomTest, NoVehicleOrASelectionOutsideTheSlotsCreatesNothing) {
     GameObject* earlier = GameObject::Create("Earlier");
     camera->target = earlier->transform();
-    Data::selectedVehicle = 0;
+    Data::current.selectedVehicle = 0;
     Open();  // nothing owned
     EXPECT_EQ(parent->childCount(), 0);
     EXPECT_EQ(camera->target.Get(), earlier->transform());
@@ -75,7 +75,7 @@ TEST_F(ShowroomTest, NoVehicleOrASelectionOutsideTheSlotsCreatesNothing) {
     Buy(VehicleType::ATV, 0);
     OwnedVehicles::LoadAllVehicles();
     for (int selection : {-1, 1, 7}) {
-        Data::selectedVehicle = selection;
+        Data::current.selectedVehicle = selection;
         EXPECT_EQ(spawn->Respawn(), nullptr) << selection;
         Engine::Step();
         EXPECT_EQ(parent->childCount(), 0) << selection;
@@ -86,7 +86,7 @@ TEST_F(ShowroomTest, NoVehicleOrASelectionOutsideTheSlotsCreatesNothing) {
 TEST_F(ShowroomTest, RespawnAfterTheOldCopyIsGoneGivesOneNewCopyOfTheSameSlot) {
     Buy(VehicleType::Truck, 1);
     Buy(VehicleType::ATV, 0);
-    Data::selectedVehicle = 1;
+    Data::current.selectedVehicle = 1;
     Open();
     GameObject* old = Copy();
     engine::Destroy(old);

@@ -6,6 +6,7 @@
 
 #include "core/Data.h"
 #include "core/GamePlayData.h"
+#include "core/GaragePages.h"
 #include "core/SaveSystem.h"
 #include "core/SceneController.h"
 #include "garage/LevelUIController.h"
@@ -20,7 +21,7 @@ using engine::GameObject;
 
 namespace {
 
-constexpr int kLevelsPage = 32;
+constexpr int kLevelsPage = GaragePage::CareerLevels;
 
 // The number of scenes named "Game" waiting to load.
 int GameLoads() {
@@ -44,7 +45,7 @@ protected:
             pages->scenes.emplace_back(GameObject::Create("Page" + std::to_string(i)));
         switcher->SetActive(true);
         Buy(VehicleType::Truck, 0);
-        Data::selectedVehicle = 0;
+        Data::current.selectedVehicle = 0;
     }
     // A started tile of world `terrain` with its Day and Night toggles, Day on.
     ShowLocked* Tile(int terrain, int xp, int gold, bool career = false,
@@ -124,38 +125,38 @@ TEST_F(WorldTilesTest, PlayWritesDayOrNightFromTheActiveTogglesName) {
         int pick;  // the toggle turned on before Play
         int dayNight;
     } cases[] = {{"Day", 0, 0}, {"DAY", 0, 0}, {"Day", 1, 1}, {"Dusk", 0, 1}};
-    Data::selectedVehicle = -1;
+    Data::current.selectedVehicle = -1;
     int terrain = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.dayName) + " " + std::to_string(c.pick));
-        GamePlayData::mode = 3;
+        GamePlayData::current.mode = GameMode::JoinPrivateRoom;
         ShowLocked* tile = Tile(terrain, 0, 0, false, c.dayName);
         Choice(tile, c.pick)->SetIsOn(true);
         tile->ClickPlay();
-        EXPECT_EQ(GamePlayData::dayNight, c.dayNight);
-        EXPECT_EQ(GamePlayData::terrain, terrain);
-        EXPECT_EQ(GamePlayData::mode, 0);
-        EXPECT_EQ(GamePlayData::vehicle, -1);
+        EXPECT_EQ(GamePlayData::current.dayNight, c.dayNight);
+        EXPECT_EQ(GamePlayData::current.terrain, terrain);
+        EXPECT_EQ(GamePlayData::current.mode, GameMode::FreeRoam);
+        EXPECT_EQ(GamePlayData::current.vehicle, -1);
         EXPECT_EQ(GameLoads(), 0);
         ++terrain;
     }
 }
 
 TEST_F(WorldTilesTest, PlayLoadsTheDriveOnce) {
-    GamePlayData::mode = 3;
+    GamePlayData::current.mode = GameMode::JoinPrivateRoom;
     ShowLocked* tile = Tile(2, 0, 0);
     ShowLocked* other = Tile(0, 0, 0);
     tile->ClickPlay();
-    EXPECT_EQ(GamePlayData::terrain, 2);
-    EXPECT_EQ(GamePlayData::vehicle, 0);
-    EXPECT_EQ(GamePlayData::mode, 0);
+    EXPECT_EQ(GamePlayData::current.terrain, 2);
+    EXPECT_EQ(GamePlayData::current.vehicle, 0);
+    EXPECT_EQ(GamePlayData::current.mode, GameMode::FreeRoam);
     EXPECT_EQ(GameLoads(), 1);
     EXPECT_TRUE(loadingGame->activeSelf());
     // A second tap before the load, on this tile or another, changes nothing.
     tile->ClickPlay();
     other->ClickPlay();
     EXPECT_EQ(GameLoads(), 1);
-    EXPECT_EQ(GamePlayData::terrain, 2);
+    EXPECT_EQ(GamePlayData::current.terrain, 2);
     Engine::Reset();  // the fixture has no "Game" to load
 }
 
@@ -164,16 +165,16 @@ TEST_F(WorldTilesTest, WithNoToggleOnAndNoEarlierChoicePlayDoesNothing) {
     tile->group->SetAllTogglesOff(false);
     tile->group->allowSwitchOff = true;
     Choice(tile, 0)->SetIsOnWithoutNotify(false);
-    GamePlayData::terrain = 7;
+    GamePlayData::current.terrain = 7;
     tile->ClickPlay();
-    EXPECT_EQ(GamePlayData::terrain, 7);
+    EXPECT_EQ(GamePlayData::current.terrain, 7);
     EXPECT_EQ(GameLoads(), 0);
 }
 
 TEST_F(WorldTilesTest, ACareerTileOpensTheLevelPageWithoutLoading) {
     ShowLocked* tile = Tile(1, 0, 0, true);
     tile->ClickPlay();
-    EXPECT_EQ(GamePlayData::mode, 4);
+    EXPECT_EQ(GamePlayData::current.mode, GameMode::Career);
     EXPECT_EQ(pages->activeScene, kLevelsPage);
     EXPECT_EQ(GameLoads(), 0);
 }
@@ -214,7 +215,7 @@ TEST_F(WorldTilesTest, PlayWithoutAValidVehicleShowsTheNoVehicleDialog) {
     for (int slot : {-1, 1, 0}) {
         SCOPED_TRACE(slot);
         if (slot == 0) engine::PlayerPrefs::SetString("owned_vehicle_type_0", "Hovercraft");
-        Data::selectedVehicle = slot;
+        Data::current.selectedVehicle = slot;
         tile->ClickPlay();
         EXPECT_EQ(DialogShown(), 6);
         EXPECT_EQ(GameLoads(), 0);
@@ -231,9 +232,9 @@ TEST_F(WorldTilesTest, TheFirstTilesTogglesWriteDayOrNight) {
     holder->SetActive(true);
     Engine::Step();
     Choice(tile, 1)->SetIsOn(true);
-    EXPECT_EQ(GamePlayData::dayNight, 1);
+    EXPECT_EQ(GamePlayData::current.dayNight, 1);
     Choice(tile, 0)->SetIsOn(true);
-    EXPECT_EQ(GamePlayData::dayNight, 0);
+    EXPECT_EQ(GamePlayData::current.dayNight, 0);
 }
 
 class LevelPageTest : public WorldTilesTest {
@@ -254,8 +255,8 @@ protected:
             b->AddComponent<engine::Button>();
             GameObject::Create("Label", b->transform())->AddComponent<engine::Text>();
         }
-        GamePlayData::terrain = 3;
-        GamePlayData::mode = 4;
+        GamePlayData::current.terrain = 3;
+        GamePlayData::current.mode = GameMode::Career;
     }
     engine::Transform* Button(int k) const { return pageObject->transform()->GetChild(k); }
     std::string Label(int k) const {
@@ -280,9 +281,9 @@ TEST_F(LevelPageTest, TheSecondBlockNumbersElevenToTwentyAndMarksTheLockedOnes) 
     Press(1);  // level 11 is locked
     EXPECT_EQ(GameLoads(), 0);
     Press(0);
-    EXPECT_EQ(GamePlayData::level, 10);
+    EXPECT_EQ(GamePlayData::current.level, 10);
     EXPECT_EQ(GameLoads(), 1);
-    EXPECT_EQ(GamePlayData::mode, 4);
+    EXPECT_EQ(GamePlayData::current.mode, GameMode::Career);
     Engine::Reset();
 }
 
@@ -304,7 +305,7 @@ TEST_F(LevelPageTest, OpenedManyTimesAButtonStartsTheDriveOnce) {
 
 TEST_F(LevelPageTest, ALevelWithoutAValidVehicleShowsTheNoVehicleDialog) {
     SaveSystem::SetLevelUnlocked(10, 3);
-    Data::selectedVehicle = -1;
+    Data::current.selectedVehicle = -1;
     pageObject->SetActive(true);
     Press(0);
     EXPECT_EQ(DialogShown(), 6);

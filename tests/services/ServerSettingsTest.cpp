@@ -35,7 +35,8 @@ TEST_F(ServerSettingsTest, OnlyTheReplyOneRaisesShowNews) {
         int showNews;
     };
     const Case cases[] = {
-        {"1", 1}, {" 1", 1}, {"1\n", 1}, {"0", 0}, {"2", 2}, {"yes", 0}, {"", 0}, {"1.0", 0},
+        {"1", 1}, {" 1", 1},  {"1\n", 1}, {"0", 0},   {"2", 2},   {"yes", 0},
+        {"", 0},  {"1.0", 0}, {"+1", 1},  {"-1", -1}, {"+-1", 0}, {"99999999999", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.reply + "\"");
