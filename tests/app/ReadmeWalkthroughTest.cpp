@@ -1,5 +1,5 @@
 // The README's walk-through as a newcomer types it: its first example, on a fresh store, runs
-// to the end without a failing line.
+// to the end without a failing line and does what it says.
 
 #include <sstream>
 #include <string>
@@ -35,6 +35,8 @@ std::string FirstExampleUnder(const std::string& heading) {
 
 class ReadmeWalkthroughTest : public OffroadTest {};
 
+// The settings, then a vehicle of another kind than the trucks bought and driven straight from
+// the main menu, past the not-enough dialog and the page of ways to get more.
 TEST_F(ReadmeWalkthroughTest, TheFirstExampleRunsOnAFreshStore) {
     const std::string script = FirstExampleUnder("## Playing the start");
     ASSERT_TRUE(Has(script, "tap Settings")) << script;
@@ -42,6 +44,9 @@ TEST_F(ReadmeWalkthroughTest, TheFirstExampleRunsOnAFreshStore) {
     EXPECT_TRUE(Has(run.out, "button  Canvas/Pages/MainMenu/Settings  \"Settings\"")) << run.out;
     EXPECT_TRUE(Has(run.out, "sound_on int 0\n")) << run.out;
     EXPECT_TRUE(Has(run.out, "multiplayer_username text \"Rider\"\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "button  Canvas/Pages/Gold/GiftCode  \"Enter a gift code\"\n"));
+    EXPECT_TRUE(Has(run.out, "vehicle  Vehicles/Quad(Clone)_savedindex-0  speed ")) << run.out;
+    EXPECT_FALSE(Has(run.out, "No vehicle selected"));
 }
 
 }  // namespace
