@@ -314,8 +314,9 @@ def dealership_page(p):
     p.add(button("BuyMoney", "Buy for money", dealer("BuyVehicleMoney")))
     p.add(button("BuyGold", "Buy for gold", dealer("BuyVehicleGold")))
     if name == DEALERSHIPS[0][0]:
+        kinds = p.group("Kinds")
         for other, _, _, _, label, _ in DEALERSHIPS[1:]:
-            p.add(button(other[len("Dealership"):], label, open_page(other)))
+            kinds.add(button(other[len("Dealership"):], label, open_page(other)))
     p.component({
         "type": "GarageController",
         "Swivelview": CAMERA_PATH,
