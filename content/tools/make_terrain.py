@@ -93,8 +93,9 @@ TERRAINS = [
     {
         # The swamp: low, wet ground with shallow rises and wide hollows.
         "scene": "Terrain3", "seed": 37, "hills": 12.0, "valleys": 5.0,
-        "textures": {"mud": 0, "grass": 1, "water": 2, "dirt": 3, "rock": 5},
-        "ground": [(0, "Mud"), (1, "Default"), (2, "Water"), (3, "Default"), (5, "Default")],
+        # Moss in place of grass.
+        "textures": {"grass": 7, "dirt": 1, "rock": 2, "mud": 3, "water": 6},
+        "ground": [(1, "Default"), (2, "Default"), (3, "Mud"), (6, "Water"), (7, "Default")],
         "sky": "DaySky3", "ambient": [0.4, 0.46, 0.4, 1.0],
         "sun": {"rotation": [40, 150, 0], "intensity": 0.9, "color": [0.95, 1.0, 0.9, 1.0]},
         "rewards": {"money": [6000, 4000, 2000], "gold": [6, 4, 2], "xp": [60, 40, 20]},
