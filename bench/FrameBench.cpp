@@ -21,6 +21,7 @@
 #include "bench/AllocationCount.h"
 #include "bench/BareBulletWorld.h"
 #include "bench/BenchTerrain.h"
+#include "bench/BenchWorlds.h"
 #include "core/DefaultData.h"
 #include "core/GamePlayData.h"
 #include "core/Helper.h"
@@ -36,6 +37,7 @@
 
 using namespace engine;
 using namespace bench_terrain;
+using namespace bench_worlds;
 
 // ---------------- the allocation hook ----------------
 
@@ -143,56 +145,6 @@ void StoreStock(int slot, const Suspension& s) {
     SaveSystem::OwnedVehicleSetCustomization(slot, "RearRimsSize", s.rear.rimSizeDefault);
 }
 
-// The game vehicle as Bullet's, starting at `start`: its mass, its wheels where they stand on
-// the chassis.
-BareVehicle BareOf(const VehicleController& vc, btVector3 start) {
-    const Transform* root = vc.transform();
-    BareVehicle v;
-    v.mass = vc.GetComponent<Rigidbody>()->mass;
-    v.start = start;
-    float halfTrack = 0.5f, halfBase = 0.5f;
-    for (const Axle& a : vc.axles)
-        for (WheelController* w : {a.leftWheel.Get(), a.rightWheel.Get()}) {
-            if (!w) continue;
-            const Vector3 p = root->InverseTransformPoint(w->transform()->position());
-            BareWheel b;
-            b.place = btVector3(p.x, p.y, p.z);
-            b.radius = w->tire.radius;
-            b.travel = w->spring.maxLength;
-            b.springForce = w->spring.maxForce;
-            b.bump = w->damper.bumpForce;
-            b.rebound = w->damper.reboundForce;
-            b.front = a.steerCoefficient != 0.0f;
-            v.wheels.push_back(b);
-            halfTrack = std::max(halfTrack, std::abs(p.x));
-            halfBase = std::max(halfBase, std::abs(p.z));
-        }
-    v.halfExtents = btVector3(halfTrack * 1.1f, 0.4f, halfBase * 1.4f);
-    return v;
-}
-
-// A fresh engine on the game's content with fixed 1/50 s frames and an empty store in memory,
-// and the vehicles a world drives.
-struct BenchWorld {
-    std::unique_ptr<PreferencesStore> store;
-    std::vector<VehicleController*> vehicles;
-
-    BenchWorld() {
-        Engine::Reset();
-        Engine::SetContentRoot(std::string(OFFROAD_SOURCE_DIR) + "/content");
-        Engine::SetClock(std::make_unique<VirtualClock>(Time::kFixedDeltaTime));
-        store = PreferencesStore::OpenInMemory();
-        PlayerPrefs::Use(store.get());
-    }
-    ~BenchWorld() {
-        Engine::Reset();
-        Engine::SetClock(std::make_unique<VirtualClock>());
-        PlayerPrefs::Use(nullptr);
-    }
-    BenchWorld(const BenchWorld&) = delete;
-    BenchWorld& operator=(const BenchWorld&) = delete;
-};
-
 struct GameWorld : BenchWorld {
     explicit GameWorld(const std::vector<std::string>& models) {
         const std::shared_ptr<TerrainData> data = CreateTerrain();
@@ -221,69 +173,6 @@ struct GameWorld : BenchWorld {
     BareVehicle Bare(size_t i) const {
         const float x = StartX(static_cast<int>(i));
         return BareOf(*vehicles[i], btVector3(x, GroundAt(Heights(), x, 0) + 1.0f, 0));
-    }
-};
-
-// A drive as the game plays it: "Game" on the first world's terrain, the player's Pickup
-// spawned on the pad with the panel, touch input and camera wired to it and driven by the gas
-// pedal, and with more than one vehicle further bought Pickups beside it, driven by their
-// input; straight ahead through the mud and the water into the hills.
-struct DriveWorld : BenchWorld {
-    TouchButton* gas = nullptr;
-    const TerrainCollider* terrain = nullptr;
-
-    explicit DriveWorld(int count) {
-        for (int slot = 0; slot < count; ++slot) {  // as the dealership buys them
-            GameObject* shown = Instantiate(Resources::LoadPrefab("MainVehicles/Pickup"));
-            OwnedVehicles::BuyVehicle(0, VehicleType::Truck, "Pickup",
-                                      shown->GetComponent<DefaultData>(), shown->transform());
-            Destroy(shown);
-        }
-        PlayerPrefs::EndFrame();
-        GamePlayData::current.mode = GameMode::FreeRoam;
-        GamePlayData::current.terrain = 0;
-        GamePlayData::current.vehicle = 0;
-        SceneManager::LoadScene("Game");
-        for (int i = 0; i < 600 && !(VehicleSpawner::instance && VehicleSpawner::instance->spawned);
-             ++i)
-            Engine::Step();
-        VehicleSpawner* spawner = VehicleSpawner::instance.Get();
-        if (!spawner || !spawner->spawned) return;
-        Transform* parent = spawner->vehiclesParent.Get();
-        vehicles.push_back(parent->GetChild(0)->GetComponent<VehicleController>());
-        for (int slot = 1; slot < count; ++slot) {
-            const float x = 4.0f * static_cast<float>((slot + 1) / 2) * (slot % 2 ? -1.0f : 1.0f);
-            GameObject* copy =
-                OwnedVehicles::SpawnOwned(slot, {x, 0.6f, 0.0f}, Quaternion::identity(), parent);
-            vehicles.push_back(copy->GetComponent<VehicleController>());
-        }
-        gas = GameObject::Find("Canvas/Game/Gas")->GetComponent<TouchButton>();
-        for (const GameObject* root :
-             SceneManager::GetSceneByName("Terrain1")->GetRootGameObjects())
-            if (root->name == "Terrain") terrain = root->GetComponent<TerrainCollider>();
-        Engine::Steps(150);  // lights, smoke and ground types set, settled on the pad
-    }
-
-    void Drive(float speed) {
-        gas->pressed = vehicles[0]->forwardSpeed() < speed;
-        for (size_t i = 1; i < vehicles.size(); ++i)
-            vehicles[i]->input.vertical = vehicles[i]->forwardSpeed() < speed ? 1.0f : 0.0f;
-    }
-
-    // Bullet's world of the same vehicles on the terrain's height field.
-    std::unique_ptr<BareBulletWorld> Bare() const {
-        const TerrainData& data = *terrain->terrainData;
-        std::vector<float> heights = data.heights;
-        for (float& h : heights) h *= data.size.y;
-        const Vector3 corner = terrain->transform()->position();
-        auto bare =
-            std::make_unique<BareBulletWorld>(heights, data.heightmapResolution, data.size.x,
-                                              data.size.z, btVector3(corner.x, corner.y, corner.z));
-        for (const VehicleController* vc : vehicles) {
-            const Vector3 p = vc->transform()->position();
-            bare->Add(BareOf(*vc, btVector3(p.x, p.y + 0.4f, p.z)));
-        }
-        return bare;
     }
 };
 
@@ -419,6 +308,10 @@ void BM_DriveFrameOnePickup(benchmark::State& state) {
 void BM_DriveFrameFivePickups(benchmark::State& state) {
     DriveFrameAgainstBullet(state, 5);
 }
+// The cost of a vehicle at 40 against its cost at 5 shows whether the frame grows linearly.
+void BM_DriveFrameFortyPickups(benchmark::State& state) {
+    DriveFrameAgainstBullet(state, 40);
+}
 
 }  // namespace
 
@@ -427,6 +320,10 @@ BENCHMARK(BM_DriveFrameOnePickup)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DriveFrameFivePickups)
+    ->Iterations(kBlocks)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DriveFrameFortyPickups)
     ->Iterations(kBlocks)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

@@ -1,16 +1,22 @@
 // The garage row of 10 owned vehicles, from the store to the first frame shown (the owned list
-// read back, each model loaded and copied, every copy built by its builder and suspension in
+// read back, the shown models loaded and copied and built by their builder and suspension in
 // that frame), against loading the same 10 models without building anything. Each iteration runs
 // both on a fresh world with nothing loaded, in turns; `ratio` is the row's time over the loads'.
+//
+// The row opened on 60 purchases of every model against the row opened on one purchase, each on a
+// fresh world, in turns: the opening frame of each (`ratio`), and the frames after it that build
+// the rest out of sight (`later_max_ms`, the longest of them).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/Purchases.h"
 #include "core/Data.h"
 #include "core/DefaultData.h"
 #include "core/SaveSystem.h"
@@ -118,6 +124,54 @@ void BM_GarageRowAgainstLoadingTheModels(benchmark::State& state) {
     engine::PlayerPrefs::Use(nullptr);
 }
 
+void BM_GarageRowOfSixtyAgainstOne(benchmark::State& state) {
+    auto sink = engine::Debug::SetSink([](engine::LogLevel, const std::string&) {});
+    Engine::SetContentRoot(kContent);
+    auto one = engine::PreferencesStore::OpenInMemory();
+    auto sixty = engine::PreferencesStore::OpenInMemory();
+    int models = 0;
+    for (auto* store : {one.get(), sixty.get()}) {
+        engine::PlayerPrefs::Use(store);
+        FreshWorld();
+        models = bench_purchases::BuyEveryModel(store == one.get() ? 1 : 60);
+    }
+    double oneTime = 0.0, sixtyTime = 0.0, laterMax = 0.0;
+    // The opening frame of the row on `store`; with `rest`, the frames that build the rest.
+    auto open = [&](engine::PreferencesStore* store, bool rest) {
+        engine::PlayerPrefs::Use(store);
+        FreshWorld();
+        GameObject* page = RowPage();
+        Data::current.selectedVehicle = -1;
+        auto start = Clock::now();
+        page->SetActive(true);
+        Engine::Step();
+        const double first = Seconds(start);
+        for (int frame = 0; rest && frame < 70; ++frame) {
+            start = Clock::now();
+            Engine::Step();
+            laterMax = std::max(laterMax, Seconds(start));
+        }
+        return first;
+    };
+    for (auto _ : state) {
+        oneTime += open(one.get(), false);
+        sixtyTime += open(sixty.get(), true);
+        if (OwnedVehiclesController::instance->vehiclesParent->childCount() != 60)
+            state.SkipWithError("the row is not whole");
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["one_ms"] = oneTime / n * 1e3;
+    state.counters["sixty_ms"] = sixtyTime / n * 1e3;
+    state.counters["ratio"] = oneTime > 0 ? sixtyTime / oneTime : 0;
+    state.counters["later_max_ms"] = laterMax * 1e3;
+    state.counters["models"] = models;
+    Engine::Reset();
+    engine::Resources::UnloadAll();
+    engine::Debug::SetSink(sink);
+    engine::PlayerPrefs::Use(nullptr);
+}
+
 }  // namespace
 
+BENCHMARK(BM_GarageRowOfSixtyAgainstOne)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_GarageRowAgainstLoadingTheModels)->Unit(benchmark::kMillisecond)->Iterations(20);

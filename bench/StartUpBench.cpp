@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/BenchDir.h"
+#include "bench/Purchases.h"
 #include "core/SaveSystem.h"
 #include "core/VehicleType.h"
 #include "platform/engine.h"
@@ -46,8 +47,8 @@ const std::string kContent = std::string(OFFROAD_SOURCE_DIR) + "/content";
 // The game runs one frame before the script starts.
 constexpr int kFramesToMainMenu = 21;
 
-// The store of a player who has played for long: 60 vehicles with their looks, upgrades and
-// owned markers, every world and level open.
+// The store of a player who has played for long: 60 vehicles bought of every model, with their
+// looks, upgrades and owned markers, every world and level open.
 void WriteOldPlayerStore(const fs::path& file) {
     auto store = engine::PreferencesStore::OpenFile(file.string());
     engine::PlayerPrefs::Use(store.get());
@@ -63,10 +64,15 @@ void WriteOldPlayerStore(const fs::path& file) {
         SaveSystem::UnlockWorld(world);
         for (int level = 0; level < 50; ++level) SaveSystem::SetLevelUnlocked(level, world);
     }
+    // 60 real purchases, going round every model.
+    engine::Engine::Reset();
+    engine::Engine::SetContentRoot(kContent);
+    engine::Instantiate(engine::Resources::LoadPrefab("Vehicles/VehicleScene"));
+    engine::Engine::Step();
+    bench_purchases::BuyEveryModel(60);
+    engine::Engine::Reset();
+    engine::Resources::UnloadAll();
     for (int slot = 0; slot < 60; ++slot) {
-        SaveSystem::OwnedVehicleSetIndex(slot % 8);
-        SaveSystem::OwnedVehicleSetType(static_cast<VehicleType>(slot % 7));
-        SaveSystem::OwnedVehicleSetName("Vehicle" + std::to_string(slot));
         SaveSystem::OwnedVehicleSetBodyColor(slot, "#A03020");
         SaveSystem::OwnedVehicleSetWindowsTint(slot, 0.4f);
         SaveSystem::OwnedVehicleSetWrapColor(slot, "#FFFFFF");
@@ -85,7 +91,6 @@ void WriteOldPlayerStore(const fs::path& file) {
         SaveSystem::OwnedVehicleDieselSet(slot);
         SaveSystem::SetTrailer(slot, slot % 3);
         SaveSystem::SetVehicleDirty(slot, slot % 2);
-        SaveSystem::SetOwnedVehiclesNumber();
     }
     engine::PlayerPrefs::EndFrame();
     engine::PlayerPrefs::Use(nullptr);

@@ -1,11 +1,14 @@
 #include "core/AppSettings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace {
 
@@ -36,15 +39,69 @@ bool Plain(const std::string& text) {
     return true;
 }
 
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsHex(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A port after its colon: 1 to 65535 in decimal.
+bool IsPort(const std::string& text) {
+    if (text.empty() || text.size() > 5) return false;
+    long value = 0;
+    for (char c : text) {
+        if (!IsDigit(c)) return false;
+        value = value * 10 + (c - '0');
+    }
+    return value >= 1 && value <= 65535;
+}
+
+// The part between "//" and the path: a host name or address, or an IPv6 address in brackets,
+// and an optional port. No user name: requests would carry it to the server.
+bool IsAuthority(const std::string& authority) {
+    std::string host = authority;
+    std::string port;
+    bool hasPort = false;
+    if (!host.empty() && host.front() == '[') {
+        const size_t close = host.find(']');
+        if (close == std::string::npos || close < 3) return false;
+        const std::string address = host.substr(1, close - 1);
+        for (char c : address)
+            if (!IsHex(c) && c != ':' && c != '.') return false;
+        if (address.find(':') == std::string::npos) return false;
+        const std::string after = host.substr(close + 1);
+        if (!after.empty()) {
+            if (after.front() != ':') return false;
+            hasPort = true;
+            port = after.substr(1);
+        }
+        return !hasPort || IsPort(port);
+    }
+    if (const size_t colon = host.find(':'); colon != std::string::npos) {
+        hasPort = true;
+        port = host.substr(colon + 1);
+        host.resize(colon);
+    }
+    if (host.empty() || host.front() == '.' || host.front() == '-') return false;
+    // Letters, digits, '-', '.', '_', and the bytes of a name in another script.
+    for (unsigned char c : host)
+        if (!std::isalnum(c) && c != '-' && c != '.' && c != '_' && c < 0x80) return false;
+    return !hasPort || IsPort(port);
+}
+
 bool CheckServer(std::string& address, std::string& error) {
     while (!address.empty() && address.back() == '/') address.pop_back();
     std::string rest;
     if (StartsWithNoCase(address, "http://")) rest = address.substr(7);
     if (StartsWithNoCase(address, "https://")) rest = address.substr(8);
     if (!Plain(address) || rest.empty() || rest.front() == '/' ||
-        rest.find_first_of("?#") != std::string::npos) {
+        rest.find_first_of("?#") != std::string::npos ||
+        !IsAuthority(rest.substr(0, rest.find('/')))) {
         error = "the server address '" + address +
-                "' is not an http:// or https:// address with a host";
+                "' is not an http:// or https:// address with a host, an optional port from 1 to "
+                "65535 and no user name";
         return false;
     }
     return true;
@@ -64,6 +121,46 @@ bool CheckPlain(const std::string& what, const std::string& value, std::string& 
     if (!Plain(value)) {
         error = "the " + what + " '" + value + "' is empty or holds spaces";
         return false;
+    }
+    return true;
+}
+
+// The whole of a regular file of at most kMaxFileBytes. Opening does not wait: a named pipe or a
+// device is refused, never read.
+bool ReadSettingsFile(const std::string& path, std::string& text, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read the settings file '" + path + "'";
+        return false;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "the settings file '" + path + "' is not a regular file";
+        return false;
+    }
+    const auto tooLarge = [&] {
+        error = "the settings file '" + path + "' is larger than " +
+                std::to_string(AppSettings::kMaxFileBytes) + " bytes";
+        return false;
+    };
+    if (static_cast<unsigned long long>(info.st_size) > AppSettings::kMaxFileBytes)
+        return tooLarge();
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = "cannot read the settings file '" + path + "'";
+            return false;
+        }
+        // The file may grow while it is read.
+        if (text.size() + static_cast<size_t>(n) > AppSettings::kMaxFileBytes) return tooLarge();
+        text.append(buffer, static_cast<size_t>(n));
     }
     return true;
 }
@@ -109,14 +206,9 @@ bool AppSettings::SetVersion(const std::string& version, std::string& error) {
 }
 
 bool AppSettings::LoadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the settings file '" + path + "'";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json data = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string text;
+    if (!ReadSettingsFile(path, text, error)) return false;
+    const nlohmann::json data = nlohmann::json::parse(text, nullptr, false);
     if (!data.is_object()) {
         error = "the settings file '" + path + "' is not a JSON object";
         return false;

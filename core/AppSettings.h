@@ -7,6 +7,7 @@
 //   {"server": "https://host", "supportMail": "help@host",
 //    "applicationIdentifier": "com.host.game", "version": "105"}
 
+#include <cstddef>
 #include <string>
 
 class AppSettings {
@@ -15,6 +16,8 @@ public:
     static inline const char* const kDefaultSupportMail = "support@zelvo.com";
     static inline const char* const kDefaultApplicationIdentifier = "com.zelvo.tundrak";
     static inline const char* const kDefaultVersion = "1";
+    // A settings file holds four short texts; a larger one is refused.
+    static constexpr std::size_t kMaxFileBytes = 64 * 1024;
 
     // The base address, "http://host" or "https://host[:port][/path]", without a trailing "/".
     static const std::string& serverAddress();
@@ -28,9 +31,9 @@ public:
     static bool SetApplicationIdentifier(const std::string& identifier, std::string& error);
     static bool SetVersion(const std::string& version, std::string& error);
 
-    // Applies the settings of a JSON file. A file that cannot be read, is not a JSON object,
-    // names an unknown key or holds an unusable value is refused as a whole, with a message
-    // naming the file, and changes nothing.
+    // Applies the settings of a JSON file. A file that cannot be read, is not a regular file of
+    // at most kMaxFileBytes, is not a JSON object, names an unknown key or holds an unusable
+    // value is refused as a whole, with a message naming the file, and changes nothing.
     static bool LoadFile(const std::string& path, std::string& error);
     // $XDG_CONFIG_HOME/offroad/settings.json, or ~/.config/offroad/settings.json.
     static std::string DefaultFilePath();

@@ -72,6 +72,10 @@ public:
     // The count, which is also the next free slot; the setter adds 1.
     static void SetOwnedVehiclesNumber();
     static int GetOwnedVehiclesNumber();
+    // Puts the count itself: a purchase moves a damaged count onto a free slot before it writes.
+    static void SetOwnedVehiclesNumber(int number);
+    // Whether a purchase wrote slot `slot`'s record (its catalogue position, kind or name).
+    static bool OwnedVehicleHasRecord(int slot);
     // The purchase record. The setters write to the slot the count names, so the buyer writes
     // them (and every other key of the new slot) before it raises the count. The getters take
     // the slot; a slot never written reads catalogue position -1 and empty kind and name.

@@ -63,6 +63,14 @@ void SaveSystem::SetOwnedVehiclesNumber() {
 int SaveSystem::GetOwnedVehiclesNumber() {
     return PlayerPrefs::GetInt("owned_vehicles_number", 0);
 }
+void SaveSystem::SetOwnedVehiclesNumber(int number) {
+    PlayerPrefs::SetInt("owned_vehicles_number", number);
+}
+bool SaveSystem::OwnedVehicleHasRecord(int slot) {
+    return slot >= 0 && (PlayerPrefs::HasKey("owned_vehicle_index_" + Num(slot)) ||
+                         PlayerPrefs::HasKey("owned_vehicle_type_" + Num(slot)) ||
+                         PlayerPrefs::HasKey("owned_vehicle_name_" + Num(slot)));
+}
 
 void SaveSystem::OwnedVehicleSetIndex(int index) {
     PlayerPrefs::SetInt("owned_vehicle_index_" + Num(NextSlot()), index);

@@ -134,8 +134,13 @@ void LevelController::StopLevel() {
     HideCheckPoints();
 }
 
+void LevelController::CloseInfo() {
+    infoClosed_ = trigger;
+}
+
 void LevelController::Update() {
-    if (trigger && !started) {
+    if (!trigger) infoClosed_ = false;
+    if (trigger && !started && !infoClosed_) {
         // While another challenge's run is under way this marker does not take over, and so
         // has nothing to close either.
         if (AnotherRunUnderWay()) return;

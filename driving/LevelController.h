@@ -53,6 +53,8 @@ public:
     void StartLevel();
     void StopLevel();
     void ShowCheckpoints();
+    // The info panel's Close: the panel stays closed until the vehicle has left the marker.
+    void CloseInfo();
 
     void Start() override;
     void Update() override;
@@ -63,6 +65,7 @@ public:
 private:
     // Whether the result screen's active challenge is another one with a run started.
     bool AnotherRunUnderWay() const;
+    bool infoClosed_ = false;  // closed by the player while the vehicle is still in the marker
     // The player's colliders inside the marker: a vehicle may have several.
     std::vector<engine::Ref<engine::Collider>> inside_;
 };

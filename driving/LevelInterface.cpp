@@ -1,6 +1,7 @@
 #include "driving/LevelInterface.h"
 
 #include <string>
+#include <utility>
 
 #include "core/EventManager.h"
 #include "core/Events.h"
@@ -107,9 +108,11 @@ void LevelInterface::HideCrate() {
 }
 
 void LevelInterface::ShowCareerCompleted() {
-    if (careerCompleted && careerCompleted->activeSelf()) return;
+    // A level is won once per drive, however often its completion is reported.
+    if (isLevelCompleted || (careerCompleted && careerCompleted->activeSelf())) return;
     isLevelCompleted = true;
     moneyWon = rewards.tier1.money;
+    completionShown_ = moneyWon;
     if (careerMoneyWon) careerMoneyWon->text = std::to_string(moneyWon);
     SaveSystem::AddMoney(moneyWon, false);
     // The last level of a world unlocks nothing.
@@ -246,6 +249,7 @@ void LevelInterface::ShowLevelCompleted() {
     Write(yourTime.Get(), Helper::FormatTime(t));
     const RewardTier& tier = rewards.For(t);
     moneyWon = tier.money, goldWon = tier.gold, xpWon = tier.xp;
+    completionShown_ = moneyWon;
     Write(completedMoney.Get(), std::to_string(moneyWon));
     Write(completedGold.Get(), std::to_string(goldWon));
     Write(completedXP.Get(), std::to_string(xpWon));
@@ -275,6 +279,9 @@ void LevelInterface::ResetLevel() {
 }
 
 void LevelInterface::ClickCancelStart() {
+    // Before Play this is the info panel's Close: it stays closed while the vehicle is there.
+    if (::LevelController* course = LevelController.Get(); course && !course->started)
+        course->CloseInfo();
     ResetLevel();
     CancelInvoke(kCountdown);
     HideAll();
@@ -292,6 +299,7 @@ void LevelInterface::ClickOK() {
 }
 
 void LevelInterface::ShowCrate() {
+    crateShown_ = crateMoney;
     Write(crateMoneyText.Get(), std::to_string(crateMoney));
     Write(crateGoldText.Get(), std::to_string(crateGold));
     Write(crateXPText.Get(), std::to_string(crateXP));
@@ -308,19 +316,37 @@ void LevelInterface::ClickCrateOK() {
 
 void LevelInterface::ClickGratisMoney() {
     bonusMoney = kFreeMoney;
+    videoFor_ = VideoFor::FreeMoney;
     if (RewardedVideoAds* ads = RewardedVideoAds::instance.Get()) ads->ClickDoubleCoins(kFreeMoney);
 }
 
 void LevelInterface::ClickDoubleMoneyCrate() {
+    videoFor_ = VideoFor::Crate;
     if (RewardedVideoAds* ads = RewardedVideoAds::instance.Get()) ads->ClickDoubleCoins(crateMoney);
 }
 
 void LevelInterface::ClickDoubleMoneyLevel() {
+    videoFor_ = VideoFor::Completion;
     if (RewardedVideoAds* ads = RewardedVideoAds::instance.Get()) ads->ClickDoubleCoins(moneyWon);
 }
 
 void LevelInterface::DoubleCoins() {
-    Write(careerMoneyWon.Get(), std::to_string(moneyWon * 2));
-    Write(crateMoneyText.Get(), std::to_string(crateMoney + bonusMoney));
-    Write(completedMoney.Get(), std::to_string(moneyWon + bonusMoney));
+    // The video pays what its button asked for; the panel adds that to what it shows.
+    switch (std::exchange(videoFor_, VideoFor::None)) {
+        case VideoFor::Crate:
+            crateShown_ += crateMoney;
+            Write(crateMoneyText.Get(), std::to_string(crateShown_));
+            break;
+        case VideoFor::Completion:
+            completionShown_ += moneyWon;
+            Write(careerMoneyWon.Get(), std::to_string(completionShown_));
+            Write(completedMoney.Get(), std::to_string(completionShown_));
+            break;
+        case VideoFor::FreeMoney:
+            completionShown_ += kFreeMoney;
+            Write(completedMoney.Get(), std::to_string(completionShown_));
+            break;
+        case VideoFor::None:
+            break;
+    }
 }

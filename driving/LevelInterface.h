@@ -105,7 +105,8 @@ public:
     void ClickGratisMoney();
     void ClickDoubleMoneyCrate();
     void ClickDoubleMoneyLevel();
-    // After a doubling video: rewrites the money texts.
+    // After a finished video: the panel whose button asked for it shows what it has paid in
+    // all (the crate's money or the completion's twice, the completion's plus 150).
     void DoubleCoins();
 
     void OnEnable() override;
@@ -115,4 +116,10 @@ public:
 private:
     // Activates `panel` and hides the other three challenge panels, unless it shows already.
     void ShowOnly(engine::GameObject* panel);
+
+    // The panel the latest video was asked for from, and the money each panel shows as paid.
+    enum class VideoFor { None, Crate, Completion, FreeMoney };
+    VideoFor videoFor_ = VideoFor::None;
+    int crateShown_ = 0;
+    int completionShown_ = 0;
 };

@@ -121,6 +121,9 @@ void MudWater::StopSpray(const std::vector<Ref<ParticleSystem>>& sprays, int p) 
     ParticleSystem* ps = sprays[static_cast<size_t>(p)].Get();
     if (!ps || !ps->isPlaying()) return;
     ps->Stop();
+    // Only the mud's own settings are undone here (and applied again by the mud's step): outside
+    // the mud, the power and the limit (the panel's low range) are no spray's to clear.
+    if (!canReset) return;
     if (engine::VehicleController* vc = VehicleController.Get()) {
         vc->engine.maxPower = startTorque;
         vc->speedLimiter = 0.0f;

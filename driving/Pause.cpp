@@ -3,6 +3,7 @@
 #include "core/SceneNames.h"
 #include "driving/LeaveDrive.h"
 #include "platform/engine/Audio.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Time.h"
 
@@ -20,6 +21,15 @@ void Pause::Start() {
     engine::AudioListener::SetPause(false);
     if (dialog) dialog->SetActive(false);
     if (loading) loading->SetActive(false);
+}
+
+void Pause::Update() {
+    if (!engine::Input::GetKeyDown(engine::KeyCode::Escape) || LeaveDrive::Pending()) return;
+    engine::Input::UseKeyDown(engine::KeyCode::Escape);
+    if (paused_)
+        ClickResume();
+    else
+        ClickPause();
 }
 
 void Pause::ClickPause() {

@@ -1,7 +1,8 @@
 #pragma once
 // The drive's pause button and dialog: Pause nearly stops the game's time and pauses the audio
 // behind the dialog, Resume goes on as before, Exit shows the loading overlay and goes back to
-// the garage after 1.5 s of real time (LeaveDrive), from either state.
+// the garage after 1.5 s of real time (LeaveDrive), from either state. The Back key pauses, and
+// with the dialog up resumes.
 
 #include "platform/engine/GameObject.h"
 
@@ -14,6 +15,7 @@ public:
     engine::Ref<engine::GameObject> dialog;   // the pause dialog
 
     void Start() override;
+    void Update() override;
     void ClickPause();
     void ClickResume();
     void ClickExit();

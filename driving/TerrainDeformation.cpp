@@ -1,5 +1,7 @@
 #include "driving/TerrainDeformation.h"
 
+#include <algorithm>
+
 #include "platform/engine/Reflection.h"
 
 ENGINE_REFLECT(TerrainDeformation, engine::Behaviour) {
@@ -14,26 +16,71 @@ void TerrainDeformation::Start() {
     VehicleController = GetComponent<engine::VehicleController>();
 }
 
+namespace {
+
+// Whether any deformable ground lies within reach of the vehicle's wheels' rays.
+bool NearDeformableGround(const engine::VehicleController& vc, float rayLength) {
+    const engine::Vector3 centre = vc.transform()->position();
+    float reach = rayLength;
+    for (const auto& ref : vc.wheels)
+        if (const engine::WheelController* wheel = ref.Get(); wheel && wheel->visual.Get())
+            reach = std::max(
+                reach, rayLength + engine::Vector3::Distance(centre, wheel->visual->position()));
+    for (engine::GroundDeformer* deformer : engine::GroundDeformer::All())
+        if (deformer->IsNear(centre, reach)) return true;
+    return false;
+}
+
+}  // namespace
+
 void TerrainDeformation::Update() {
     engine::VehicleController* vc = VehicleController.Get();
     // Without deformable ground anywhere (the garage, a world without mud) no ray can dent.
     if (!vc || engine::GroundDeformer::All().empty()) return;
     direction = -vc->transform()->up();
-    // The wheels' rays are cast together: one walk of the scene for all of them, each hitting
-    // what it would hit alone.
+    // A wheel on the ground met it in the physics step already: the ray from its visual meets
+    // the ground where that contact's plane crosses it. Only wheels in the air cast a ray, all
+    // in one batch, and only near deformable ground: away from it there is nothing to dent.
+    engine::RaycastHit hits[engine::Physics::MaxBatchedRays];
+    bool found[engine::Physics::MaxBatchedRays] = {};
     engine::RaycastQuery rays[engine::Physics::MaxBatchedRays];
-    int count = 0;
+    int slots[engine::Physics::MaxBatchedRays];
+    int count = 0, casts = 0;
     for (const auto& ref : vc->wheels) {
         engine::WheelController* wheel = ref.Get();
         engine::Transform* visual = wheel ? wheel->visual.Get() : nullptr;
         if (!visual || count == engine::Physics::MaxBatchedRays) continue;
-        rays[count++] = {visual->position(), direction, kRayLength};
+        const engine::Vector3 origin = visual->position();
+        const int i = count++;
+        if (wheel->isGrounded()) {
+            const engine::RaycastHit& contact = wheel->groundHit();
+            const float across = engine::Vector3::Dot(direction, contact.normal);
+            const float along =
+                across < -1e-4f
+                    ? engine::Vector3::Dot(contact.point - origin, contact.normal) / across
+                    : -1.0f;
+            if (along >= 0.0f && along <= kRayLength) {
+                hits[i] = contact;
+                hits[i].point = origin + direction * along;
+                hits[i].distance = along;
+                found[i] = true;
+                continue;
+            }
+        }
+        slots[casts] = i;
+        rays[casts++] = {origin, direction, kRayLength};
     }
-    engine::RaycastHit hits[engine::Physics::MaxBatchedRays];
-    bool found[engine::Physics::MaxBatchedRays];
-    // The vehicle's own colliders are passed through: they are never the ground.
-    engine::Physics::RaycastMany(rays, count, hits, found, engine::Physics::AllLayers,
-                                 engine::QueryTriggerInteraction::UseGlobal, vc->rigidbody());
+    if (casts && NearDeformableGround(*vc, kRayLength)) {
+        engine::RaycastHit cast[engine::Physics::MaxBatchedRays];
+        bool met[engine::Physics::MaxBatchedRays];
+        // The vehicle's own colliders are passed through: they are never the ground.
+        engine::Physics::RaycastMany(rays, casts, cast, met, engine::Physics::AllLayers,
+                                     engine::QueryTriggerInteraction::UseGlobal, vc->rigidbody());
+        for (int c = 0; c < casts; ++c) {
+            hits[slots[c]] = cast[c];
+            found[slots[c]] = met[c];
+        }
+    }
     for (int i = 0; i < count; ++i) {
         if (!found[i]) continue;
         hit = hits[i];

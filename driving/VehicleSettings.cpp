@@ -181,7 +181,8 @@ void VehicleSettings::SwitchDifferential(bool start) {
         const bool front = currentDiff == 1 || currentDiff >= 3;
         const bool rear = currentDiff >= 2;
         ApplyLock(vc->axles[0], Lock(front));
-        ApplyLock(vc->axles[1], Lock(rear));
+        // Every rear axle: a semi's second one too.
+        for (size_t k = 1; k < vc->axles.size(); ++k) ApplyLock(vc->axles[k], Lock(rear));
         vc->centerDifferentialType =
             currentDiff == 4 ? DifferentialType::Locking : defaultTransmissionDiffType;
     }
@@ -194,7 +195,8 @@ void VehicleSettings::SwitchWheelDrive(bool start) {
     engine::VehicleController* vc = VehicleController.Get();
     if (vc && vc->axles.size() >= 2) {
         vc->axles[0].powerCoefficient = currentDrive == 0 ? 0.0f : 1.0f;
-        vc->axles[1].powerCoefficient = currentDrive == 1 ? 0.0f : 1.0f;
+        for (size_t k = 1; k < vc->axles.size(); ++k)
+            vc->axles[k].powerCoefficient = currentDrive == 1 ? 0.0f : 1.0f;
     }
     if (!start && currentDrive >= 0 && currentDrive < 3) Toast(kDriveMessages[currentDrive]);
     ShowWheelDriveGraphics();

@@ -3,7 +3,8 @@
 // handbrake with its standstill hold, lights, police lights, the winch, manual gear changes, the
 // RPM panel switch, the speed label and the restart. A tap calls a switch with start false (the
 // next state, with a toast); Setup() calls them with start true (the current state, applied
-// silently to a newly bound vehicle). Axle 0 of the controller is the front axle, 1 the rear.
+// silently to a newly bound vehicle). Axle 0 of the controller is the front axle; the rear
+// settings reach every axle after it (1, and a semi's second rear axle 2).
 
 #include <memory>
 #include <vector>

@@ -4,6 +4,7 @@
 
 #include "core/GamePlayData.h"
 #include "core/Helper.h"
+#include "core/InfoMessage.h"
 #include "core/SaveSystem.h"
 #include "core/SceneNames.h"
 #include "driving/GUIDashboard.h"
@@ -50,6 +51,7 @@ ENGINE_REFLECT(VehicleSpawner, engine::Behaviour) {
     t.Field("playerObject", &VehicleSpawner::playerObject).AtRunTime();  // the spawned vehicle
     t.Field("lightsTriesCounter", &VehicleSpawner::lightsTriesCounter);
     t.Field("lightsTries", &VehicleSpawner::lightsTries);
+    t.Field("fallLimit", &VehicleSpawner::fallLimit);
     t.Method("SetMobileInput", &VehicleSpawner::SetMobileInput);
     t.Method("LoadTerrainManually", &VehicleSpawner::LoadTerrainManually);
 }
@@ -238,6 +240,19 @@ void VehicleSpawner::Update() {
         ++lightsTriesCounter;
         SetLights();
     }
+    ReturnFallenVehicle();
+}
+
+void VehicleSpawner::ReturnFallenVehicle() {
+    GameObject* copy = copy_.Get();
+    Transform* point = SpawnPoint();
+    if (!copy || !point || copy->transform()->position().y >= fallLimit) return;
+    copy->transform()->SetPositionAndRotation(point->position(), point->rotation());
+    if (auto* body = copy->GetComponent<engine::Rigidbody>()) {
+        body->SetVelocity({});
+        body->SetAngularVelocity({});
+    }
+    if (InfoMessage* info = InfoMessage::instance.Get()) info->ShowMessage(kReturnedMessage);
 }
 
 void VehicleSpawner::SpawnSelected() {

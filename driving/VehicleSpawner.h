@@ -9,6 +9,8 @@
 // The result screen receives the controller and the checkpoint arrow, the dashboard the
 // controller. The cameras marked inside sit at the copy's interior-camera spot, and the
 // window-shader fix of whichever vehicle the cameras aim at follows them into the cab and out.
+// A spawned vehicle that falls below fallLimit (off the world) is put back on the spawn point,
+// upright and at rest, with a toast.
 
 #include <memory>
 #include <string>
@@ -56,6 +58,7 @@ public:
     engine::Ref<engine::GameObject> playerObject;  // the template
     int lightsTriesCounter = 0;
     int lightsTries = 5;
+    float fallLimit = -50.0f;  // metres: below this the vehicle has fallen off the world
 
     // "Terrain" and the world's number counted from 1.
     static std::string GetTerrainScene();
@@ -68,6 +71,10 @@ public:
     void SpawnSelected();
     void SetLights();
     void SetSmoke(engine::VehicleController* vc, ::VehicleBuilder* vb);
+    // Puts the spawned vehicle back on the spawn point if it has fallen below fallLimit.
+    void ReturnFallenVehicle();
+
+    static constexpr const char* kReturnedMessage = "BACK ON THE START";
 
     // The spawned copy; null before the spawn.
     engine::GameObject* vehicleCopy() const { return copy_.Get(); }

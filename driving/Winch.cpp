@@ -68,8 +68,10 @@ void Winch::FixedUpdate() {
     const float distance = toAnchor.magnitude();
     engine::Rigidbody* body = rigidbody.Get();
     if (!body || !(distance > kAtAnchor)) return;
-    body->AddForce(toAnchor / distance * static_cast<float>(winchForce) * 2.0f,
-                   engine::ForceMode::Force);
+    // The pull is sized for a truck of kReferenceMass: every vehicle is pulled as briskly as
+    // that truck, the light ones no faster, the heavy ones no slower.
+    const float pull = static_cast<float>(winchForce) * 2.0f * body->mass / kReferenceMass;
+    body->AddForce(toAnchor / distance * pull, engine::ForceMode::Force);
 }
 
 void Winch::ShowRope(bool shown) {

@@ -32,9 +32,16 @@ void OwnedVehicles::Reset() {
     vehicles = {};
 }
 
+int OwnedVehicles::Count() {
+    const int stored = SaveSystem::GetOwnedVehiclesNumber();
+    int count = 0;
+    while ((stored <= 0 || count < stored) && SaveSystem::OwnedVehicleHasRecord(count)) ++count;
+    return count;
+}
+
 void OwnedVehicles::LoadAllVehicles() {
     std::vector<VehicleObject> list;
-    const int count = SaveSystem::GetOwnedVehiclesNumber();
+    const int count = Count();
     for (int slot = 0; slot < count; ++slot) list.push_back(ConstructVehicle(slot));
     vehicles = std::move(list);
 }
@@ -83,7 +90,10 @@ void OwnedVehicles::BuyVehicle(int catalogueIndex, VehicleType type, const std::
     // A model without stock data writes the defaults a fresh one carries.
     const ::DefaultData fallback;
     const ::DefaultData& stock = DefaultData ? *DefaultData : fallback;
-    const int n = SaveSystem::GetOwnedVehiclesNumber();
+    int n = Count();
+    while (SaveSystem::OwnedVehicleHasRecord(n)) ++n;
+    // The purchase setters write to the slot the count names.
+    if (SaveSystem::GetOwnedVehiclesNumber() != n) SaveSystem::SetOwnedVehiclesNumber(n);
     const auto setInt = [n](const std::string& key, int value) {
         SaveSystem::OwnedVehicleSetCustomization(n, key, value);
     };

@@ -19,6 +19,10 @@ public:
 
     void Awake() override;
 
+    // The owned vehicles there are: the stored count, but never past the slots whose records
+    // are there, so that a damaged count neither builds millions of entries nor hides the
+    // vehicles (a count of 0 or less, or stored as another kind, reads as the records).
+    static int Count();
     static void LoadAllVehicles();
     // A stored kind text that names no kind gives a type outside VehicleType, for which
     // GetPrefab finds no model: the entry still holds its slot's place.
@@ -33,7 +37,8 @@ public:
     static engine::GameObject* SpawnOwned(int slot, engine::Vector3 position,
                                           engine::Quaternion rotation, engine::Transform* parent);
     // Writes the new slot's whole record, then raises the count; the caller has taken the price
-    // in the same frame, so the store commits both together.
+    // in the same frame, so the store commits both together. The new slot is the first one from
+    // Count() on without a record: a purchase never writes over a vehicle, nor to a slot below 0.
     static void BuyVehicle(int catalogueIndex, VehicleType type, const std::string& name,
                            const ::DefaultData* DefaultData, engine::Transform* vehicle);
 

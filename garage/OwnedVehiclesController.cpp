@@ -1,8 +1,10 @@
 #include "garage/OwnedVehiclesController.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/Data.h"
+#include "core/Helper.h"
 #include "core/SaveSystem.h"
 #include "garage/FreezePosition.h"
 #include "garage/MoveGarageCamera.h"
@@ -65,6 +67,8 @@ void OwnedVehiclesController::OnDisable() {
     // A glide cut short would leave the orbit camera off and the arrows locked.
     if (MoveGarageCamera) MoveGarageCamera->Stop();
     canListVehicles = true;
+    built_.clear();
+    waiting_ = 0;
     if (!vehiclesParent) return;
     // Taken out of the row at once, so a row built again in this frame starts at child 0.
     while (vehiclesParent->childCount() > 0) {
@@ -77,24 +81,85 @@ void OwnedVehiclesController::OnDisable() {
 
 void OwnedVehiclesController::BuildRow() {
     OwnedVehicles::LoadAllVehicles();
+    built_.clear();
+    waiting_ = 0;
     if (!vehiclesParent || !spawningPosition) return;
     const int count = static_cast<int>(OwnedVehicles::vehicles.size());
     // A selection past the owned slots asks for the newest, like -1.
     const int selected =
         Data::current.selectedVehicle >= count ? -1 : Data::current.selectedVehicle;
-    const engine::Vector3 origin = spawningPosition->position();
-    const engine::Quaternion rotation = spawningPosition->rotation();
+    const bool chosen = selected >= 0 || (selected == -1 && count > 0);
+    if (chosen) active = selected == -1 ? count - 1 : selected;
+    built_.assign(static_cast<size_t>(std::max(count, 0)), false);
     for (int i = 0; i < count; ++i) {
-        const float offset = visibleVehicles == 1 ? 0.0f : spawnDistance * static_cast<float>(i);
-        const engine::Vector3 at = origin + engine::Vector3(offset, 0.0f, 0.0f);
-        engine::GameObject* copy = OwnedVehicles::SpawnOwned(i, at, rotation, vehiclesParent.Get());
-        if (restrictRigidbody && OwnedVehicles::GetPrefab(OwnedVehicles::vehicles[i]))
-            copy->AddComponent<FreezePosition>();
-        if (i == selected || selected == -1) {
-            if (Swivelview) Swivelview->target = copy->transform();
-            active = i;
+        if (IsShown(i)) {
+            Build(i);
+            continue;
         }
+        // Named and placed as its copy will be, out of sight until then.
+        engine::GameObject* standIn =
+            engine::GameObject::Create(OwnedVehicles::vehicles[static_cast<size_t>(i)].name +
+                                           "_savedindex-" + std::to_string(i),
+                                       vehiclesParent.Get());
+        standIn->SetActive(false);
+        const float offset = visibleVehicles == 1 ? 0.0f : spawnDistance * static_cast<float>(i);
+        standIn->transform()->SetPositionAndRotation(
+            spawningPosition->position() + engine::Vector3(offset, 0.0f, 0.0f),
+            spawningPosition->rotation());
+        ++waiting_;
     }
+    if (engine::GameObject* shown = Slot(active); chosen && shown && Swivelview)
+        Swivelview->target = shown->transform();
+}
+
+bool OwnedVehiclesController::IsShown(int slot) const {
+    if (slot == active) return true;
+    // The neighbours RefreshView shows: below the selection first, then above it.
+    int above = active + 1;
+    for (int k = 1; k < visibleVehicles; ++k) {
+        int neighbour = active == 0 ? k : active - k;
+        if (active != 0 && neighbour < 0) neighbour = above++;
+        if (neighbour == slot) return true;
+    }
+    return false;
+}
+
+engine::GameObject* OwnedVehiclesController::Build(int slot) {
+    const auto index = static_cast<size_t>(slot);
+    if (index >= built_.size() || built_[index] || !vehiclesParent || !spawningPosition)
+        return Slot(slot);
+    const float offset = visibleVehicles == 1 ? 0.0f : spawnDistance * static_cast<float>(slot);
+    const engine::Vector3 at = spawningPosition->position() + engine::Vector3(offset, 0.0f, 0.0f);
+    engine::GameObject* standIn = Slot(slot);
+    engine::GameObject* copy =
+        OwnedVehicles::SpawnOwned(slot, at, spawningPosition->rotation(), vehiclesParent.Get());
+    if (restrictRigidbody && OwnedVehicles::GetPrefab(OwnedVehicles::vehicles[index]))
+        copy->AddComponent<FreezePosition>();
+    if (standIn) {
+        // The copy takes the stand-in's place, which goes at once.
+        copy->transform()->SetSiblingIndex(slot);
+        if (Swivelview && Swivelview->target.Get() == standIn->transform())
+            Swivelview->target = copy->transform();
+        const bool shown = standIn->activeSelf();
+        standIn->transform()->SetParent(nullptr);
+        engine::Destroy(standIn);
+        copy->SetActive(shown || IsShown(slot));
+        --waiting_;
+    }
+    built_[index] = true;
+    return copy;
+}
+
+void OwnedVehiclesController::Update() {
+    if (waiting_ <= 0) return;
+    // One waiting slot a frame, the nearest to the selection first.
+    const int count = static_cast<int>(built_.size());
+    for (int d = 0; d < count; ++d)
+        for (int slot : {active - d, active + d})
+            if (slot >= 0 && slot < count && !built_[static_cast<size_t>(slot)]) {
+                Build(slot);
+                return;
+            }
 }
 
 void OwnedVehiclesController::RefreshView() {
@@ -117,7 +182,9 @@ void OwnedVehiclesController::RefreshView() {
     }
 
     for (int k = copies - 1; k >= 0; --k)
-        if (k != active) Copy(k)->SetActive(false);
+        if (k != active) Slot(k)->SetActive(false);
+    // The selected copy shows too, though it was out of sight beside the last selection.
+    Copy(active)->SetActive(true);
     int above = active + 1;
     for (int k = 1; k < visibleVehicles; ++k) {
         int neighbour = active == 0 ? k : active - k;
@@ -179,7 +246,11 @@ int OwnedVehiclesController::Copies() const {
     return vehiclesParent ? vehiclesParent->childCount() : 0;
 }
 
-engine::GameObject* OwnedVehiclesController::Copy(int slot) const {
+engine::GameObject* OwnedVehiclesController::Slot(int slot) const {
     if (slot < 0 || slot >= Copies()) return nullptr;
     return vehiclesParent->GetChild(slot)->gameObject();
+}
+
+engine::GameObject* OwnedVehiclesController::Copy(int slot) {
+    return Build(slot);
 }

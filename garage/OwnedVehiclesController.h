@@ -3,6 +3,11 @@
 // one, arrows that glide the camera to a neighbour, a wash button and a lights button. Child k of
 // vehiclesParent is the vehicle of owned slot k; the selection is published in
 // Data::current.selectedVehicle. Reached through `instance`.
+// The copies shown are built when the page opens; each other slot holds an inactive stand-in
+// named as its copy, and its copy is built when it is shown or, nearest the shown one first, one
+// a frame.
+
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Singleton.h"
@@ -37,6 +42,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
     // To the next higher slot.
     void PreviousVehicle();
@@ -50,5 +56,14 @@ private:
     void RefreshView();
     void UpdateButtons();
     int Copies() const;
-    engine::GameObject* Copy(int slot) const;
+    // Slot's child: its copy, or its stand-in while it waits.
+    engine::GameObject* Slot(int slot) const;
+    // Slot's copy, built now if it was waiting.
+    engine::GameObject* Copy(int slot);
+    engine::GameObject* Build(int slot);
+    // Whether RefreshView shows the slot with `active` selected.
+    bool IsShown(int slot) const;
+
+    std::vector<bool> built_;
+    int waiting_ = 0;
 };

@@ -32,7 +32,7 @@ bool PlayLoad::Requested() {
 
 bool PlayLoad::HasVehicle() {
     const int slot = Data::current.selectedVehicle;
-    if (slot < 0 || slot >= SaveSystem::GetOwnedVehiclesNumber()) return false;
+    if (slot < 0 || slot >= OwnedVehicles::Count()) return false;
     return OwnedVehicles::GetPrefab(OwnedVehicles::ConstructVehicle(slot)) != nullptr;
 }
 

@@ -14,6 +14,7 @@
 //   (kinematic or not). A collider that is disabled or destroyed drops its pairs without an exit.
 // - Ray casts see every pose written so far.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -146,6 +147,24 @@ public:
     // The texture index of the cell under a point given relative to the terrain's corner; -1
     // outside the terrain or when the grid is missing.
     int GetTextureIndex(float localX, float localZ) const;
+
+    // Counts the changes of `heights` told through NoteHeightsChanged (a collider's
+    // RefreshHeights tells them), so that what draws the field redraws only what changed.
+    uint64_t heightsRevision() const { return revision_; }
+    // The samples x0..x1, z0..z1 (inclusive) of `heights` changed.
+    void NoteHeightsChanged(int x0, int z0, int x1, int z1);
+    // The samples changed after `revision`, as one rectangle (empty, x1 < x0, when none did);
+    // false when not all of those changes are still known: then any sample may have changed.
+    bool ChangedSince(uint64_t revision, int& x0, int& z0, int& x1, int& z1) const;
+
+private:
+    struct Change {
+        uint64_t revision = 0;
+        int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+    };
+    static constexpr int kKeptChanges = 32;
+    Change changes_[kKeptChanges];
+    uint64_t revision_ = 0;
 };
 
 // Collides as the terrain data's height field. Bad data (sizes that do not match) is logged and

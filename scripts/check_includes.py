@@ -48,13 +48,13 @@ PLATFORM_USES = {
 }
 # Tests and benchmarks that drive the whole game.
 EVERYTHING = set(USES) | {"app", "tests"}
-TOP_LEVEL = {"app": EVERYTHING, "bench": EVERYTHING}
+TOP_LEVEL = {"app": EVERYTHING, "bench": EVERYTHING, "fuzz": EVERYTHING}
 # tests/<folder> mirrors the game; these test folders exercise the platform's parts.
 TEST_FOLDERS = {
     "engine": "platform",
     "physics": "platform",
     "deform": "platform",
-    "render": "platform",
+    "render": "app",  # the window's tests play the game's own content, as the executable does
     "vehicle_physics": "platform",
     "content": "vehicle",
     "app": "app",

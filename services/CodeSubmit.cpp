@@ -40,6 +40,7 @@ void CodeSubmit::ClickSubmit() {
 void CodeSubmit::SendToServer(const std::string& code) {
     auto www = engine::WebRequest::Get(
         AppSettings::ServerURL(kPath + engine::WebRequest::EscapeURL(code)));
+    www->SetMaxResponseBytes(kMaxReplyBytes);
     www->SendWebRequest();
     StartCoroutine(GetCodeFromServer(std::move(www)));
 }

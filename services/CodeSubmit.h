@@ -7,6 +7,7 @@
 // dialog opens and closes (closing it must not lose a reply the server has granted), and its
 // requests end when that object is destroyed.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,8 @@
 class CodeSubmit : public engine::Behaviour {
 public:
     static inline const char* const kPath = "/ios/tundrak.php?code=";
+    // A reply is a tag and an amount; anything longer is refused as an error.
+    static constexpr std::size_t kMaxReplyBytes = 1024;
 
     engine::Ref<engine::InputField> field;
     engine::Ref<engine::Text> response;

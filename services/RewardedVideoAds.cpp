@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/EventManager.h"
 #include "core/Events.h"
+#include "core/InfoMessage.h"
 #include "core/SaveSystem.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Reflection.h"
@@ -27,6 +28,14 @@ namespace {
 // Only the garage has a dialog host; elsewhere the outcome goes untold.
 void ShowDialog(int content) {
     if (Dialogs* dialogs = Dialogs::instance.Get()) dialogs->ShowDialogs(content, false, 0, false);
+}
+
+// That no video is ready is told everywhere: in the garage's dialog, in a drive by its toast.
+void TellNoVideo() {
+    if (Dialogs::instance.Get())
+        ShowDialog(RewardedVideoAds::kDialogNoVideo);
+    else if (InfoMessage* toast = InfoMessage::instance.Get())
+        toast->ShowMessage(RewardedVideoAds::kNoVideoMessage);
 }
 
 }  // namespace
@@ -65,8 +74,9 @@ void RewardedVideoAds::Request(RewardedType type, int money, int gold, int xp) {
 
 void RewardedVideoAds::ShowRewardedVideo() {
     // Readiness is asked of the placement that is shown, not of the service's default one.
-    if (!engine::RewardedVideos::IsReady(kPlacement)) {
-        ShowDialog(kDialogNoVideo);
+    lastRequestShown_ = engine::RewardedVideos::IsReady(kPlacement);
+    if (!lastRequestShown_) {
+        TellNoVideo();
         return;
     }
     engine::Ref<RewardedVideoAds> self(this);

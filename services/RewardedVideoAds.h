@@ -18,6 +18,8 @@ public:
     static constexpr int kDialogFailed = 12;
     static constexpr int kDialogSkipped = 13;
     static constexpr int kDialogNoVideo = 14;
+    // Where there is no dialog host (a drive), the toast that says no video is ready.
+    static constexpr char kNoVideoMessage[] = "No video is ready. Try again later.";
 
     std::string gameId;
     RewardedType adType = RewardedType::InGarage;
@@ -37,7 +39,10 @@ public:
     // Shows a video of the placement, or says that none is ready.
     void ShowRewardedVideo();
     void HandleShowResult(engine::ShowResult result);
+    // Whether the latest request showed a video (none was ready otherwise).
+    bool lastRequestShown() const { return lastRequestShown_; }
 
 private:
     void Request(RewardedType type, int money, int gold, int xp);
+    bool lastRequestShown_ = false;
 };

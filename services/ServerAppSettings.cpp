@@ -26,7 +26,9 @@ void ServerAppSettings::ParseData(const std::string&) {
 }
 
 std::string ServerAppSettings::PingPath(const std::string& identifier, const std::string& v) {
-    return "/ios/app.php?id=" + identifier + "&v=" + v + "&os=android";
+    using engine::WebRequest;
+    return "/ios/app.php?id=" + WebRequest::EscapeURL(identifier) +
+           "&v=" + WebRequest::EscapeURL(v) + "&os=android";
 }
 
 engine::Coroutine ServerAppSettings::Ping() {
@@ -36,6 +38,7 @@ engine::Coroutine ServerAppSettings::Ping() {
     // or is stopped with its component.
     const auto request = engine::WebRequest::Get(
         AppSettings::ServerURL(PingPath(AppSettings::applicationIdentifier(), version)));
+    request->SetMaxResponseBytes(kMaxReplyBytes);
     request->SendWebRequest();
     float timer = 0;
     bool failed = false;

@@ -3,6 +3,7 @@
 // once per run of the process. A ping that fails is sent again at the next start; one that is
 // answered or given up after its time-out is not.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -19,11 +20,13 @@ public:
     std::string version;
     // Seconds of game time a ping may take.
     float timeOut = 5;
+    // The reply is not read; a longer one than this fails the ping like any error.
+    static constexpr std::size_t kMaxReplyBytes = 4096;
 
     void Start() override;
     void ParseData(const std::string& data);
 
-    // "/ios/app.php?id=<identifier>&v=<version>&os=android"
+    // "/ios/app.php?id=<identifier>&v=<version>&os=android", the two values percent-encoded.
     static std::string PingPath(const std::string& identifier, const std::string& version);
 
 private:

@@ -18,6 +18,7 @@ ENGINE_REFLECT(ServerSettings, engine::Behaviour) {
 void ServerSettings::Start() {
     if (isSet) return;
     auto www = engine::WebRequest::Get(AppSettings::ServerURL(kPath));
+    www->SetMaxResponseBytes(kMaxReplyBytes);
     www->SendWebRequest();
     StartCoroutine(WaitForRequest(std::move(www)));
 }

@@ -3,6 +3,7 @@
 // "ShowNews" when the reply is 1. A request that takes longer than its time-out, or outlives its
 // scene, is abandoned and changes nothing.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,8 @@ namespace Tundrak {
 class ServerSettings : public engine::SceneSingleton<ServerSettings> {
 public:
     static inline const char* const kPath = "/ios/tundrak_settings.php";
+    // The reply is one number; anything longer is refused as an error.
+    static constexpr std::size_t kMaxReplyBytes = 64;
 
     int showNews = 0;
     bool isSet = false;

@@ -110,6 +110,74 @@ const Published<int> kPublishedInts[] = {
      true, false},
 };
 
+// The stages the tuning pages sell per option.
+constexpr int kMaxStages = 4;
+
+// `v` within [lo, hi], widened to hold `stock`, the model's own value; a value that is not a
+// number reads as `stock`.
+float Within(float v, float lo, float hi, float stock) {
+    if (std::isnan(v)) return stock;
+    return std::clamp(v, std::min({lo, hi, stock}), std::max({lo, hi, stock}));
+}
+int Within(int v, int lo, int hi, int stock) {
+    return std::clamp(v, std::min({lo, hi, stock}), std::max({lo, hi, stock}));
+}
+
+// The stage bought of a tuning page's option, within what the page sells.
+int StageOf(int slot, const std::string& name) {
+    return std::clamp(SaveSystem::OwnedVehicleCustomStageGet(slot, name), 0, kMaxStages);
+}
+
+// Stored axle tuning of one end, each value held to the range the axle tuning page gives it at
+// stage `s` of the axle type. Damping is the offset stored, not yet added to the defaults.
+void HoldAxleTuning(SuspensionEnd& e, int& damping, float* steering, float* offset, int pomak,
+                    int s) {
+    const int n = kMaxStages;
+    e.axleWidth = Within(e.axleWidth, e.axleWidthMin,
+                         Helper::CalculateMaxStageValue(0, e.axleWidthMin, e.axleWidthMax, s, n),
+                         e.axleWidthMin);
+    damping = Within(damping, Helper::CalculateDampingMin(0, pomak, s, n),
+                     Helper::CalculateDampingMax(0, pomak, s, n), 0);
+    e.shockSize = Within(e.shockSize, e.shockSizeMin,
+                         Helper::CalculateMaxStageValue(0, e.shockSizeMin, e.shockSizeMax, s, n),
+                         e.shockSizeDefault);
+    const float springMin = static_cast<float>(std::max(
+        0, Helper::CalculateSpringForceMin(0, e.springForceDefault, e.springForceMax, s, n)));
+    e.springForce =
+        Within(e.springForce, springMin,
+               Helper::CalculateMaxStageValue(0, e.springForceDefault, e.springForceMax, s, n),
+               e.springForceDefault);
+    e.travel = Within(e.travel, Helper::CalculateMin(e.travelDefault, e.travelMin, s, n),
+                      Helper::CalculateMaxStageValue(0, e.travelDefault, e.travelMax, s, n),
+                      e.travelDefault);
+    if (steering)
+        *steering = Within(*steering, Helper::CalculateMin(0, -1, s, n),
+                           Helper::CalculateMaxStageValue(0, 0, 1, s, n), 0.0f);
+    if (offset)
+        *offset = Within(*offset, 0.0f,
+                         Helper::CalculateMaxStageValue(0, 0, kRearAxleOffsetMax, s, n), 0.0f);
+}
+
+// Stored wheel sizes of one end, held to the wheel tuning page's slider at stage `s`. A width or
+// radius of 0, what a size never stored reads, stays 0: the set-up gives it to the wheels and
+// never to the visuals.
+void HoldWheelTuning(SuspensionEnd& e, int s) {
+    const int n = kMaxStages;
+    if (e.wheelWidth != 0.0f)
+        e.wheelWidth = Within(
+            e.wheelWidth, Helper::CalculateMinSize(0, e.wheelWidthDefault, e.wheelWidthMin, s, n),
+            e.wheelWidthMax, e.wheelWidthDefault);
+    if (e.wheelRadius != 0.0f)
+        e.wheelRadius =
+            Within(e.wheelRadius,
+                   Helper::CalculateMinSize(0, e.wheelRadiusDefault, e.wheelRadiusMin, s, n),
+                   e.wheelRadiusMax, e.wheelRadiusDefault);
+    e.rimSize = Within(e.rimSize,
+                       Helper::CalculateRimSizeMin(0, static_cast<float>(e.rimSizeDefault),
+                                                   static_cast<float>(e.rimSizeMax), s, n),
+                       e.rimSizeMax, e.rimSizeDefault);
+}
+
 // Calls fn(row) for every published value.
 template <class Fn>
 void ForEachPublished(Fn fn) {
@@ -336,11 +404,20 @@ void Suspension::SetSavedModifications() {
     front.shockSize = getFloat(frontKey(cn::ShockSize));
     rear.shockSize = getFloat(rearKey(cn::ShockSize));
 
+    int dFront = getInt(frontKey(cn::Damping));
+    int dRear = getInt(rearKey(cn::Damping));
+    rearSteering = getFloat(rearKey(cn::Steering));
+    rearAxleOffset = getFloat(rearKey(cn::Offset));
+    // A stored value outside what the bought stages allow (a damaged or edited store) is held
+    // to that range, so that no sum below can overflow.
+    HoldAxleTuning(front, dFront, nullptr, nullptr, dampingUpgradePomak,
+                   StageOf(index, cn::AxleKey(cn::FrontAxle, a, "")));
+    HoldAxleTuning(rear, dRear, &rearSteering, &rearAxleOffset, dampingUpgradePomak,
+                   StageOf(index, cn::AxleKey(cn::RearAxle, b, "")));
+
     // One stored value moves bump and rebound together.
-    const int dFront = getInt(frontKey(cn::Damping));
     front.dampingBump = front.dampingBumpDefault + dFront;
     front.dampingRebound = front.dampingReboundDefault + dFront;
-    const int dRear = getInt(rearKey(cn::Damping));
     rear.dampingBump = rear.dampingBumpDefault + dRear;
     rear.dampingRebound = rear.dampingReboundDefault + dRear;
 
@@ -354,9 +431,8 @@ void Suspension::SetSavedModifications() {
     rear.wheelTire = getInt(cn::RearTires);
     front.wheelRim = getInt(cn::FrontRims);
     rear.wheelRim = getInt(cn::RearRims);
-
-    rearSteering = getFloat(rearKey(cn::Steering));
-    rearAxleOffset = getFloat(rearKey(cn::Offset));
+    HoldWheelTuning(front, StageOf(index, "FrontWheels"));
+    HoldWheelTuning(rear, StageOf(index, "RearWheels"));
 
     // The published axle indices are the stored ones, also during an axle preview.
     ::MultiplayerDataSuspension record;

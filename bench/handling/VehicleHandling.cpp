@@ -1,5 +1,6 @@
 // vehicle_handling: drives every vehicle model of the game's content on the 0.02 s step - on an
-// 8 km flat height field, up slopes, round a tightening circle, a minute over bumps and out of mud
+// 8 km flat height field, up slopes, round a tightening circle, a minute over bumps and out of mud,
+// through a lane change, flat out into the terrains' hills and over rough ground, and on its winch
 // - and prints each figure with the range a real vehicle of its kind falls in. It measures, it
 // does not time: run it after changing the vehicles or the vehicle physics.
 //
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "driving/Winch.h"
 #include "platform/engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/physics.h"
@@ -66,6 +68,10 @@ struct Figures {
     // The highest wheel load over the static load: on the bumps, and landing from 1 m.
     float bumpsLoad = 0, landing = 0;
     float mudMetres = 0;
+    float laneChangeRoll = 0;  // degrees, the most the body leans in a lane change at 12 m/s
+    int hillRuns = 0, hillRunsUpright = 0;  // full throttle into the terrains' hills
+    float roughRevs = 0;  // the highest engine speed over the limit, flat out on rough ground
+    float winchKmh = 0;   // the speed 1.5 s of winch pull gives from rest
 };
 
 // ---------------- the world ----------------
@@ -98,26 +104,41 @@ void FlatTerrain() {
     go->AddComponent<TerrainCollider>()->terrainData = data;
 }
 
-// Bumps of up to 0.2 m from crest to trough some 8 m apart on a terrain 2 km across, its surface
-// near y = 0.
-void BumpyTerrain() {
+// A field of bumps on a terrain 2 km across, its surface near y = 0: two waves of heights a and
+// b (metres), their wave numbers k1 along x and k2 along z, and k3 and k4 across; the field
+// `scale` metres high.
+struct Waves {
+    float a, k1, k2, b, k3, k4, scale;
+};
+void WaveTerrain(const char* name, const Waves& w) {
     constexpr int kRes = 1025;
-    constexpr float kExtent = 2048.0f, kScale = 4.0f;
+    constexpr float kExtent = 2048.0f;
+    const float scale = w.scale;
     auto data = std::make_shared<TerrainData>();
-    data->name = "Bumps";
+    data->name = name;
     data->heightmapResolution = kRes;
-    data->size = {kExtent, kScale, kExtent};
+    data->size = {kExtent, scale, kExtent};
     data->heights.resize(static_cast<size_t>(kRes) * kRes);
     for (int z = 0; z < kRes; ++z)
         for (int x = 0; x < kRes; ++x) {
             float wx = x * 2.0f, wz = z * 2.0f;
-            float h = 0.07f * std::sin(wx * 0.8f) * std::cos(wz * 0.7f) +
-                      0.04f * std::sin(wx * 0.31f + wz * 0.53f);
-            data->heights[static_cast<size_t>(z) * kRes + x] = 0.5f + h / kScale;
+            float h = w.a * std::sin(wx * w.k1) * std::cos(wz * w.k2) +
+                      w.b * std::sin(wx * w.k3 + wz * w.k4);
+            data->heights[static_cast<size_t>(z) * kRes + x] = 0.5f + h / scale;
         }
-    GameObject* go = GameObject::Create("HandlingTerrain");
-    go->transform()->SetPosition({-kExtent / 2, -0.5f * kScale, -kExtent / 2});
+    GameObject* go = GameObject::Create(name);
+    go->transform()->SetPosition({-kExtent / 2, -0.5f * scale, -kExtent / 2});
     go->AddComponent<TerrainCollider>()->terrainData = data;
+}
+
+// Bumps of up to 0.2 m from crest to trough some 8 m apart.
+void BumpyTerrain() {
+    WaveTerrain("HandlingTerrain", {0.07f, 0.8f, 0.7f, 0.04f, 0.31f, 0.53f, 4.0f});
+}
+
+// Ruts and boulders: bumps of up to 0.7 m from crest to trough some 5 m apart.
+void RoughTerrain() {
+    WaveTerrain("HandlingRough", {0.22f, 1.3f, 1.1f, 0.13f, 0.41f, 0.77f, 8.0f});
 }
 
 // The model's scene, its ground replaced; the vehicle settled at `z` on its wheels.
@@ -376,6 +397,93 @@ void Bumps(const std::string& model, Figures& f) {
     }
 }
 
+// At 12 m/s on flat ground, a lane change as a player taps it on the arrows: full steering one
+// way for a second, the other way for a second, then straight, the steering moving at the touch
+// input's 4 a second: the most the body leans from upright.
+void LaneChange(const std::string& model, Figures& f) {
+    Vehicle v = Load(model, false, -kGroundHalf + 100);
+    if (!v.vc) return;
+    v.vc->speedLimiter = 12.0f;
+    v.vc->input.vertical = 1;
+    for (int i = 0; i < 3000 && v.vc->forwardSpeed() < 11.8f; ++i) Engine::Step();
+    for (int i = 0; i < 250; ++i) {
+        const float t = static_cast<float>(i) * kDt;
+        const float target = t < 1 ? 1.0f : t < 2 ? -1.0f : 0.0f;
+        v.vc->input.steering = Mathf::MoveTowards(v.vc->input.steering, target, 4.0f * kDt);
+        Engine::Step();
+        const float up = std::clamp(v.root->transform()->up().y, -1.0f, 1.0f);
+        f.laneChangeRoll = std::max(f.laneChangeRoll, std::acos(up) * Mathf::Rad2Deg);
+    }
+}
+
+// Flat out from each terrain's pad for 15 s, straight into its hills in eight headings clear of
+// the mud and the water: the runs that keep the wheels down.
+void Hills(const std::string& model, Figures& f) {
+    for (const char* terrain : {"Terrain1", "Terrain2"})
+        for (float heading : {40.0f, 65.0f, 115.0f, 140.0f, 220.0f, 245.0f, 295.0f, 320.0f}) {
+            Fresh();
+            SceneManager::LoadScene(model);
+            Engine::Step();
+            Scene* scene = SceneManager::GetSceneByName(model);
+            GameObject* root = scene ? scene->Find(model) : nullptr;
+            if (!root) return;
+            if (GameObject* g = scene->Find("Ground")) Destroy(g);
+            SceneManager::LoadScene(terrain, LoadSceneMode::Additive);
+            Engine::Step();
+            auto* vc = root->GetComponent<VehicleController>();
+            if (!vc) return;
+            root->transform()->SetPositionAndRotation({0, 0.6f, 0},
+                                                      Quaternion::Euler(0, heading, 0));
+            Engine::Steps(50);
+            vc->input.vertical = 1;
+            // Off its wheels: leaning past 60 degrees with fewer than two on the ground, for
+            // 1.5 s together (on its side or its back; not a steep slope driven on its wheels, nor
+            // a jump off a crest).
+            int off = 0;
+            for (int i = 0; i < 750 && off < 75; ++i) {
+                Engine::Step();
+                int down = 0;
+                for (const auto& w : vc->wheels) down += w && w->isGrounded();
+                off = down < 2 && root->transform()->up().y < 0.5f ? off + 1 : 0;
+            }
+            ++f.hillRuns;
+            if (off < 75) ++f.hillRunsUpright;
+        }
+}
+
+// Flat out and straight for 30 s over ruts and boulders, wheels leaving the ground and landing,
+// with the automatic gearbox and with the manual one left in first gear: the highest engine
+// speed.
+void Rough(const std::string& model, Figures& f) {
+    for (GearboxType gearbox : {GearboxType::Automatic, GearboxType::Manual}) {
+        Vehicle v = Load(model);
+        if (!v.vc) return;
+        if (GameObject* flat = GameObject::Find("HandlingFlat")) Destroy(flat);
+        RoughTerrain();
+        Vector3 p = v.root->transform()->position();
+        v.root->transform()->SetPosition({p.x, p.y + 0.6f, p.z});
+        v.vc->gearbox.type = gearbox;
+        Engine::Steps(100);
+        v.vc->input.vertical = 1;
+        for (int i = 0; i < 1500; ++i) {
+            Engine::Step();
+            f.roughRevs = std::max(f.roughRevs, RevShare(v));
+        }
+    }
+}
+
+// From rest on flat ground, 1.5 s of winch pull toward an anchor 100 m ahead: the speed.
+void WinchPull(const std::string& model, Figures& f) {
+    Vehicle v = Load(model);
+    if (!v.vc) return;
+    auto* winch = v.root->AddComponent<Winch>();
+    winch->rigidbody = v.rb;
+    winch->anchor = v.root->transform()->position() + v.root->transform()->forward() * 100.0f;
+    winch->clicked = winch->isActive = true;
+    Engine::Steps(75);
+    f.winchKmh = v.rb->velocity().magnitude() * kKmh;
+}
+
 // ---------------- the report ----------------
 
 int failures = 0;
@@ -421,6 +529,10 @@ int main(int argc, char** argv) {
         Mud(k.model, f);
         Circle(k.model, f);
         Bumps(k.model, f);
+        LaneChange(k.model, f);
+        Hills(k.model, f);
+        Rough(k.model, f);
+        WinchPull(k.model, f);
         all.emplace_back(&k, f);
 
         std::printf("%s\n", k.model);
@@ -462,6 +574,16 @@ int main(int argc, char** argv) {
         Line("tight circle", lift + ", " + slide + (f.rolledInCircle ? ", rolls" : ""),
              k.liftsBeforeSliding ? "lifts before it slides" : "(shown)",
              !k.liftsBeforeSliding || liftsFirst);
+        Line("lane change at 12 m/s, most lean", Num(f.laneChangeRoll, "%.0f deg"), "<= 25 deg",
+             f.laneChangeRoll <= 25);
+        Line("flat out into the hills, wheels down",
+             Num(static_cast<float>(f.hillRunsUpright), "%.0f of ") +
+                 Num(static_cast<float>(f.hillRuns), "%.0f runs"),
+             ">= 3 in 4", f.hillRunsUpright * 4 >= f.hillRuns * 3);
+        Line("engine speed on rough ground", Num(f.roughRevs * 100, "%.0f%% of the limit"),
+             "<= 105%", f.roughRevs <= kRevMargin);
+        Line("winch pull for 1.5 s from rest", Num(f.winchKmh, "%.0f km/h"), "3-30 km/h",
+             f.winchKmh >= 3 && f.winchKmh <= 30);
         if (k.rearDriven) {
             const bool rwd = RearDriven(k.model);
             Line("driven wheels", rwd ? "rear" : "not rear only", "rear", rwd);

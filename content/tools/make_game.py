@@ -154,7 +154,9 @@ def drive_views():
         "digitalGearGauge": DASHBOARD + "/DigitalGear"}], children=[
         gauge("RpmGauge", (-170, -24), 8000), gauge("SpeedGauge", (170, -24), 200),
         digital("DigitalSpeed", (0, -40), "0", "numberText"),
-        digital("DigitalGear", (0, -110), "N", "textText")])
+        # The dashboard's speeds are in km/h; the panel's number below is in mph.
+        pin(text("SpeedUnit", "km/h", size=24), (0.5, 1), (0, -98), (140, 26)),
+        digital("DigitalGear", (0, -124), "N", "textText")])
     needle = pin(obj("Needle", components=[{"type": "Image", "color": "#E03020"}]),
                  (0.5, 0.5), (0, 0), (10, 50), pivot=(0.5, 0))
     compass = pin(obj("Compass", components=[

@@ -148,6 +148,7 @@ def main_menu(p):
     p.add(text("Title", "Off-road"))
     balance = p.group("Balance")
     for name in ("Money", "Gold", "XP"):
+        balance.add(text(name + "Caption", name))  # which balance the number beside it is
         balance.add(text(name, "0", extra=[{"type": "UI_Money", MONEY_TYPE_FIELD: name}]))
     # A rewarded video that pays defaultMoneyToGive.
     p.add(button("FreeMoney", "Free money",
@@ -331,11 +332,19 @@ def dealership_page(p):
     })
 
 
+def floor_slab(width, length):
+    """What draws a floor collider of that size: the vehicles' unit ground slab, scaled."""
+    return obj("Slab", scale=(width, 1, length), components=[
+        {"type": "MeshFilter", "sharedMesh": "Vehicles/Meshes/GroundSlab"},
+        {"type": "MeshRenderer", "sharedMaterials": ["Vehicles/Materials/ground"]}])
+
+
 def showroom_backdrop(name):
     """A dealership page's backdrop: the stage of the shown model and a floor for it to stand
     on."""
     floor = obj("Floor", position=[0, -0.5, 0],
-                components=[{"type": "BoxCollider", "size": [20, 1, 20]}])
+                components=[{"type": "BoxCollider", "size": [20, 1, 20]}],
+                children=[floor_slab(20, 20)])
     return obj(name, position=[0, 0, 0], children=[obj("Stage"), floor])
 
 
@@ -362,7 +371,8 @@ def garage_row():
     """The row's vehicles, the pose of slot 0, the floor they stand on and the catalogue."""
     marker = {"type": "MeshRenderer"}
     floor = obj("Floor", position=[45, -0.5, 0],
-                components=[{"type": "BoxCollider", "size": [120, 1, 40]}])
+                components=[{"type": "BoxCollider", "size": [120, 1, 40]}],
+                children=[floor_slab(120, 40)])
     return obj("GarageRow", children=[
         obj("Vehicles"), obj("SpawningPosition", position=[0, 1, 0], components=[marker]),
         floor, {"prefab": "Vehicles/VehicleScene"}])

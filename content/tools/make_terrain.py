@@ -11,9 +11,9 @@ Layout of every terrain, world metres, y up, the vehicle spawning at (0, 0.6, 0)
 a flat spawn pad at height 0 around the origin; straight ahead a mud area (z 25 to 50, x -12 to
 12) of deformable mud grounds tagged "Mud" under "Mud Area" (with its GroundDeformer); then a
 shallow water area (z 65 to 90, x -12 to 12) with a water plane that has no collider; hills
-everywhere else. The career levels are straight courses of trigger gates on the flat ground
-beside the pad (x -36 and 36). The terrain is 1 km square, 513 x 513 heights (1.953125 m apart), its ground
-textures a 256 x 256 grid.
+everywhere else, and along the border a rim wall no vehicle passes. The career levels are
+straight courses of trigger gates on the flat ground beside the pad (x -36 and 36). The terrain
+is 1 km square, 513 x 513 heights (1.953125 m apart), its ground textures a 256 x 256 grid.
 
 A .terrain file is little-endian: "OTRN", u16 version 1, u16 heightmap resolution, f32 size x
 y z, u16 alphamap resolution, u16 0, the heights as u16 (65535 is size y), the texture indices
@@ -46,6 +46,11 @@ MUD_LIFT = 0.01     # the mud's surface above the terrain's, so that wheels meet
 WATER_DEPTH = 0.3   # the water area's bed at its middle
 WATER_SLOPE = 6.0   # metres from the water area's edge to its full depth
 MUD_DEFORMER = {"radius": 0.6, "maxDepth": 0.25, "softness": 0.01}
+# The rim of every terrain: within RIM metres of its border the ground rises RIM_STEEPNESS metres
+# a metre (some 80 degrees) up to RIM_TOP, a wall no vehicle climbs or jumps.
+RIM = 16.0
+RIM_STEEPNESS = 6.0
+RIM_TOP = SPAN - BASE - 0.5
 
 # The career levels of every terrain, by level number: where the vehicle starts (facing +z),
 # the x of the straight course along z and the z of each gate, and the level's pay. They keep to
@@ -65,7 +70,10 @@ LANE_X = 20.0
 MARKER_Z = 14.0
 CHECKPOINT_Z = [70.0, 44.0, 24.0]
 CRATE_Z = [30.0, 36.0, 50.0, 56.0, 62.0, 66.0]
-COURSE_SPEED = 4.0  # metres per second
+# Metres of the course (between its gates) per second of the first limit: a clean run of a stock
+# truck out past the first gate and back in reverse takes 12.5 to 15 s, under the first limit
+# of the 46 m course (15.3 s); the second is half as long again.
+COURSE_SPEED = 3.0
 MARKER_BOX = (8.0, 4.0, 10.0)
 GATE = (8.0, 4.0, 1.0)  # the checkpoint's trigger: across the lane, and a metre deep
 CRATE = 1.0
@@ -146,8 +154,21 @@ def inside(x, z, rect):
     return x0 <= x <= x1 and z0 <= z <= z1
 
 
+def with_rim(x, z, h):
+    """The height `h` at (x, z) with the terrain's rim wall along its border."""
+    d = EXTENT / 2 - max(abs(x), abs(z))
+    if d >= RIM:
+        return h
+    return min(RIM_TOP, max(h, 0.0) + (RIM - d) * RIM_STEEPNESS)
+
+
 def height(x, z, t):
-    """World height at (x, z)."""
+    """World height at (x, z), the rim included."""
+    return with_rim(x, z, ground_height(x, z, t))
+
+
+def ground_height(x, z, t):
+    """World height at (x, z) inside the rim."""
     if inside(x, z, WATER):
         x0, x1, z0, z1 = WATER
         edge = min(x - x0, x1 - x, z - z0, z1 - z)

@@ -205,9 +205,10 @@ def body_mods(d, root):
         obj("Snorkels", (hx, top * 0.6, front * 0.5), children=[
             empty_part(),
             part("Snorkel_1", cost=450)]),
-        obj("Spare_Wheel", d.spare_position, children=[
-            {"prefab": "Vehicles/Wheel", "name": "Spare", "rotation": d.spare_rotation,
-             "components": [price(300)]},
+        obj("Spare_Wheel", spare_place(d)[0], children=[
+            # The road wheels' size: their visuals are scaled by width and radius the same way.
+            {"prefab": "Vehicles/Wheel", "name": "Spare", "rotation": spare_place(d)[1],
+             "scale": r4((d.width, d.radius, d.radius)), "components": [price(300)]},
             empty_part()]),
         obj("Winch", (0, -0.1, front + 0.05), children=[
             empty_part(),
@@ -290,8 +291,6 @@ class Dims:
         self.body_front = sz / 2
         self.body_rear = -sz / 2 if rear2_z is None else min(-sz / 2, rear2_z - radius)
         self.roof = sy
-        self.spare_position = (0, sy * 0.55, self.body_rear + 0.3)
-        self.spare_rotation = (0, 90, 0)
 
     @property
     def stand_height(self):
@@ -567,8 +566,8 @@ def body(m, d, children):
         extra.append(obj("windows2", (0, sy * 0.8, -sz * 0.1),
                          components=[mesh_renderer("windows2")]))
     extra.append(body_mods(d, m["name"]))
-    # Where the drive's interior camera sits: the left seat's eyes, looking ahead.
-    extra.append(obj("InteriorCameraSpot", r4((-d.half_width * 0.4, sy * 0.8 - 0.15, -sz * 0.1))))
+    # Where the drive's interior camera sits: the driver's eyes, looking ahead out of the cab.
+    extra.append(obj("InteriorCameraSpot", r4(eyes(m["name"], d))))
     if m.get("trailers"):
         # One hitch point per trailer entry, in the same order.
         y = 0.5 - d.stand_height - d.body_y
@@ -721,7 +720,7 @@ def driver_meshes():
 # ---------------------------------------------------------------- the catalogue
 
 def dims(kind):
-    return {
+    d = {
         "truck": Dims(0.85, 1.55, -1.55, 0.35, 0.47, 0.35, (1.9, 1.3, 4.8)),
         "suv": Dims(0.82, 1.4, -1.4, 0.35, 0.45, 0.33, (1.85, 1.5, 4.4)),
         "muscle": Dims(0.8, 1.4, -1.35, 0.2, 0.36, 0.3, (1.85, 0.9, 4.6)),
@@ -730,6 +729,8 @@ def dims(kind):
         "sxs": Dims(0.7, 1.2, -1.15, 0.3, 0.36, 0.28, (1.5, 1.4, 3.0)),
         "crawler": Dims(0.75, 1.3, -1.3, 0.4, 0.5, 0.38, (1.6, 1.0, 3.6)),
     }[kind]
+    d.kind = kind
+    return d
 
 
 # What a designer chooses for each model: mass (kg), power (kW), idle and limit (rpm), gears
@@ -764,8 +765,8 @@ HANDLING = {
                     "gears": [4.0, 2.3, 1.45, 1.0, 0.8], "final_drive": 4.1, "reverse": 3.8,
                     "low_range": 2.5, "driven": [0, 1],
                     "diffs": [("Locking", 1), ("Locking", 1)], "centre": ("Locking", 1),
-                    "frequency": (1.2, 1.2), "damping_ratio": 0.4,
-                    "com_height": 0.85, "com_z": 0.0, "drag_area": 2.0, "wheel_mass": 40,
+                    "frequency": (1.2, 1.2), "damping_ratio": 0.5,
+                    "com_height": 0.65, "com_z": 0.0, "drag_area": 2.0, "wheel_mass": 40,
                     "tire": (1.1, 2.0)},
     "Quad": {"mass": 340, "power": 30, "rpm": (1200, 8000),
              "gears": [2.4, 1.75, 1.4, 1.15, 0.95], "final_drive": 9.0, "reverse": 2.4,
@@ -776,7 +777,7 @@ HANDLING = {
                    "gears": [2.9, 1.95, 1.45, 1.15, 0.95], "final_drive": 9.2, "reverse": 2.9,
                    "driven": [0, 1], "diffs": [("LimitedSlip", 0.3), ("Locking", 1)],
                    "centre": ("Locking", 1), "frequency": (1.9, 2.1), "damping_ratio": 0.45,
-                   "com_height": 0.85, "com_z": -0.05, "drag_area": 1.2, "wheel_mass": 15},
+                   "com_height": 0.75, "com_z": -0.05, "drag_area": 1.2, "wheel_mass": 15},
     "Hauler": {"mass": 7500, "power": 320, "rpm": (600, 2500),
                "gears": [3.8, 2.6, 1.8, 1.3, 1.0], "final_drive": 4.5, "reverse": 3.8,
                "driven": [1, 2],
@@ -883,7 +884,8 @@ def scene(name, d):
         {"prefab": "Vehicles/VehicleScene"},
         obj("Stage", components=[{"type": "VehicleSceneStage", "vehicle": name}], children=[
             obj("Ground", (0, -0.5, 0),
-                components=[{"type": "BoxCollider", "size": [60, 1, 60]}]),
+                components=[{"type": "BoxCollider", "size": [60, 1, 60]}],
+                children=[ground_slab(60, 60)]),
             # A three-quarter view from the front left, and the sun.
             dict(obj("Main Camera", (-5.2, 2.4, 6.2), rotation=(14, 140, 0), components=[
                 {"type": "Camera", "fieldOfView": 50, "backgroundColor": "#8FB4D9"}]),
@@ -891,6 +893,13 @@ def scene(name, d):
             obj("Sun", rotation=(50, -30, 0), components=[
                 {"type": "Light", "lightType": "Directional", "intensity": 1.0}])]),
     ]}
+
+
+def ground_slab(width, length):
+    """What draws a ground collider of that size: the unit slab, scaled, on the collider's
+    object (the collider keeps its own size)."""
+    return obj("Slab", scale=(width, 1, length), components=[
+        {"type": "MeshFilter", "sharedMesh": MESH + "GroundSlab"}, mesh_renderer("ground")])
 
 
 def materials():
@@ -919,6 +928,7 @@ def materials():
         "spring": mat("Custom/Part", "#C02020"),
         "arrow": mat("Custom/Unlit", "#30E030"),
         "driver": mat("Custom/Part", "#3A4A6A"),
+        "ground": mat("Custom/Part", "#6E6A5E"),
     }
     paint = out.pop("bodycolor")
     paint["colors"]["_ColorDecal"] = "#FFFFFF"
@@ -1012,19 +1022,160 @@ def grow(vertices, amount, ids):
     return out
 
 
-def body_mesh(d):
-    """A body in the box collider's bounds: the hull, a cab with a sloped windscreen, and the
-    hood's slope in front of it."""
+def slab(x0, y0, z0, x1, y1, z1, top_z=None):
+    return box((x0, y0, z0), (x1, y1, z1), top_z)
+
+
+def mirrored(make):
+    """A part and its mirror image across the vehicle's middle: make(side) for side -1 and 1."""
+    return [make(-1), make(1)]
+
+
+def post(x, z, y0, y1, t=0.05, lean=0.0):
+    """A pillar or cage tube from y0 up to y1 at (x, z), its top `lean` further forward."""
+    return box((x - t, y0, z - t), (x + t, y1, z + t), top_z=(z - t + lean, z + t + lean))
+
+
+# Each kind's cab (or seat) in fractions of its body: the belt line's height and the roof's,
+# and, along the body, the cab's back, the windscreen's foot and the roof's front edge.
+CABS = {
+    "truck": {"belt": 0.5, "roof": 1.0, "rear": -0.2, "foot": 0.35, "front": 0.2},
+    "suv": {"belt": 0.5, "roof": 1.0, "rear": -0.9, "foot": 0.4, "front": 0.2},
+    "muscle": {"belt": 0.55, "roof": 1.0, "rear": -0.45, "foot": 0.08, "front": -0.1},
+    "semi": {"belt": 0.55, "roof": 1.0, "rear": 0.33, "foot": 1.0, "front": 0.94},
+    "sxs": {"belt": 0.32, "roof": 1.0, "rear": -0.45, "foot": 0.35, "front": 0.2},
+    "crawler": {"belt": 0.55, "roof": 1.0, "rear": -0.35, "foot": 0.35, "front": 0.3},
+}
+
+
+def cab_frame(d, c, posts_x=0.92):
+    """A closed cab's upper half: four pillars (the front two leaning back with the windscreen)
+    and the roof, open between them, so that the driver looks out through the windows."""
     sx, sy, sz = d.body_size
     x, y0, z = sx / 2, -0.15, sz / 2
-    hull_top = y0 + sy * 0.55
-    cab_rear, cab_front = -z * 0.45, z * 0.2
-    return shape(
-        box((-x, y0, -z), (x, hull_top, z)),
-        box((-x * 0.92, hull_top, cab_rear), (x * 0.92, y0 + sy, cab_front),
-            top_z=(cab_rear, cab_front - sz * 0.12)),
-        box((-x * 0.9, hull_top, cab_front), (x * 0.9, hull_top + sy * 0.08, z * 0.95),
-            top_z=(cab_front, z * 0.7)))
+    belt, roof = y0 + sy * c["belt"], y0 + sy * c["roof"]
+    rear, foot, front = z * c["rear"], z * c["foot"], z * c["front"]
+    px = x * posts_x
+    parts = []
+    for side in (-1, 1):
+        parts.append(post(side * px, foot - 0.05, belt, roof, lean=front - foot + 0.05))
+        parts.append(post(side * px, rear + 0.05, belt, roof))
+    parts.append(slab(-px - 0.05, roof - 0.07, rear, px + 0.05, roof, front))
+    return parts
+
+
+def silhouette(kind, d):
+    """The body's drawn shape, in the box collider's bounds or near them: each kind its own."""
+    sx, sy, sz = d.body_size
+    x, y0, z = sx / 2, -0.15, sz / 2
+    c = CABS.get(kind)
+    if kind in ("truck", "suv", "muscle"):
+        belt = y0 + sy * c["belt"]
+        parts = [slab(-x, y0, -z, x, belt, z),
+                 # The hood, sloping down to the nose.
+                 slab(-x * 0.94, belt, z * c["foot"], x * 0.94, belt + sy * 0.06, z * 0.97,
+                      top_z=(z * c["foot"], z * 0.8))] + cab_frame(d, c)
+        if kind == "truck":
+            # The open bed behind the cab: its sides and the tailgate.
+            wall = belt + sy * 0.2
+            parts += mirrored(lambda s: slab(s * x - 0.05, belt, -z, s * x + 0.05, wall,
+                                             z * c["rear"]))
+            parts.append(slab(-x, belt, -z, x, wall, -z + 0.1))
+        if kind == "suv":
+            parts += mirrored(lambda s: post(s * x * 0.92, -z * 0.25, belt, y0 + sy))
+        if kind == "muscle":
+            # The long rear deck ends in a spoiler on two stands.
+            top = belt + sy * 0.2
+            parts += mirrored(lambda s: post(s * x * 0.6, -z + 0.2, belt, top, t=0.03))
+            parts.append(slab(-x * 0.85, top, -z + 0.05, x * 0.85, top + 0.04, -z + 0.4))
+        return shape(*parts)
+    if kind == "semi":
+        # A tall cab over the front axle; behind it the bare chassis with the coupling plate
+        # and the fuel tanks.
+        belt, roof = y0 + sy * c["belt"], y0 + sy
+        back = z * c["rear"]
+        parts = [slab(-x, y0 + 0.2, back, x, belt, z),
+                 slab(-x * 0.92, belt, back, x * 0.92, roof, back + 0.12)] + cab_frame(d, c)
+        parts += mirrored(lambda s: slab(s * 0.45 - 0.08, y0, -z, s * 0.45 + 0.08, y0 + 0.3,
+                                         back))
+        parts.append(slab(-0.55, y0 + 0.3, -z * 0.75, 0.55, y0 + 0.4, -z * 0.35))
+        parts += mirrored(lambda s: slab(s * x * 0.92 - 0.25, y0 + 0.05, back - 1.0,
+                                         s * x * 0.92 + 0.25, y0 + 0.5, back - 0.2))
+        return shape(*parts)
+    if kind == "atv":
+        # A rider's machine: frame, tank, seat, fenders over the wheels, footboards and the
+        # handlebar on its post, where the rider's hands and feet are.
+        parts = [slab(-0.22, y0, -z * 0.75, 0.22, 0.15, z * 0.75),
+                 slab(-0.25, 0.15, -0.05, 0.25, 0.45, 0.45, top_z=(-0.05, 0.3)),
+                 slab(-0.2, 0.15, -0.62, 0.2, 0.5, -0.05),
+                 slab(-x, 0.25, 0.32, x, 0.32, z),
+                 slab(-x, 0.25, -z, x, 0.32, -0.38),
+                 slab(-0.03, 0.4, 0.3, 0.03, 0.86, 0.36, top_z=(0.27, 0.33)),
+                 slab(-0.36, 0.83, 0.24, 0.36, 0.88, 0.3)]
+        parts += mirrored(lambda s: slab(s * 0.25, 0.15, -0.3, s * x, 0.2, 0.22))
+        return shape(*parts)
+    if kind == "sxs":
+        # An open tub with a roll cage over the two seats and a cargo box behind.
+        belt, roof = y0 + sy * c["belt"], y0 + sy
+        rear, foot, front = z * c["rear"], z * c["foot"], z * c["front"]
+        parts = [slab(-x, y0, -z * 0.85, x, belt, z * 0.9),
+                 slab(-x * 0.9, belt, foot, x * 0.9, belt + 0.15, z, top_z=(foot, z * 0.75)),
+                 slab(-x * 0.9, belt, -z, x * 0.9, belt + 0.25, rear - 0.1)]
+        parts += mirrored(lambda s: slab(s * x * 0.45 - 0.25, belt, rear + 0.1,
+                                         s * x * 0.45 + 0.25, belt + 0.5, rear + 0.35))
+        parts += cab_frame(d, c, posts_x=0.9)
+        # The cage's side rails and the bar across behind the seats.
+        parts += mirrored(lambda s: slab(s * x * 0.9 - 0.04, belt + 0.35, rear, s * x * 0.9 + 0.04,
+                                         belt + 0.41, foot))
+        parts.append(slab(-x * 0.9, belt + 0.55, rear - 0.04, x * 0.9, belt + 0.61, rear + 0.04))
+        return shape(*parts)
+    if kind == "crawler":
+        # A short, narrow body between big exposed tires, under a tube cage, with a stinger
+        # bumper ahead.
+        belt, roof = y0 + sy * c["belt"], y0 + sy
+        rear, front = z * c["rear"], z * c["front"]
+        parts = [slab(-x * 0.62, y0 + 0.1, -z * 0.55, x * 0.62, belt, z * 0.55),
+                 slab(-0.35, y0 + 0.15, z * 0.55, 0.35, y0 + 0.3, z * 0.8),
+                 slab(-x * 0.55, roof - 0.06, rear, x * 0.55, roof, front)]
+        for zz in (rear, front):
+            parts += mirrored(lambda s, zz=zz: post(s * x * 0.55, zz, belt, roof, t=0.04))
+        return shape(*parts)
+    raise ValueError("no silhouette for " + kind)
+
+
+def spare_place(d):
+    """Where the spare wheel rides on each kind, in body coordinates, and its turn: upright
+    with its axle along the vehicle (turned 90 degrees about y), or lying flat (about z)."""
+    sx, sy, sz = d.body_size
+    y0, z, r, w = -0.15, sz / 2, d.radius, d.width
+    c = CABS.get(d.kind, {})
+    belt = y0 + sy * c.get("belt", 0.5)
+    upright, flat = (0, 90, 0), (0, 0, 90)
+    if d.kind == "truck":  # in the bed, against the cab
+        return (0, belt + r, z * c["rear"] - w / 2 - 0.05), upright
+    if d.kind == "semi":  # on the chassis behind the cab
+        return (0, y0 + 0.4 + r, z * c["rear"] - w / 2 - 0.05), upright
+    if d.kind == "atv":  # on the rear fender
+        return (0, 0.32 + w / 2, -z * 0.7), flat
+    if d.kind == "sxs":  # on the cargo box
+        return (0, belt + 0.25 + w / 2, (-z + z * c["rear"] - 0.1) / 2), flat
+    if d.kind == "crawler":  # on the short body's back
+        return (0, belt - 0.05, -z * 0.55 - w / 2 - 0.03), upright
+    return (0, (y0 + belt) / 2 + 0.1, -z - w / 2 - 0.03), upright  # on the tailgate
+
+
+def eyes(name, d):
+    """Where the driver's eyes are, in body coordinates: just ahead of the driver figure's head
+    when the model shows one, otherwise in the left seat between the belt line and the roof."""
+    spec = DRIVERS.get(name)
+    if spec:
+        torso = next(p for p in DRIVER_PARTS if p[0] == "Torso")[1]
+        head = [spec["seat"][i] + torso[i] + DRIVER_HEAD[0][i] for i in range(3)]
+        return (head[0], head[1] + 0.02 - d.body_y, head[2] + DRIVER_HEAD[1] + 0.1)
+    c = CABS[d.kind]
+    sx, sy, sz = d.body_size
+    belt, roof = -0.15 + sy * c["belt"], -0.15 + sy * c["roof"]
+    return (-sx / 2 * 0.45, belt + (roof - belt) * 0.55, sz / 2 * c["front"] - 0.15)
 
 
 def meshes(dims_by_model):
@@ -1046,7 +1197,8 @@ def meshes(dims_by_model):
                               **shape(box((-1.0, 0.0, -2.2), (1.0, 0.5, 2.2)),
                                       box((-0.06, 0.1, 2.2), (0.06, 0.2, 3.0))))}
     for name, d in dims_by_model.items():
-        out["Body" + name] = dict({"type": "Mesh"}, **body_mesh(d))
+        out["Body" + name] = dict({"type": "Mesh"}, **silhouette(d.kind, d))
+    out["GroundSlab"] = dict({"type": "Mesh"}, **shape(box((-0.5, -0.5, -0.5), (0.5, 0.5, 0.5))))
     out.update(driver_meshes())
     return out
 

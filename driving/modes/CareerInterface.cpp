@@ -8,6 +8,7 @@
 #include "driving/LevelInterface.h"
 #include "driving/VehicleSpawner.h"
 #include "driving/modes/CareerLevelController.h"
+#include "platform/ads.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Scene.h"
@@ -41,6 +42,12 @@ engine::GameObject* ArrowObject() {
     const LevelInterface* screen = LevelInterface::instance.Get();
     const engine::Transform* arrow = screen ? screen->arrow.Get() : nullptr;
     return arrow ? arrow->gameObject() : nullptr;
+}
+
+bool PlayerCanDrive() {
+    const VehicleSpawner* spawner = VehicleSpawner::instance.Get();
+    return spawner && spawner->spawned && !engine::AdNetwork::adShowing() &&
+           !engine::AdNetwork::videoShowing();
 }
 
 }  // namespace
@@ -80,7 +87,9 @@ void CareerInterface::CountdownStep() {
         if (failedDialog) failedDialog->SetActive(false);
         return;
     }
-    timeLeft -= engine::Time::deltaTime();
+    // The clock runs only while the player can drive: not while the loading screen waits for
+    // the vehicle, nor under an interstitial or a video.
+    if (PlayerCanDrive()) timeLeft -= engine::Time::deltaTime();
     minutes = std::floor(timeLeft / 60.0f);
     seconds = std::min(std::fmod(timeLeft, 60.0f), 59.0f);
     if (minutes < 0.0f) {

@@ -1,7 +1,8 @@
 #pragma once
-// The career countdown: in career mode it counts three minutes down from the drive's start,
-// shows minutes and seconds every 0.2 s of game time, stops when the level is completed and on
-// time-up shows the failure panel and nearly stops the game. While it runs, the vehicle's arrow
+// The career countdown: in career mode it counts three minutes down while the player can drive
+// (the vehicle spawned, no interstitial or video over the drive), shows minutes and seconds
+// every 0.2 s of game time, stops when the level is completed and on time-up shows the failure
+// panel and nearly stops the game. While it runs, the vehicle's arrow
 // points at the level's next checkpoint. Reached through `instance`.
 
 #include <string>

@@ -6,6 +6,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/UI.h"
@@ -46,9 +47,12 @@ struct State {
     std::vector<std::string> videosShown;
 };
 
+// Made on first use and never destroyed: interstitials kept by objects of the world are
+// destroyed in static destruction when a program ends without the engine's reset, and each
+// still finds the state, whichever of the two was made first.
 State& Network() {
-    static State state;
-    return state;
+    static State* const state = new State;
+    return *state;
 }
 
 // Outlives engine resets, so an ad made before one is never mistaken for a later one.
@@ -73,24 +77,59 @@ void AnswerLoad(int id, bool fill) {
     }
 }
 
-void AddLabel(GameObject* parent, const std::string& name, const std::string& value) {
+// The screens are laid out on the 1920 x 1080 reference screen the front ends scale.
+const Color kScreenBackdrop{0.06f, 0.07f, 0.09f, 0.96f};
+const Color kScreenButton{0.18f, 0.42f, 0.71f, 1.0f};
+constexpr float kButtonWidth = 340.0f, kButtonHeight = 120.0f, kButtonGap = 60.0f;
+
+RectTransform* Place(GameObject* go, Vector2 position, Vector2 size) {
+    auto* rect = go->AddComponent<RectTransform>();
+    rect->anchoredPosition = position;
+    rect->sizeDelta = size;
+    return rect;
+}
+
+Text* AddLabel(GameObject* parent, const std::string& name, const std::string& value,
+               int fontSize) {
     GameObject* label = GameObject::Create(name, parent->transform());
-    label->AddComponent<Text>()->text = value;
+    auto* text = label->AddComponent<Text>();
+    text->text = value;
+    text->fontSize = fontSize;
+    text->alignment = TextAnchor::MiddleCenter;
+    text->color = Color::white();
+    return text;
 }
 
-void AddButton(GameObject* parent, const std::string& name, std::function<void()> onClick) {
-    GameObject* go = GameObject::Create(name, parent->transform());
-    go->AddComponent<Button>()->onClick.AddListener(std::move(onClick));
-    AddLabel(go, "Label", name);
+// The screen's buttons stand in one row under its message, centred, in the order given.
+void AddButtons(GameObject* screen,
+                std::vector<std::pair<std::string, std::function<void()>>> buttons) {
+    const float count = static_cast<float>(buttons.size());
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        auto& [name, onClick] = buttons[i];
+        GameObject* go = GameObject::Create(name, screen->transform());
+        const float x =
+            (static_cast<float>(i) - (count - 1.0f) * 0.5f) * (kButtonWidth + kButtonGap);
+        Place(go, {x, -140.0f}, {kButtonWidth, kButtonHeight});
+        go->AddComponent<Image>()->color = kScreenButton;
+        go->AddComponent<Button>()->onClick.AddListener(std::move(onClick));
+        // Without a rect of its own the label fills its button.
+        AddLabel(go, "Label", name, 48);
+    }
 }
 
-// A screen of its own above every scene, kept across scene loads.
+// A full-screen layer of its own above every scene, kept across scene loads: its backdrop covers
+// the screen and takes every tap aimed at what is beneath it; the message stands in the middle.
 GameObject* MakeScreen(const std::string& name, const std::string& title) {
     GameObject* screen = GameObject::Create(name);
     DontDestroyOnLoad(screen);
     screen->AddComponent<Canvas>();
-    screen->AddComponent<RectTransform>();
-    AddLabel(screen, "Title", title);
+    auto* rect = screen->AddComponent<RectTransform>();
+    rect->anchorMin = {0.0f, 0.0f};
+    rect->anchorMax = {1.0f, 1.0f};
+    rect->sizeDelta = {0.0f, 0.0f};
+    screen->AddComponent<Image>()->color = kScreenBackdrop;
+    Text* message = AddLabel(screen, "Title", title, 96);
+    Place(message->gameObject(), {0.0f, 120.0f}, {1400.0f, 200.0f});
     return screen;
 }
 
@@ -110,6 +149,15 @@ bool TestNetworkReady() {
     Engine::AddResetHook([] { Network() = State{}; });
     Engine::AddFrameStartHook([] {
         State& s = Network();
+        // The Back key closes the interstitial on screen and skips the video; nothing beneath
+        // sees it.
+        if ((s.shownAd != 0 || s.videoShowing) && Input::GetKeyDown(KeyCode::Escape)) {
+            Input::UseKeyDown(KeyCode::Escape);
+            if (s.shownAd != 0)
+                AdNetwork::CloseAd();
+            else
+                AdNetwork::EndVideo(ShowResult::Skipped);
+        }
         if (s.scripted) return;
         std::vector<int> due;
         for (const auto& [id, ad] : s.ads)
@@ -159,7 +207,7 @@ void InterstitialAd::Show() {
     ++s.adsShown;
     if (s.scripted) return;
     GameObject* screen = MakeScreen("AdScreen", "Test ad");
-    AddButton(screen, "Close", [] { AdNetwork::CloseAd(); });
+    AddButtons(screen, {{"Close", [] { AdNetwork::CloseAd(); }}});
     s.adScreen = screen;
 }
 
@@ -215,9 +263,9 @@ void RewardedVideos::Show(const std::string& placementId, const ShowOptions& opt
     s.videoCallback = options.resultCallback;
     if (s.scripted) return;
     GameObject* screen = MakeScreen("VideoScreen", "Test video");
-    AddButton(screen, "Finish", [] { AdNetwork::EndVideo(ShowResult::Finished); });
-    AddButton(screen, "Skip", [] { AdNetwork::EndVideo(ShowResult::Skipped); });
-    AddButton(screen, "Fail", [] { AdNetwork::EndVideo(ShowResult::Failed); });
+    AddButtons(screen, {{"Finish", [] { AdNetwork::EndVideo(ShowResult::Finished); }},
+                        {"Skip", [] { AdNetwork::EndVideo(ShowResult::Skipped); }},
+                        {"Fail", [] { AdNetwork::EndVideo(ShowResult::Failed); }}});
     s.videoScreen = screen;
 }
 

@@ -72,20 +72,103 @@ void Transform::Touch() {
 void Transform::InvalidatePose() {
     if (poseStale_) return;
     poseStale_ = true;
+    inverseStale_ = true;
     for (auto& child : children_) child->transform()->InvalidatePose();
 }
 
+namespace {
+
+// a * b, both affine maps of 3 rows of 4.
+void Compose(const float* a, const float* b, float* out) {
+    for (int r = 0; r < 3; ++r) {
+        const float* ar = a + r * 4;
+        for (int c = 0; c < 4; ++c)
+            out[r * 4 + c] =
+                ar[0] * b[c] + ar[1] * b[4 + c] + ar[2] * b[8 + c] + (c == 3 ? ar[3] : 0);
+    }
+}
+
+Vector3 Apply(const float* m, Vector3 v) {
+    return {m[0] * v.x + m[1] * v.y + m[2] * v.z + m[3],
+            m[4] * v.x + m[5] * v.y + m[6] * v.z + m[7],
+            m[8] * v.x + m[9] * v.y + m[10] * v.z + m[11]};
+}
+
+// The rotation of a unit quaternion as 3 rows of 3.
+void Rotation(Quaternion q, float (&r)[3][3]) {
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    r[0][0] = 1 - 2 * (y * y + z * z);
+    r[0][1] = 2 * (x * y - z * w);
+    r[0][2] = 2 * (x * z + y * w);
+    r[1][0] = 2 * (x * y + z * w);
+    r[1][1] = 1 - 2 * (x * x + z * z);
+    r[1][2] = 2 * (y * z - x * w);
+    r[2][0] = 2 * (x * z - y * w);
+    r[2][1] = 2 * (y * z + x * w);
+    r[2][2] = 1 - 2 * (x * x + y * y);
+}
+
+// Scale, then rotation, then translation.
+void LocalMap(Vector3 p, Quaternion q, Vector3 s, float* toParent) {
+    float r[3][3];
+    Rotation(q, r);
+    const float scale[3] = {s.x, s.y, s.z};
+    const float pos[3] = {p.x, p.y, p.z};
+    for (int row = 0; row < 3; ++row) {
+        for (int c = 0; c < 3; ++c) toParent[row * 4 + c] = r[row][c] * scale[c];
+        toParent[row * 4 + 3] = pos[row];
+    }
+}
+
+// Its inverse, where a scale of 0 maps to 0 as InverseTransformPoint always had it.
+void LocalInverse(Vector3 p, Quaternion q, Vector3 s, float* fromParent) {
+    float r[3][3];
+    Rotation(q, r);
+    const float scale[3] = {s.x, s.y, s.z};
+    const float pos[3] = {p.x, p.y, p.z};
+    for (int row = 0; row < 3; ++row) {
+        // Row `row`: the inverse scale times the rotation's column.
+        const float inv = scale[row] != 0.0f ? 1.0f / scale[row] : 0.0f;
+        float t = 0;
+        for (int c = 0; c < 3; ++c) {
+            fromParent[row * 4 + c] = r[c][row] * inv;
+            t += r[c][row] * pos[c];
+        }
+        fromParent[row * 4 + 3] = -t * inv;
+    }
+}
+
+}  // namespace
+
+// From the parent's cached pose: one step, however deep the object stands.
 void Transform::UpdatePose() const {
     if (!poseStale_) return;
     if (parent_) {
         parent_->UpdatePose();
+        float toParent[12];
+        LocalMap(localPosition_, localRotation_, localScale_, toParent);
+        Compose(parent_->toWorld_, toParent, toWorld_);
         worldRotation_ = (parent_->worldRotation_ * localRotation_).normalized();
-        worldPosition_ = parent_->TransformPoint(localPosition_);
     } else {
+        LocalMap(localPosition_, localRotation_, localScale_, toWorld_);
         worldRotation_ = localRotation_;
-        worldPosition_ = localPosition_;
     }
+    worldPosition_ = {toWorld_[3], toWorld_[7], toWorld_[11]};
     poseStale_ = false;
+}
+
+void Transform::UpdateInverse() const {
+    UpdatePose();
+    if (!inverseStale_) return;
+    if (parent_) {
+        parent_->UpdateInverse();
+        float fromParent[12];
+        LocalInverse(localPosition_, localRotation_, localScale_, fromParent);
+        Compose(fromParent, parent_->toLocal_, toLocal_);
+    } else {
+        LocalInverse(localPosition_, localRotation_, localScale_, toLocal_);
+    }
+    inverseStale_ = false;
 }
 
 Transform* Transform::root() {
@@ -198,15 +281,13 @@ Vector3 Transform::lossyScale() const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    Vector3 p = localRotation_ * Vector3::Scale(local, localScale_) + localPosition_;
-    return parent_ ? parent_->TransformPoint(p) : p;
+    UpdatePose();
+    return Apply(toWorld_, local);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-    p = Quaternion::Inverse(localRotation_) * (p - localPosition_);
-    auto inv = [](float s) { return s != 0.0f ? 1.0f / s : 0.0f; };
-    return {p.x * inv(localScale_.x), p.y * inv(localScale_.y), p.z * inv(localScale_.z)};
+    UpdateInverse();
+    return Apply(toLocal_, world);
 }
 
 Vector3 Transform::InverseTransformDirection(Vector3 world) const {

@@ -182,6 +182,8 @@ private:
     void InvalidatePose();
     // Brings the cached world pose up to date, the parent's first.
     void UpdatePose() const;
+    // Brings the cached map from world space back to local space up to date.
+    void UpdateInverse() const;
 
     Transform* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
@@ -189,10 +191,15 @@ private:
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     uint64_t poseVersion_ = 0;
-    // The world pose as position() and rotation() compute it, kept until a pose above changes.
+    // The world pose as position() and rotation() compute it, kept until a pose above changes,
+    // with the affine maps from local to world space and back (3 rows of 4, the translation in
+    // the last column) that TransformPoint and InverseTransformPoint apply.
     mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
+    mutable float toWorld_[12] = {};
+    mutable float toLocal_[12] = {};
     mutable bool poseStale_ = true;
+    mutable bool inverseStale_ = true;  // stale whenever the pose is, and until first asked for
 };
 
 class GameObject : public Object {

@@ -70,6 +70,10 @@ void Input::SetMousePosition(Vector3 p) {
     S().mouse = p;
 }
 
+void Input::UseKeyDown(KeyCode key) {
+    S().down.erase(key);
+}
+
 void Input::EndFrame() {
     InputState& s = S();
     s.down.clear();

@@ -51,6 +51,9 @@ public:
     static void SetTouches(std::vector<Touch> touches);
     static void SetAcceleration(Vector3 a);
     static void SetMousePosition(Vector3 p);
+    // Takes this frame's press of the key for whoever handled it: GetKeyDown reads false for the
+    // rest of the frame (GetKey still reads it held).
+    static void UseKeyDown(KeyCode key);
 
     // Called by the frame loop.
     static void EndFrame();

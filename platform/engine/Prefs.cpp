@@ -22,9 +22,12 @@ namespace {
 // The longest a frame waits for another program's lock on the store.
 constexpr int kLockWaitMs = 2;
 
-constexpr const char* kCreateTable =
-    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, "
-    "kind TEXT CHECK(kind IN ('int','float','text')), value)";
+#define OFFROAD_PREFS_TABLE \
+    "prefs(key TEXT PRIMARY KEY, kind TEXT CHECK(kind IN ('int','float','text')), value)"
+constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS " OFFROAD_PREFS_TABLE;
+// The table as SQLite keeps it in its schema.
+constexpr const char* kTableAsStored = "CREATE TABLE " OFFROAD_PREFS_TABLE;
+#undef OFFROAD_PREFS_TABLE
 
 struct DbCloser {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -119,13 +122,6 @@ public:
     }
 }
 
-// The first column of a fixed statement's first row; empty on an error or no row.
-std::string RunForText(sqlite3* db, const char* sql) {
-    Stmt s = Prepare(db, sql);
-    if (!s || sqlite3_step(s.get()) != SQLITE_ROW) return {};
-    return ColumnText(s.get(), 0);
-}
-
 // The files SQLite keeps beside a store.
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
 
@@ -213,6 +209,16 @@ bool CheckSchema(sqlite3* db, const std::string& path) {
                "is not a preferences store: its prefs table does not have the columns "
                "(key TEXT PRIMARY KEY, kind TEXT, value)");
     }
+    // The right columns with another definition (a CHECK clause edited or cut short, as a tool
+    // that writes the schema can leave it): statements on it may not even compile, so it is
+    // refused here, before anything is written.
+    Stmt definition =
+        Prepare(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
+    if (!definition) RefuseUnreadable(db, path);
+    rc = sqlite3_step(definition.get());
+    if (rc != SQLITE_ROW) RefuseUnreadable(db, path);
+    if (ColumnText(definition.get(), 0) != kTableAsStored)
+        Refuse(path, "is damaged: the definition of its prefs table was changed");
     return false;
 }
 
@@ -340,8 +346,13 @@ std::unique_ptr<PreferencesStore> PreferencesStore::OpenFile(const std::string& 
 
     // WAL with a full sync on every commit: a committed frame survives a crash of the process
     // or of the machine, and an interrupted one leaves no trace.
-    if (RunForText(raw, "PRAGMA journal_mode=WAL") != "wal")
-        Refuse(path, std::string(failing) + "its folder does not allow a write-ahead log");
+    {
+        Stmt wal = Prepare(raw, "PRAGMA journal_mode=WAL");
+        const int walRc = wal ? sqlite3_step(wal.get()) : SQLITE_ERROR;
+        if (walRc != SQLITE_ROW) Refuse(path, failing + ErrorText(raw));
+        if (ColumnText(wal.get(), 0) != "wal")
+            Refuse(path, std::string(failing) + "its folder does not allow a write-ahead log");
+    }
     if (!Run(raw, "PRAGMA synchronous=FULL") || (isNew && !Run(raw, kCreateTable)))
         Refuse(path, failing + ErrorText(raw));
     std::unique_ptr<PreferencesStore> store(new PreferencesStore(db.release(), path));
@@ -364,21 +375,24 @@ std::unique_ptr<PreferencesStore> PreferencesStore::OpenInMemory() {
 
 void PreferencesStore::PrepareStatements() {
     stmts_ = std::make_unique<Statements>();
-    const unsigned persistent = SQLITE_PREPARE_PERSISTENT;
-    stmts_->select = Prepare(db_, "SELECT kind, value FROM prefs WHERE key = ?1", persistent);
-    stmts_->update =
-        Prepare(db_, "UPDATE prefs SET kind = ?2, value = ?3 WHERE key = ?1", persistent);
-    stmts_->insert =
-        Prepare(db_, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", persistent);
-    stmts_->has = Prepare(db_, "SELECT 1 FROM prefs WHERE key = ?1", persistent);
-    stmts_->entries = Prepare(db_, "SELECT key, kind, value FROM prefs ORDER BY key", persistent);
-    stmts_->begin = Prepare(db_, "BEGIN IMMEDIATE", persistent);
-    stmts_->commit = Prepare(db_, "COMMIT", persistent);
-    stmts_->rollback = Prepare(db_, "ROLLBACK", persistent);
+    const auto prepare = [this](const char* sql, std::string& error) {
+        Stmt s = Prepare(db_, sql, SQLITE_PREPARE_PERSISTENT);
+        // The message of the statement that failed, before a later one replaces it.
+        if (!s && error.empty()) error = ErrorText(db_);
+        return s;
+    };
+    std::string error;
+    stmts_->select = prepare("SELECT kind, value FROM prefs WHERE key = ?1", error);
+    stmts_->update = prepare("UPDATE prefs SET kind = ?2, value = ?3 WHERE key = ?1", error);
+    stmts_->insert = prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", error);
+    stmts_->has = prepare("SELECT 1 FROM prefs WHERE key = ?1", error);
+    stmts_->entries = prepare("SELECT key, kind, value FROM prefs ORDER BY key", error);
+    stmts_->begin = prepare("BEGIN IMMEDIATE", error);
+    stmts_->commit = prepare("COMMIT", error);
+    stmts_->rollback = prepare("ROLLBACK", error);
     for (const Stmt* s : {&stmts_->select, &stmts_->update, &stmts_->insert, &stmts_->has,
                           &stmts_->entries, &stmts_->begin, &stmts_->commit, &stmts_->rollback}) {
         if (!*s) {
-            std::string error = ErrorText(db_);
             stmts_.reset();
             sqlite3_close(db_);
             db_ = nullptr;

@@ -216,7 +216,7 @@ struct RenderState {
     int screenWidth = 1920;
     int screenHeight = 1080;
     int sleepTimeout = SleepTimeout::SystemSetting;
-    Color ambientLight{0.2f, 0.2f, 0.2f, 1.0f};
+    Color ambientLight = RenderSettings::kDefaultAmbientLight;
     std::shared_ptr<Material> skybox;
     bool fog = false;
     Color fogColor = Color::gray();

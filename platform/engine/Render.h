@@ -241,6 +241,8 @@ public:
 // The scene-wide sky, ambient light and fog; kept across scene loads, defaults after a reset.
 class RenderSettings {
 public:
+    // A scene whose data sets no ambient light has this one, and no sky.
+    static constexpr Color kDefaultAmbientLight{0.2f, 0.2f, 0.2f, 1.0f};
     static Color ambientLight();
     static void SetAmbientLight(Color c);
     static std::shared_ptr<Material> skybox();

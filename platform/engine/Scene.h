@@ -2,8 +2,9 @@
 // Scenes: JSON under the content folder's scenes/, loaded singly or additively. A load asked for
 // in frame N completes at the start of frame N+1. A scene's "renderSettings" block
 // ({"ambientLight": [r, g, b, a], "skybox": "Path" or null}) sets the sky and ambient light when
-// the scene becomes the active one (a single load, or the first scene); a scene loaded
-// additively beside it leaves them.
+// the scene becomes the active one (a single load, or the first scene), and what the block
+// leaves out takes its default (no sky, ambient RenderSettings::kDefaultAmbientLight); a scene
+// loaded additively beside it leaves them.
 
 #include <memory>
 #include <string>
@@ -76,8 +77,9 @@ public:
     static int sceneCount();
     static Scene* GetSceneAt(int index);
     // The scenes as the screen stacks them: in load order, with the objects kept across loads
-    // (overlays such as an ad's screen) over all of them.
-    static std::vector<Scene*> ScenesInDrawOrder();
+    // (overlays such as an ad's screen) over all of them. Kept by the world and written again
+    // in place on each call (nothing is allocated once it has held as many scenes).
+    static const std::vector<Scene*>& ScenesInDrawOrder();
 
     // The scene names of content/scenes/build.json, in order.
     static const std::vector<std::string>& BuildList();

@@ -477,9 +477,9 @@ std::vector<std::unique_ptr<GameObject>> detail::LoadObjects(const std::string& 
     return roots;
 }
 
-void detail::SceneRenderSettings::Apply() const {
-    if (ambientLight) RenderSettings::SetAmbientLight(*ambientLight);
-    if (skybox) RenderSettings::SetSkybox(*skybox);
+void detail::SceneRenderSettings::ApplyOverDefaults() const {
+    RenderSettings::SetAmbientLight(ambientLight.value_or(RenderSettings::kDefaultAmbientLight));
+    RenderSettings::SetSkybox(skybox.value_or(nullptr));
 }
 
 }  // namespace engine

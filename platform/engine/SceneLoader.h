@@ -18,11 +18,11 @@ class Material;
 namespace engine::detail {
 
 // What a scene's "renderSettings" block sets: {"ambientLight": [r, g, b, a], "skybox": "Path"
-// or null}. What it leaves out stays as it is.
+// or null}, applied over the default sky and ambient light.
 struct SceneRenderSettings {
     std::optional<Color> ambientLight;
     std::optional<std::shared_ptr<Material>> skybox;
-    void Apply() const;
+    void ApplyOverDefaults() const;
 };
 
 nlohmann::json ParseFile(const std::string& file);

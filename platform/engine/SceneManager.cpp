@@ -119,16 +119,28 @@ Scene* SceneManager::GetSceneAt(int index) {
     return scenes[static_cast<size_t>(index)].get();
 }
 
-std::vector<Scene*> SceneManager::ScenesInDrawOrder() {
-    std::vector<Scene*> order;
+const std::vector<Scene*>& SceneManager::ScenesInDrawOrder() {
+    World& world = World::Get();
+    std::vector<Scene*>& order = world.drawOrder;
+    // Written in place, so that a call made while an earlier call's list is walked (the scenes
+    // do not change within a frame's drawing or hit tests) leaves that walk the same list.
+    size_t n = 0;
     Scene* kept = nullptr;
-    for (auto& s : World::Get().scenes) {
+    auto put = [&](Scene* s) {
+        if (n < order.size())
+            order[n] = s;
+        else
+            order.push_back(s);
+        ++n;
+    };
+    for (auto& s : world.scenes) {
         if (s->name() == "DontDestroyOnLoad")
             kept = s.get();
         else
-            order.push_back(s.get());
+            put(s.get());
     }
-    if (kept) order.push_back(kept);
+    if (kept) put(kept);
+    order.resize(n);
     return order;
 }
 
@@ -172,9 +184,10 @@ void World::CompleteLoads() {
         scene->loaded_ = true;
         if (!activeScene || load.mode == LoadSceneMode::Single) {
             // Only the active scene's data sets the sky and ambient light: a scene loaded
-            // alongside leaves the ones its host (or the game's code) chose.
+            // alongside leaves the ones its host (or the game's code) chose. What the data
+            // leaves out starts from the defaults, not from what the scene before chose.
             activeScene = scene;
-            settings.Apply();
+            settings.ApplyOverDefaults();
         }
         MarkDirty();
         for (auto& root : scene->roots_) root->RefreshActiveInHierarchy(true);

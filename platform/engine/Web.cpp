@@ -54,7 +54,7 @@ struct WebRequestRegistry {
     static size_t Write(char* data, size_t size, size_t count, void* user) {
         auto* request = static_cast<WebRequest*>(user);
         const size_t bytes = size * count;
-        if (request->text_.size() + bytes > WebRequest::kMaxResponseBytes) {
+        if (request->text_.size() + bytes > request->maxResponseBytes_) {
             request->tooLarge_ = true;
             return 0;
         }
@@ -68,14 +68,75 @@ struct WebRequestRegistry {
         return bytes;
     }
 
-    static void Complete(WebRequest* request, CURLcode result) {
+    // Sends the request on to a redirect's target on the same server; true when it goes on.
+    // `refused` says why a redirect is not followed.
+    bool FollowRedirect(WebRequest* request, CURLcode result, std::string& refused) {
+        CURL* easy = request->transfer_->easy;
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        if (result != CURLE_OK || request->tooLarge_ || status < 300 || status > 399) return false;
+        char* location = nullptr;
+        char* current = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &current);
+        if (location == nullptr) return false;  // nothing to follow: the reply as it came
+        const std::string target = location;
+        if (current == nullptr || !SameServer(current, target)) {
+            refused = "redirect to another server refused";
+            return false;
+        }
+        if (++request->redirects_ > WebRequest::kMaxRedirects) {
+            refused = "too many redirects";
+            return false;
+        }
+        curl_multi_remove_handle(multi, easy);
+        request->text_.clear();
+        curl_easy_setopt(easy, CURLOPT_URL, target.c_str());
+        if (CURLMcode code = curl_multi_add_handle(multi, easy); code != CURLM_OK) {
+            refused = std::string("web requests unavailable: ") + curl_multi_strerror(code);
+            return false;
+        }
+        return true;
+    }
+
+    // Scheme, host and port of two absolute addresses are the same.
+    static bool SameServer(const std::string& a, const std::string& b) {
+        struct Parts {
+            std::string scheme, host, port;
+        };
+        const auto parse = [](const std::string& url, Parts& parts) {
+            CURLU* handle = curl_url();
+            if (handle == nullptr) return false;
+            bool ok = curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+            const auto part = [&](CURLUPart which, std::string& out, unsigned flags) {
+                char* text = nullptr;
+                if (curl_url_get(handle, which, &text, flags) != CURLUE_OK) return false;
+                out = text;
+                curl_free(text);
+                for (char& c : out)
+                    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+                return true;
+            };
+            ok = ok && part(CURLUPART_SCHEME, parts.scheme, 0) &&
+                 part(CURLUPART_HOST, parts.host, 0) &&
+                 part(CURLUPART_PORT, parts.port, CURLU_DEFAULT_PORT);
+            curl_url_cleanup(handle);
+            return ok;
+        };
+        Parts pa, pb;
+        return parse(a, pa) && parse(b, pb) && pa.scheme == pb.scheme && pa.host == pb.host &&
+               pa.port == pb.port;
+    }
+
+    static void Complete(WebRequest* request, CURLcode result, const std::string& refused) {
         long status = 0;
         curl_easy_getinfo(request->transfer_->easy, CURLINFO_RESPONSE_CODE, &status);
         request->responseCode_ = status;
         std::string error;
         if (request->tooLarge_) {
-            error =
-                "response larger than " + std::to_string(WebRequest::kMaxResponseBytes) + " bytes";
+            error = "response larger than " + std::to_string(request->maxResponseBytes_) + " bytes";
+        } else if (!refused.empty()) {
+            error = refused;
         } else if (result != CURLE_OK) {
             const char* detail = request->transfer_->errorBuffer;
             error = std::string("network error: ") +
@@ -116,6 +177,10 @@ std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url) {
     return std::shared_ptr<WebRequest>(new WebRequest(url));
 }
 
+void WebRequest::SetMaxResponseBytes(std::size_t bytes) {
+    maxResponseBytes_ = std::min(bytes, kMaxResponseBytes);
+}
+
 void WebRequest::SendWebRequest() {
     if (sent_ || done_) return;
     sent_ = true;
@@ -146,9 +211,8 @@ void WebRequest::SendWebRequest() {
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Redirects are followed by PollAll, and only on the same server.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs);
     // Timeouts must not use signals: the game has other threads.
@@ -202,7 +266,11 @@ void WebRequest::PollAll() {
         if (message->msg != CURLMSG_DONE) continue;
         char* owner = nullptr;
         curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
-        WebRequestRegistry::Complete(reinterpret_cast<WebRequest*>(owner), message->data.result);
+        auto* request = reinterpret_cast<WebRequest*>(owner);
+        const CURLcode result = message->data.result;
+        std::string refused;
+        if (registry->FollowRedirect(request, result, refused)) continue;
+        WebRequestRegistry::Complete(request, result, refused);
     }
 }
 

@@ -13,6 +13,8 @@ class WebRequest {
 public:
     // A body larger than this fails the request instead of filling memory.
     static constexpr std::size_t kMaxResponseBytes = 16u << 20;
+    // Redirects followed per request, each to the server the request was sent to.
+    static constexpr int kMaxRedirects = 5;
     static constexpr long kConnectTimeoutMs = 10000;
     static constexpr long kTotalTimeoutMs = 30000;
 
@@ -24,7 +26,12 @@ public:
     // Dropping an unfinished request aborts its transfer.
     ~WebRequest();
 
-    // Starts the transfer; a second call, or a call after Abort, does nothing.
+    // The largest body this request accepts (at most kMaxResponseBytes); a larger one fails it
+    // with an error as soon as it passes the limit. Set before SendWebRequest.
+    void SetMaxResponseBytes(std::size_t bytes);
+
+    // Starts the transfer; a second call, or a call after Abort, does nothing. A redirect is
+    // followed only to the same scheme, host and port; one elsewhere fails the request.
     void SendWebRequest();
     // Ends an unfinished request at once with the error "aborted"; a finished one keeps its result.
     void Abort();
@@ -65,6 +72,8 @@ private:
     bool sent_ = false;
     bool done_ = false;
     bool tooLarge_ = false;
+    std::size_t maxResponseBytes_ = kMaxResponseBytes;
+    int redirects_ = 0;
     std::unique_ptr<Transfer> transfer_;
 };
 

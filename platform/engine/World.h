@@ -33,6 +33,7 @@ public:
 
     // Scenes in load order.
     std::vector<std::unique_ptr<Scene>> scenes;
+    std::vector<Scene*> drawOrder;  // SceneManager::ScenesInDrawOrder's
     Scene* activeScene = nullptr;
     Scene* dontDestroyScene();
 

@@ -1,5 +1,6 @@
 // The public components of physics.h over the Bullet world, and their registration.
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/Reflection.h"
@@ -174,7 +175,33 @@ int TerrainCollider::GetTextureIndex(Vector3 worldPoint) const {
     return terrainData->GetTextureIndex(local.x, local.z);
 }
 
+void TerrainData::NoteHeightsChanged(int x0, int z0, int x1, int z1) {
+    ++revision_;
+    changes_[revision_ % kKeptChanges] = {revision_, x0, z0, x1, z1};
+}
+
+bool TerrainData::ChangedSince(uint64_t revision, int& x0, int& z0, int& x1, int& z1) const {
+    x0 = z0 = 0;
+    x1 = z1 = -1;
+    if (revision >= revision_) return true;
+    if (revision_ - revision > static_cast<uint64_t>(kKeptChanges)) return false;
+    for (uint64_t r = revision + 1; r <= revision_; ++r) {
+        const Change& c = changes_[r % kKeptChanges];
+        if (c.x1 < c.x0 || c.z1 < c.z0) continue;
+        if (x1 < x0) {
+            x0 = c.x0, z0 = c.z0, x1 = c.x1, z1 = c.z1;
+            continue;
+        }
+        x0 = std::min(x0, c.x0);
+        z0 = std::min(z0, c.z0);
+        x1 = std::max(x1, c.x1);
+        z1 = std::max(z1, c.z1);
+    }
+    return true;
+}
+
 void TerrainCollider::RefreshHeights(int x0, int z0, int x1, int z1) {
+    if (terrainData) terrainData->NoteHeightsChanged(x0, z0, x1, z1);
     PhysicsWorld::Get().RefreshHeights(*this, x0, z0, x1, z1);
 }
 

@@ -948,12 +948,20 @@ void PhysicsWorld::Step(float dt) {
 
 namespace {
 
-// The first static or kinematic surface a body's inner sphere meets on its way.
+// Closer than this to a surface at the step's start, the swept sphere is touching it already.
+constexpr btScalar kSweepTouching = 0.001f;
+
+// The first static or kinematic surface a body's inner sphere meets on its way, away from where
+// it starts.
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     const btRigidBody* me;
     btVector3 motion;
+    btScalar touching;  // the share of the motion within kSweepTouching of the start
     SweepCallback(const btRigidBody* body, const btVector3& from, const btVector3& to)
-        : ClosestConvexResultCallback(from, to), me(body), motion(to - from) {}
+        : ClosestConvexResultCallback(from, to),
+          me(body),
+          motion(to - from),
+          touching(kSweepTouching / motion.length()) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -966,8 +974,10 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() *
                                                r.m_hitNormalLocal;
-        // Surfaces the body moves away from (or starts inside) do not stop it.
-        if (n.dot(motion) >= 0.0f) return m_closestHitFraction;
+        // Surfaces the body moves away from, or already touches or is inside at the start (the
+        // nose dipping against a rising slope), do not stop it: the contacts of the step deal
+        // with those, and putting the body back where it started would hold it there for good.
+        if (n.dot(motion) >= 0.0f || r.m_hitFraction <= touching) return m_closestHitFraction;
         return ClosestConvexResultCallback::addSingleResult(r, true);
     }
 };

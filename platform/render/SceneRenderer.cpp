@@ -3,7 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
-#include <tuple>
 
 #include "platform/engine/Mesh.h"
 #include "platform/engine/Render.h"
@@ -26,7 +25,7 @@ uniform mat4 viewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
-out vec3 vTint;
+flat out vec3 vTint;
 void main() {
     vTint = tint;
     vec4 world = model * vec4(position, 1.0);
@@ -41,7 +40,7 @@ const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
-in vec3 vTint;
+flat in vec3 vTint;
 uniform vec4 color;
 uniform float metallic;
 uniform vec3 cameraPos;
@@ -56,7 +55,9 @@ uniform float spotCos[4];
 uniform int textured;
 uniform vec2 texScale;
 uniform vec2 texOffset;
+uniform int dirty;
 out vec4 outColor;
+const vec3 mud = vec3(0.30, 0.22, 0.14);
 void main() {
     vec3 n = normalize(vNormal);
     vec3 view = normalize(cameraPos - vWorld);
@@ -67,11 +68,20 @@ void main() {
         float checker = mod(floor(uv.x * 4.0) + floor(uv.y * 4.0), 2.0);
         base *= mix(0.82, 1.0, checker);
     }
+    if (dirty == 1) {
+        // Splashes of mud, thickest low down, in blotches over the body.
+        float blotch = sin(vLocal.x * 7.0 + vLocal.z * 3.0) * sin(vLocal.z * 5.0 - vLocal.y * 6.0);
+        float low = clamp(1.0 - vLocal.y * 1.2, 0.0, 1.0);
+        base = mix(base, mud, clamp(0.45 + 0.45 * low + 0.3 * blotch, 0.2, 0.95));
+    }
     vec3 l = normalize(-sunDir);
     float diffuse = max(dot(n, l), 0.0);
     vec3 h = normalize(l + view);
     float spec = metallic * pow(max(dot(n, h), 0.0), 48.0);
-    vec3 lit = base * (ambient + sunColor * diffuse) + sunColor * spec;
+    // A fill from the sky round about lights the sides the sun does not reach; faces that look
+    // straight up or down take none.
+    float fill = 0.45 * (1.0 - abs(n.y)) * (1.0 - diffuse);
+    vec3 lit = base * (ambient + sunColor * (diffuse + fill)) + sunColor * spec;
     for (int i = 0; i < spotCount; ++i) {
         vec3 toLight = spotPos[i].xyz - vWorld;
         float d = length(toLight);
@@ -110,19 +120,10 @@ void main() {
 )";
 
 constexpr int kEffectFloats = 9;
+// Metres a lens flare's glow stands out of its lamp towards the eye.
+constexpr float kFlareLift = 0.15f;
 // Position, normal and tint of a vertex.
 constexpr int kMeshFloats = 9;
-
-// The colours of ground texture indices (grass, dirt, rock, mud, sand, snow, gravel, moss);
-// cells without one are grey.
-constexpr Color kGroundColors[] = {
-    {0.33f, 0.52f, 0.22f}, {0.50f, 0.38f, 0.25f}, {0.52f, 0.52f, 0.50f}, {0.30f, 0.22f, 0.14f},
-    {0.80f, 0.72f, 0.50f}, {0.92f, 0.93f, 0.95f}, {0.62f, 0.58f, 0.52f}, {0.25f, 0.40f, 0.20f}};
-
-Color GroundColor(int index) {
-    constexpr int n = sizeof kGroundColors / sizeof kGroundColors[0];
-    return index < 0 ? Color::gray() : kGroundColors[index % n];
-}
 
 void Corner(std::vector<float>& out, Vector3 p, Vector3 n, Color c) {
     out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b});
@@ -202,7 +203,6 @@ SceneRenderer::~SceneRenderer() {
         }
     };
     release(meshes_);
-    release(terrains_);
     for (auto& [key, shaped] : shaped_) {
         glDeleteBuffers(1, &shaped.gpu.vbo);
         glDeleteVertexArrays(1, &shaped.gpu.vao);
@@ -214,6 +214,7 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::Init(std::string& error) {
     if (!lit_.Build(kLitVertex, kLitFragment, error)) return false;
     if (!flat_.Build(kFlatVertex, kFlatFragment, error)) return false;
+    if (!terrain_.Init(error)) return false;
     uModel_ = lit_.Uniform("model");
     uViewProj_ = lit_.Uniform("viewProj");
     uColor_ = lit_.Uniform("color");
@@ -230,6 +231,7 @@ bool SceneRenderer::Init(std::string& error) {
     uTextured_ = lit_.Uniform("textured");
     uTexScale_ = lit_.Uniform("texScale");
     uTexOffset_ = lit_.Uniform("texOffset");
+    uDirty_ = lit_.Uniform("dirty");
     uFlatViewProj_ = flat_.Uniform("viewProj");
     glGenVertexArrays(1, &effectVao_);
     glGenBuffers(1, &effectVbo_);
@@ -346,54 +348,22 @@ void SceneRenderer::BuildTriangles(const std::vector<Vector3>& v, const std::vec
     }
 }
 
-const SceneRenderer::GpuMesh* SceneRenderer::UploadTerrain(
-    const std::shared_ptr<TerrainData>& data) {
-    return Cached(terrains_, data, data->heights.size(), data->textureIndices.size(),
-                  [&] { BuildTerrain(*data); });
-}
-
-// Two triangles a height cell, coloured by the ground texture under the cell's centre.
-void SceneRenderer::BuildTerrain(const TerrainData& terrain) {
-    const TerrainData* data = &terrain;
-    const int res = data->heightmapResolution;
-    if (res >= 2 && data->heights.size() == static_cast<size_t>(res) * static_cast<size_t>(res)) {
-        const float dx = data->size.x / static_cast<float>(res - 1);
-        const float dz = data->size.z / static_cast<float>(res - 1);
-        auto at = [&](int x, int z) {
-            return Vector3{static_cast<float>(x) * dx,
-                           data->heights[static_cast<size_t>(z) * res + x] * data->size.y,
-                           static_cast<float>(z) * dz};
-        };
-        for (int z = 0; z + 1 < res; ++z)
-            for (int x = 0; x + 1 < res; ++x) {
-                const Color c = GroundColor(data->GetTextureIndex(
-                    (static_cast<float>(x) + 0.5f) * dx, (static_cast<float>(z) + 0.5f) * dz));
-                const Vector3 p00 = at(x, z), p10 = at(x + 1, z), p01 = at(x, z + 1),
-                              p11 = at(x + 1, z + 1);
-                for (const auto& [a, b, d] : {std::tuple{p00, p01, p11}, {p00, p11, p10}}) {
-                    const Vector3 n = Vector3::Cross(b - a, d - a).normalized();
-                    Corner(scratch_, a, n, c);
-                    Corner(scratch_, b, n, c);
-                    Corner(scratch_, d, n, c);
-                }
-            }
-    }
-}
-
 void SceneRenderer::DrawTerrain(GameObject* go, const std::shared_ptr<TerrainData>& data) {
     if (!data) return;
-    const GpuMesh* gpu = UploadTerrain(data);
-    if (!gpu->count) return;
-    float model[16];
+    TerrainLights lights;
+    lights.sunDir = sunDir_;
+    lights.sunColor = sunColor_;
+    lights.ambient = RenderSettings::ambientLight();
+    lights.spotCount = spotCount_;
+    lights.spotPos = spotPos_;
+    lights.spotDir = spotDir_;
+    lights.spotColor = spotColor_;
+    lights.spotCos = spotCos_;
     // The field lies along the world axes from its object's corner, as it collides.
-    Trs(go->transform()->position(), Quaternion::identity(), Vector3::one(), model);
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, model);
-    glUniform4f(uColor_, 1, 1, 1, 1);
-    glUniform1f(uMetal_, 0.0f);
-    glUniform1i(uTextured_, 0);
-    glBindVertexArray(gpu->vao);
-    glDrawArrays(GL_TRIANGLES, 0, gpu->count);
-    ++drawCalls_;
+    const int calls =
+        terrain_.Draw(data, go->transform()->position(), viewProj_, cameraPos_, lights);
+    drawCalls_ += calls;
+    if (calls) glUseProgram(lit_.id());
 }
 
 void SceneRenderer::GatherLights(GameObject* go) {
@@ -447,9 +417,14 @@ void SceneRenderer::DrawMesh(GameObject* go, const std::shared_ptr<Mesh>& mesh,
         glUniform2f(uTexScale_, s.x, s.y);
         glUniform2f(uTexOffset_, o.x, o.y);
     }
+    // The dirt the builder sets; the uniform is back to clean after the draw.
+    const bool dirty = material && material->GetTexture("_DecalTex2");
+    if (dirty) glUniform1i(uDirty_, 1);
     glBindVertexArray(gpu->vao);
     glDrawArrays(GL_TRIANGLES, 0, gpu->count);
+    if (dirty) glUniform1i(uDirty_, 0);
     ++drawCalls_;
+    triangles_ += gpu->count / 3;
 }
 
 void SceneRenderer::DrawObjects(GameObject* go) {
@@ -541,6 +516,8 @@ void SceneRenderer::FlushEffects(bool additive) {
 
 void SceneRenderer::Draw(int width, int height) {
     drawCalls_ = 0;
+    triangles_ = 0;
+    terrain_.BeginFrame();
     // Shapes of renderers unseen for a while go, so removed vehicles leave nothing behind.
     constexpr int kShapeLifetime = 600;
     if (++frame_ % kShapeLifetime == 0)
@@ -613,6 +590,7 @@ void SceneRenderer::Draw(int width, int height) {
         glUniform1fv(uSpotCos_, spotCount_, spotCos_);
     }
     ForEachActiveRoot([&](GameObject* root) { DrawObjects(root); });
+    triangles_ += terrain_.triangles();
 
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -625,15 +603,19 @@ void SceneRenderer::Draw(int width, int height) {
             if (auto* flare = EnabledOn<LensFlare>(go)) {
                 Color c = flare->color;
                 c.a = Mathf::Clamp01(flare->brightness);
-                Billboard(go->transform()->position(), 0.6f + flare->brightness * 0.6f, c);
+                // A little towards the eye, off the lamp's own surface; the depth test hides it
+                // behind the body.
+                const Vector3 p = go->transform()->position();
+                const Vector3 toEye = (cameraPos_ - p).normalized();
+                Billboard(p + toEye * kFlareLift, 0.6f + flare->brightness * 0.6f, c);
             }
             for (auto& child : go->transform()->children())
                 if (!child->isDestroyPending()) self(self, child.get());
         };
         walk(walk, root);
     });
-    glDisable(GL_DEPTH_TEST);
     FlushEffects(true);
+    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 }

@@ -1,10 +1,12 @@
 #pragma once
 // Draws the loaded scenes through the main camera: mesh and skinned mesh renderers with their
 // first material (colour, a specular term for "_Metallic", a tiling pattern where "_MainTex"
-// holds a texture, with its scale and offset), lit by the first directional light, up to four spot
-// lights and the ambient colour; terrains' height fields coloured by their ground texture grid;
+// holds a texture, with its scale and offset, mud splashes where the dirt decal "_DecalTex2" holds
+// one), lit by the first directional light with a fill from the sky round about, up to four spot
+// lights and the ambient colour; terrains' height fields in chunks (TerrainRenderer.h);
 // line renderers as ribbons, playing particle systems as
-// billboards and lens flares as glows. Without a camera only the background is cleared.
+// billboards and lens flares as glows that what stands in front of them hides. Without a camera
+// only the background is cleared.
 
 #include <memory>
 #include <unordered_map>
@@ -12,6 +14,7 @@
 
 #include "platform/engine/Math.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/TerrainRenderer.h"
 
 namespace engine {
 class Camera;
@@ -38,6 +41,10 @@ public:
     void Draw(int width, int height);
     // Draw calls of the last frame.
     int drawCalls() const { return drawCalls_; }
+    // Triangles the last frame drew with meshes and terrains (not effects).
+    long triangles() const { return triangles_; }
+    // Terrain chunks built in the last frame.
+    int terrainBuilds() const { return terrain_.builds(); }
 
 private:
     struct GpuMesh {
@@ -48,7 +55,6 @@ private:
     };
     struct Lights;
     const GpuMesh* Upload(const std::shared_ptr<engine::Mesh>& mesh);
-    const GpuMesh* UploadTerrain(const std::shared_ptr<engine::TerrainData>& data);
     template <class Key, class Build>
     const GpuMesh* Cached(std::unordered_map<const Key*, GpuMesh>& cache,
                           const std::shared_ptr<Key>& asset, size_t sizeA, size_t sizeB,
@@ -59,7 +65,6 @@ private:
     void Fill(GpuMesh& gpu);
     void BuildMesh(const engine::Mesh& mesh);
     void BuildTriangles(const std::vector<engine::Vector3>& v, const std::vector<int>& t);
-    void BuildTerrain(const engine::TerrainData& terrain);
     void DrawTerrain(engine::GameObject* go, const std::shared_ptr<engine::TerrainData>& data);
     void DrawObjects(engine::GameObject* go);
     void DrawMesh(engine::GameObject* go, const std::shared_ptr<engine::Mesh>& mesh,
@@ -73,11 +78,12 @@ private:
     GlProgram lit_, flat_;
     int uModel_ = -1, uViewProj_ = -1, uColor_ = -1, uMetal_ = -1, uCamera_ = -1, uSun_ = -1,
         uSunColor_ = -1, uAmbient_ = -1, uSpotCount_ = -1, uSpotPos_ = -1, uSpotDir_ = -1,
-        uSpotColor_ = -1, uSpotCos_ = -1, uTextured_ = -1, uTexScale_ = -1, uTexOffset_ = -1;
+        uSpotColor_ = -1, uSpotCos_ = -1, uTextured_ = -1, uTexScale_ = -1, uTexOffset_ = -1,
+        uDirty_ = -1;
     int uFlatViewProj_ = -1;
     unsigned effectVao_ = 0, effectVbo_ = 0;
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
-    std::unordered_map<const engine::TerrainData*, GpuMesh> terrains_;
+    TerrainRenderer terrain_;
     struct ShapedMesh {
         std::weak_ptr<engine::Mesh> mesh;
         std::vector<float> weights;
@@ -93,6 +99,7 @@ private:
     engine::Vector3 cameraPos_, cameraRight_, cameraUp_;
     const engine::Camera* camera_ = nullptr;
     int drawCalls_ = 0;
+    long triangles_ = 0;
     int sunFound_ = 0;
     int spotCount_ = 0;
     float spotPos_[12] = {}, spotDir_[12] = {}, spotColor_[12] = {}, spotCos_[4] = {};

@@ -119,7 +119,8 @@ TTF_Font* UiRenderer::Font(int pixelSize) {
 }
 
 void UiRenderer::Vertex(float x, float y, float u, float v, Color c) {
-    const float f[kFloatsPerVertex] = {x, y, u, v, c.r, c.g, c.b, c.a};
+    const Vector2 p = turn_.Apply({x, y});
+    const float f[kFloatsPerVertex] = {p.x, p.y, u, v, c.r, c.g, c.b, c.a};
     batch_.insert(batch_.end(), f, f + kFloatsPerVertex);
 }
 
@@ -325,7 +326,12 @@ void UiRenderer::Draw(const UiLayout& layout, const UiState& state, int width, i
     glBindVertexArray(vao_);
     texture_ = 0;
     const float scale = layout.scale();
-    for (const UiLayout::Entry& e : layout.entries()) DrawEntry(e, state, scale);
+    for (const UiLayout::Entry& e : layout.entries()) {
+        // Every corner of the entry turns with it and its parents.
+        turn_ = e.toScreen;
+        DrawEntry(e, state, scale);
+    }
+    turn_ = {};
     // The open list lies over everything.
     if (state.openDropdown) {
         if (const UiRect* r = layout.RectOf(state.openDropdown->gameObject())) {

@@ -1,7 +1,8 @@
 #pragma once
 // Draws the widgets of a UiLayout over the scene: images (colour, fill), texts (DejaVu through
 // SDL_ttf, one texture per text kept while it does not change), buttons with a pressed tint,
-// sliders, toggles, drop-downs with their open list, input fields with a caret.
+// sliders, toggles, drop-downs with their open list, input fields with a caret; each turned with
+// its rotation about its pivot, and with its parents'.
 
 #include <cstdint>
 #include <string>
@@ -24,6 +25,7 @@ namespace render {
 // The engine lays the widgets out; the window draws and hit-tests them there.
 using engine::UiLayout;
 using engine::UiRect;
+using engine::UiTransform;
 
 // What the front end knows of the pointer and the keyboard that changes how widgets look.
 struct UiState {
@@ -88,6 +90,7 @@ private:
     unsigned vao_ = 0, vbo_ = 0;
     unsigned texture_ = 0;
     std::vector<float> batch_;
+    UiTransform turn_;  // of the entry being drawn
     std::unordered_map<int, TTF_Font*> fonts_;
     std::unordered_map<TextKey, CachedText, TextKeyHash> texts_;
     int frame_ = 0;

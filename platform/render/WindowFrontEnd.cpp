@@ -269,7 +269,7 @@ void WindowFrontEnd::SetKey(int key, bool down) {
 }
 
 // Sticks and triggers as the arrow keys the driving controls read: left stick steers, the right
-// trigger is the gas and the left one the brake.
+// trigger is the gas and the left one the brake (the A button is Space, the handbrake).
 void WindowFrontEnd::ControllerAxis(int axis, int value) {
     auto set = [](bool& held, bool now, KeyCode key) {
         if (held == now) return;
@@ -345,6 +345,8 @@ void WindowFrontEnd::Handle(const SDL_Event& e) {
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
                 e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
                 SetKey(SDLK_ESCAPE, e.type == SDL_CONTROLLERBUTTONDOWN);
+            else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A)
+                SetKey(SDLK_SPACE, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resize();
@@ -374,6 +376,9 @@ void WindowFrontEnd::FeedTouches() {
                   : began_  ? TouchPhase::Began
                   : moved_  ? TouchPhase::Moved
                             : TouchPhase::Stationary;
+        // The movement since the touch was last handed over; a touch begins where it is.
+        if (!began_) t.deltaPosition = {lastAt_.x - fedAt_.x, lastAt_.y - fedAt_.y};
+        fedAt_ = lastAt_;
         touches.push_back(t);
     }
     if (touches.size() || Input::touchCount()) Input::SetTouches(touches);

@@ -73,6 +73,8 @@ public:
     // Milliseconds the last Render spent submitting draws and waiting for them (glFinish).
     double submitMs() const { return submitMs_; }
     double finishMs() const { return finishMs_; }
+    // The scene's renderer (its draw calls and triangles of the last frame); open windows only.
+    const SceneRenderer& sceneRenderer() const { return *scene_; }
 
 private:
     void Handle(const SDL_Event& e);
@@ -94,7 +96,7 @@ private:
     double submitMs_ = 0, finishMs_ = 0;
 
     engine::Ref<engine::GameObject> pressedHit_;
-    engine::Vector2 downAt_, lastAt_;
+    engine::Vector2 downAt_, lastAt_, fedAt_;
     bool down_ = false, dragging_ = false, moved_ = false, released_ = false, began_ = false;
     bool stickLeft_ = false, stickRight_ = false, gas_ = false, brake_ = false;
 };

@@ -42,6 +42,13 @@ void MobileInputManager::ShowSteeringControls() {
     show(steeringWheel.Get(), inputType == MobileInputType::SteeringWheel);
 }
 
+namespace {
+// The keyboard's driving keys (a controller's stick and triggers arrive as the arrows).
+bool KeyHeld(KeyCode a, KeyCode b) {
+    return Input::GetKey(a) || Input::GetKey(b);
+}
+}  // namespace
+
 void MobileInputManager::Update() {
     ShowSteeringControls();
     VehicleController* vc = vehicleController.Get();
@@ -49,7 +56,11 @@ void MobileInputManager::Update() {
         if (VehicleChanger* changer = vehicleChanger.Get()) vc = changer->activeVehicle();
     if (!vc) return;
     auto held = [](const Ref<TouchButton>& b) { return b && b->pressed; };
-    bool gas = held(gasPedal), brake = held(brakePedal);
+    const bool gasKey = KeyHeld(KeyCode::UpArrow, KeyCode::W);
+    const bool brakeKey = KeyHeld(KeyCode::DownArrow, KeyCode::S);
+    const bool leftKey = KeyHeld(KeyCode::LeftArrow, KeyCode::A);
+    const bool rightKey = KeyHeld(KeyCode::RightArrow, KeyCode::D);
+    bool gas = held(gasPedal) || gasKey, brake = held(brakePedal) || brakeKey;
     // The pedals write the throttle only while touched, and once more on release, so a throttle
     // slider can drive it otherwise.
     if (gas || brake) {
@@ -59,10 +70,20 @@ void MobileInputManager::Update() {
         vc->input.vertical = 0.0f;
         pedalsHeld_ = false;
     }
+    // The handbrake key holds it as the panel's switch does, without changing the switch.
+    if (Input::GetKey(KeyCode::Space)) vc->RequestHandbrake(1.0f);
+    const float keys = (rightKey ? 1.0f : 0.0f) - (leftKey ? 1.0f : 0.0f);
+    const float step = steeringSpeed() * Time::deltaTime();
+    // A held steering key steers like the arrows whatever the steering setting.
+    if (leftKey || rightKey) {
+        steering_ = Mathf::MoveTowards(steering_, keys, step);
+        vc->input.steering = steering_;
+        return;
+    }
     switch (inputType) {
         case MobileInputType::Arrows: {
             float target = (held(rightButton) ? 1.0f : 0.0f) - (held(leftButton) ? 1.0f : 0.0f);
-            steering_ = Mathf::MoveTowards(steering_, target, steeringSpeed() * Time::deltaTime());
+            steering_ = Mathf::MoveTowards(steering_, target, step);
             break;
         }
         case MobileInputType::Accelerometer:
@@ -247,12 +268,21 @@ void AnalogGauge::LateUpdate() {
 
 void DigitalGauge::LateUpdate() {
     if (Text* t = numberText.Get()) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, 6),
-                      static_cast<double>(number));
-        t->text = buffer;
+        // Formatted again only when the shown number or its decimals change, or the text was
+        // written by someone else since.
+        const int places = std::clamp(decimals, 0, 6);
+        if (t != shownOn_ || number != shownNumber_ || places != shownDecimals_ ||
+            t->text != shown_) {
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "%.*f", places, static_cast<double>(number));
+            t->text = buffer;
+            shown_ = t->text;
+            shownOn_ = t;
+            shownNumber_ = number;
+            shownDecimals_ = places;
+        }
     }
-    if (Text* t = textText.Get()) t->text = text;
+    if (Text* t = textText.Get(); t && t->text != text) t->text = text;
 }
 
 static const bool drivingSceneResetRegistered = [] {

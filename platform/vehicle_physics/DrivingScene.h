@@ -53,7 +53,9 @@ enum class MobileInputType { Arrows, Accelerometer, SteeringWheel };
 // Turns the touch controls into the active vehicle's throttle and steering each frame: the
 // pedals give the throttle and brake, the steering comes from the arrow buttons, the device's
 // tilt or the on-screen wheel. Only the steering control of the input type shows: the arrows or
-// the wheel (tilt shows neither). Quads (ATV) steer fastest, side-by-sides (SxS) next, crawlers
+// the wheel (tilt shows neither). The keyboard drives through the same path: Up or W is the gas,
+// Down or S the brake, Left and Right (A, D) steer as the arrows do whatever the steering setting,
+// and Space holds the handbrake. Quads (ATV) steer fastest, side-by-sides (SxS) next, crawlers
 // slowest.
 class MobileInputManager : public Behaviour {
 public:
@@ -198,6 +200,13 @@ public:
     Ref<Text> textText;
 
     void LateUpdate() override;
+
+private:
+    // What was last written to numberText, from which number.
+    std::string shown_;
+    const Text* shownOn_ = nullptr;
+    float shownNumber_ = 0.0f;
+    int shownDecimals_ = -1;
 };
 
 }  // namespace engine

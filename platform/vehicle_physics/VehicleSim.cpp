@@ -79,6 +79,9 @@ struct WheelWork {
     float invMassLong = 0, rollDenom = 0;  // 1 / (1/m + r²/I): tire and wheel moving together
     float omega0 = 0, omega = 0, coupling = 0;
     float driveTorque = 0;
+    // The spin the brake holds the wheel toward: 0, or while the engine brakes it, the spin of
+    // the engine's limit; and the engine's share of the brake (angular impulse).
+    float hold = 0, engineBrake = 0;
 
     float Base() const { return omega0 + coupling * invInertia; }
 };
@@ -349,6 +352,8 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
         if (aw.left) aw.left->driveTorque = aw.torque * share;
         if (aw.right) aw.right->driveTorque = aw.torque * share;
     }
+    const float shaftLimit =
+        ratio != 0.0f ? vc.engine.maxRpm / kRadPerSecToRpm / std::fabs(ratio) : 0.0f;
     // The limiter: no more drive than would spin the driven wheels, were they free, to the
     // engine's limit, so wheels leaving the ground do not rev it past it within the step.
     if (ratio != 0.0f && totalTorque != 0.0f) {
@@ -367,12 +372,45 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
             }
             return weight > 0.0f ? std::copysign(1.0f, ratio) * sum / weight : 0.0f;
         };
-        const float limit = vc.engine.maxRpm / kRadPerSecToRpm / std::fabs(ratio);
+        const float limit = shaftLimit;
         const float now = shaft(0.0f), free = shaft(1.0f);
         if (free > limit && free > now) {
             const float share = Clamp((limit - now) / (free - now), 0.0f, 1.0f);
             for (WheelWork& k : work) k.driveTorque *= share;
             for (AxleWork& aw : axles) aw.torque *= share;
+        }
+    }
+    // Engine braking: when the ground spins the driven wheels faster than the engine's limit in
+    // this gear (rough ground, a slope, a low gear at speed) and the driver is off the brakes,
+    // the engine brakes them, with up to its peak torque, toward the spin of its limit, in the
+    // solve with the tire as a brake is, instead of revving past it.
+    if (ratio != 0.0f && powerSum > 0.0f && vc.engine.maxPower > 0.0f && brake <= 0.0f &&
+        handbrake <= 0.0f) {
+        // Each wheel either way round (rolling back fast in a forward gear revs the engine as
+        // well), as the engine's speed below counts them.
+        float sum = 0.0f, weight = 0.0f;
+        for (const AxleWork& aw : axles) {
+            if (!(aw.left || aw.right) || aw.axle->powerCoefficient <= 0.0f) continue;
+            const float count = aw.left && aw.right ? 2.0f : 1.0f;
+            for (const WheelWork* k : {aw.left, aw.right})
+                if (k) sum += std::fabs(k->w->omega_) / count * aw.axle->powerCoefficient;
+            weight += aw.axle->powerCoefficient;
+        }
+        const float spin = weight > 0.0f ? sum / weight : 0.0f, limit = shaftLimit;
+        if (spin > limit) {
+            const float peak = std::max(1.0f, vc.engine.maxRpm * 0.5f / kRadPerSecToRpm);
+            const float most = vc.engine.maxPower * 1000.0f / peak * std::fabs(ratio);
+            for (AxleWork& aw : axles) {
+                if (!(aw.left || aw.right) || aw.axle->powerCoefficient <= 0.0f) continue;
+                const float share = most * aw.axle->powerCoefficient / powerSum *
+                                    (aw.left && aw.right ? 0.5f : 1.0f);
+                for (WheelWork* k : {aw.left, aw.right}) {
+                    if (!k || !k->grounded) continue;
+                    k->driveTorque = 0.0f;
+                    k->hold = k->w->omega_ * limit / spin;
+                    k->engineBrake = share * dt;
+                }
+            }
         }
     }
     // Through an equal differential, which the engine does not feel, a wheel that would spin the
@@ -452,7 +490,7 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
         k.gripSide = std::max(
             0.0f, p.grip * w.sideFriction.forceCoefficient * GripAt(p, w.sideFriction, slipSide));
         float rolling = std::max(0.0f, p.rollingResistance) * (k.springImpulse / dt) * k.radius;
-        k.brake = (std::max(0.0f, brakeTorque) + rolling) * dt;
+        k.brake = (std::max(0.0f, brakeTorque) + rolling) * dt + k.engineBrake;
     }
 
     for (int iteration = 0; iteration < kIterations; ++iteration) {
@@ -470,7 +508,10 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
 
             float u = k.alongTire.Speed(body) - k.jl * k.invMassLong;
             float jl = 0, jb = 0, omega = 0;
-            SolveLongitudinal(k, u, k.Base(), limitLong, k.brake, jl, jb, omega);
+            // Solved relative to the spin the brake holds toward: the slip is the same.
+            SolveLongitudinal(k, u - k.hold * k.radius, k.Base() - k.hold, limitLong, k.brake, jl,
+                              jb, omega);
+            omega += k.hold;
             k.alongTire.Push(body, jl - k.jl);
             k.jl = jl;
             k.jb = jb;
@@ -492,8 +533,9 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
                     k.jl *= s;
                     k.js *= s;
                     float base = k.Base();
-                    if (k.omega == 0.0f && k.brake > 0.0f)
-                        k.jb = Clamp(k.jl * k.radius - k.inertia * base, -k.brake, k.brake);
+                    if (k.omega == k.hold && k.brake > 0.0f)
+                        k.jb =
+                            Clamp(k.jl * k.radius - k.inertia * (base - k.hold), -k.brake, k.brake);
                     k.omega = base + (-k.jl * k.radius + k.jb) * k.invInertia;
                 }
             }
@@ -621,7 +663,10 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
     VehicleEngine& e = vc.engine;
     if (weight > 0.0f && ratio != 0.0f) {
         float speed = equal ? slowest : shaft / weight;
-        e.rpm = std::max(e.idleRpm, std::fabs(speed * ratio) * kRadPerSecToRpm);
+        // Past the limit the clutch slips: the ground turns the wheels faster than the engine,
+        // which stays at its limit and brakes them with its most (above).
+        e.rpm = std::clamp(std::fabs(speed * ratio) * kRadPerSecToRpm, e.idleRpm,
+                           std::max(e.idleRpm, e.maxRpm));
     } else {
         // Out of gear the engine revs with the throttle alone.
         float target = e.idleRpm + (e.maxRpm - e.idleRpm) * 0.9f *

@@ -101,9 +101,9 @@ TEST_F(ChallengeDriveTest, TheCourseIsDrivenInOrderAndPaysItsTierAndEveryCrateOn
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string& out = run.out;
 
-    // The info panel: the limits of the 46 m course at 4 m/s and the tiers' money.
-    EXPECT_EQ(Shown(out, "Canvas/Game/LevelInfo/Time1"), "00:11:50") << out;
-    EXPECT_EQ(Shown(out, "Canvas/Game/LevelInfo/Time2"), "00:17:25");
+    // The info panel: the limits of the 46 m course at 3 m/s and the tiers' money.
+    EXPECT_EQ(Shown(out, "Canvas/Game/LevelInfo/Time1"), "00:15:33") << out;
+    EXPECT_EQ(Shown(out, "Canvas/Game/LevelInfo/Time2"), "00:23:00");
     EXPECT_EQ(Shown(out, "Canvas/Game/LevelInfo/Money1"), "3000");
     EXPECT_EQ(Shown(out, "Canvas/Game/LevelInfo/Money2"), "2000");
     EXPECT_EQ(Shown(out, "Canvas/Game/LevelInfo/Money3"), "1000");
@@ -146,7 +146,7 @@ TEST_F(ChallengeDriveTest, TheCourseIsDrivenInOrderAndPaysItsTierAndEveryCrateOn
     const std::string time = Shown(out, "Canvas/Game/LevelCompleted/YourTime");
     ASSERT_NE(time, "<none>") << out;
     const float t = Seconds(time);
-    const int tier = t < 11.5f ? 0 : t < 17.25f ? 1 : 2;
+    const int tier = t < 46.0f / 3 ? 0 : t < 23.0f ? 1 : 2;
     const int money[] = {3000, 2000, 1000}, gold[] = {3, 2, 1}, xp[] = {30, 20, 10};
     EXPECT_EQ(Shown(out, "Canvas/Game/LevelCompleted/Money"), std::to_string(money[tier]));
     EXPECT_EQ(Shown(out, "Canvas/Game/LevelCompleted/Gold"), std::to_string(gold[tier]));
@@ -181,6 +181,21 @@ TEST_F(ChallengeDriveTest, TheCourseIsDrivenInOrderAndPaysItsTierAndEveryCrateOn
     const size_t afterVideo = out.rfind("text  Canvas/Game/LevelCompleted/YourTime");
     EXPECT_FALSE(Has(out.substr(afterVideo), "Canvas/Game/LevelCompleted/DoubleMoney"));
     EXPECT_TRUE(Has(out.substr(afterVideo), "Canvas/Game/LevelCompleted/OK"));
+}
+
+// A clean run of the stock Pickup, flat out to just past the first gate, then braking and
+// back in reverse at full pedal: its time is under the first limit, and the first tier pays.
+TEST_F(ChallengeDriveTest, ACleanRunOfTheStockPickupReachesTheFirstTier) {
+    RunScript(kBuy);
+    std::string script = std::string(kToDrive) + kIntoMarker + "tap Play\nwait 3\n";
+    for (int k = 0; k < 16; ++k) script += "hold Canvas/Game/Gas 0.25\n";
+    for (int k = 0; k < 60; ++k) script += "hold Canvas/Game/Brake 0.25\n";
+    const Outcome run = RunScript(script + "show\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string time = Shown(run.out, "Canvas/Game/LevelCompleted/YourTime");
+    ASSERT_NE(time, "<none>") << run.out;
+    EXPECT_LT(Seconds(time), 46.0f / 3);
+    EXPECT_EQ(Shown(run.out, "Canvas/Game/LevelCompleted/Money"), "3000") << time;
 }
 
 }  // namespace

@@ -76,6 +76,26 @@ TEST_F(DriveWorldTest, TheWorldTilesChoiceLightsTheDriveByNightOrByDay) {
     }
 }
 
+// The night is the night drive's only: back in the garage and on the next drive by day, the
+// light is the day's again.
+TEST_F(DriveWorldTest, ADayDriveAfterANightDriveHasTheDaysLight) {
+    RunScript(kBuy);
+    const Outcome run = RunScript(
+        std::string(kToWorlds) + "toggle Canvas/Pages/Worlds/Forest/DayNight/Night\n" + kPlay +
+        "status\ntap Canvas/Game/PauseButton\ntap Exit\nwait 1.6\nframes 60\n"
+        "tap \"No, thanks\"\ntap Later\n"
+        "tap Worlds\nframes 60\n"
+        // No interstitial this time: the last one was shown moments ago.
+        "tap Canvas/Pages/Worlds/Forest/DayNight/Play\nframes 33\nstatus\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string night =
+        "light  ambient 0.08 0.09 0.16 1.00  sky Terrains/NightSky  sun 0.10\n";
+    const std::string day = "light  ambient 0.42 0.45 0.50 1.00  sky none  sun 1.00\n";
+    const size_t first = run.out.find(night);
+    ASSERT_NE(first, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(day, first), std::string::npos) << run.out;
+}
+
 TEST_F(DriveWorldTest, TheMapButtonShowsTheTerrainsMapThenHidesIt) {
     RunScript(kBuy);
     const Outcome run = RunScript(std::string(kToWorlds) + kPlay +

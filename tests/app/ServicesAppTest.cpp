@@ -92,6 +92,9 @@ TEST_F(ServicesAppTest, UnusableSettingsStopTheGameNamingThem) {
          {"--settings", named.string()},
          "cannot read the settings file '" + named.string()},
         {nullptr, {"--app-version", "1 2"}, "the version '1 2'"},
+        {nullptr, {"--server", "http://:80"}, "'http://:80' is not an http"},
+        {nullptr, {"--server", "http://[::1"}, "'http://[::1' is not an http"},
+        {nullptr, {"--settings", "/dev/zero"}, "'/dev/zero' is not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -2,6 +2,7 @@
 // catalogue name loads as a model of its kind, and every model builds.
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -75,6 +76,25 @@ class VehicleContentTest : public ContentTest {
 protected:
     // Every entry of the catalogue that the vehicle scenes carry, read from the first vehicle
     // scene of the build list.
+    // The model's scene on the 0.02 s step, its ground replaced by flat ground kilometres long,
+    // settled for two seconds: its vehicle, or null.
+    static GameObject* OnFlatGround(const std::string& model) {
+        Engine::Reset();
+        Engine::SetClock(std::make_unique<engine::VirtualClock>(0.02));
+        engine::Scene* scene = Load(model, 0);
+        GameObject* root = scene ? scene->Find(model) : nullptr;
+        if (!root) return nullptr;
+        if (GameObject* ground = scene->Find("Stage/Ground")) engine::Destroy(ground);
+        auto data = std::make_shared<engine::TerrainData>();
+        data->heightmapResolution = 33;
+        data->size = {4000, 20, 4000};
+        data->heights.assign(33 * 33, 0.0f);
+        GameObject* flat = GameObject::Create("Flat");
+        flat->transform()->SetPosition({-2000, 0, -1900});
+        flat->AddComponent<engine::TerrainCollider>()->terrainData = data;
+        for (int i = 0; i < 100; ++i) Engine::Step();
+        return root;
+    }
     static std::vector<Entry> Catalogue() {
         const Names build = BuildList();
         std::vector<Entry> out;
@@ -208,7 +228,8 @@ TEST_F(VehicleContentTest, EveryModelBuildsFromItsStockConfiguration) {
         EXPECT_NE(b.bodyColorMaterial->name.find("bodycolor"), std::string::npos);
         EXPECT_NE(b.windowsMaterial, nullptr);
         // The glass the cab's view reshades is the glass the builder tints, authored as seen
-        // from outside; the interior camera's spot is within the body's box.
+        // from outside; the interior camera's spot is over the body's box, at most a seated
+        // rider's head above it.
         const auto* fix = root->GetComponent<InteriorCameraWindowsShaderFix>();
         ASSERT_NE(fix, nullptr);
         EXPECT_EQ(fix->windows, b.windowsMaterial);
@@ -221,8 +242,8 @@ TEST_F(VehicleContentTest, EveryModelBuildsFromItsStockConfiguration) {
             root->transform()->Find("body")->gameObject()->GetComponent<engine::BoxCollider>();
         ASSERT_TRUE(spot && box);
         const engine::Vector3 off = spot->localPosition() - box->center;
-        EXPECT_TRUE(std::fabs(off.x) < box->size.x / 2 && std::fabs(off.y) < box->size.y / 2 &&
-                    std::fabs(off.z) < box->size.z / 2);
+        EXPECT_TRUE(std::fabs(off.x) < box->size.x / 2 && off.y > -box->size.y / 2 &&
+                    off.y < box->size.y / 2 + 1.5f && std::fabs(off.z) < box->size.z / 2);
 
         // Categories: exactly one part shown each, every part priced. A part of "Lights" is
         // itself a light and hidden while the lights are off.
@@ -338,23 +359,10 @@ TEST_F(VehicleContentTest, EveryModelSettlesOnTheGroundOfItsSceneAndDrivesOff) {
 TEST_F(VehicleContentTest, EveryModelKeepsMovingAtSpeedAndWithinItsRevLimit) {
     for (const Entry& e : Catalogue()) {
         SCOPED_TRACE(e.scene);
-        Engine::Reset();
-        Engine::SetClock(std::make_unique<engine::VirtualClock>(0.02));
-        engine::Scene* scene = Load(e.scene, 0);
-        ASSERT_NE(scene, nullptr);
-        GameObject* root = scene->Find(e.scene);
+        GameObject* root = OnFlatGround(e.scene);
         ASSERT_NE(root, nullptr);
-        if (GameObject* ground = scene->Find("Stage/Ground")) engine::Destroy(ground);
-        auto data = std::make_shared<engine::TerrainData>();
-        data->heightmapResolution = 33;
-        data->size = {4000, 20, 4000};
-        data->heights.assign(33 * 33, 0.0f);
-        GameObject* flat = GameObject::Create("Flat");
-        flat->transform()->SetPosition({-2000, 0, -1900});
-        flat->AddComponent<engine::TerrainCollider>()->terrainData = data;
         auto* vc = root->GetComponent<VehicleController>();
         ASSERT_NE(vc, nullptr);
-        for (int i = 0; i < 100; ++i) Engine::Step();
 
         vc->input.vertical = 1;
         float highest = 0;
@@ -369,6 +377,34 @@ TEST_F(VehicleContentTest, EveryModelKeepsMovingAtSpeedAndWithinItsRevLimit) {
         }
         EXPECT_GT(vc->forwardSpeed(), 20.0f);
         EXPECT_LE(highest, 1.05f * vc->engine.maxRpm);
+        EXPECT_GT(root->transform()->up().y, 0.95f);
+    }
+    Engine::SetClock(std::make_unique<engine::VirtualClock>());
+}
+
+// A lane change at 12 m/s on flat ground, tapped on the arrows as a player does (full steering
+// one way for a second, then the other, the steering moving at 4 a second): no model rolls,
+// none leans past 30 degrees, and each ends on its wheels.
+TEST_F(VehicleContentTest, NoModelRollsInALaneChangeAt12MetresASecond) {
+    for (const Entry& e : Catalogue()) {
+        SCOPED_TRACE(e.scene);
+        GameObject* root = OnFlatGround(e.scene);
+        ASSERT_NE(root, nullptr);
+        auto* vc = root->GetComponent<VehicleController>();
+        ASSERT_NE(vc, nullptr);
+        vc->speedLimiter = 12.0f;
+        vc->input.vertical = 1;
+        for (int i = 0; i < 3000 && vc->forwardSpeed() < 11.8f; ++i) Engine::Step();
+        ASSERT_GT(vc->forwardSpeed(), 11.5f);
+        float most = 0;
+        for (int i = 0; i < 250; ++i) {
+            const float target = i < 50 ? 1.0f : i < 100 ? -1.0f : 0.0f;
+            vc->input.steering = engine::Mathf::MoveTowards(vc->input.steering, target, 0.08f);
+            Engine::Step();
+            const float up = std::clamp(root->transform()->up().y, -1.0f, 1.0f);
+            most = std::max(most, std::acos(up) * engine::Mathf::Rad2Deg);
+        }
+        EXPECT_LT(most, 30.0f);
         EXPECT_GT(root->transform()->up().y, 0.95f);
     }
     Engine::SetClock(std::make_unique<engine::VirtualClock>());
@@ -835,6 +871,91 @@ TEST_F(VehicleContentTest, RaysCastTogetherHitExactlyWhatEachHitsAlone) {
         std::string met;
         for (const auto& g : grounds) met += g + " ";
         EXPECT_TRUE(grounds.count("Ter") && grounds.count("Box")) << met;
+    }
+}
+
+// The shown tire of a wheel visual: its renderer and the radius it is drawn at, the farthest
+// of its drawn vertices from the axle (the visual's x axis).
+float DrawnTireRadius(Transform* wheel) {
+    float radius = 0.0f;
+    for (const auto& ref : Helper::GetChildren(wheel, "Tire-", true, false)) {
+        Transform* t = ref.Get();
+        if (!t) continue;
+        auto* skin = t->gameObject()->GetComponent<engine::SkinnedMeshRenderer>();
+        if (!t->gameObject()->activeInHierarchy() || !skin || !skin->sharedMesh()) continue;
+        const engine::Vector3 centre = t->position();
+        const engine::Vector3 axle = t->TransformDirection(engine::Vector3::right()).normalized();
+        for (const engine::Vector3& v : skin->sharedMesh()->vertices) {
+            const engine::Vector3 d = t->TransformPoint(v) - centre;
+            radius = std::max(radius, (d - axle * engine::Vector3::Dot(d, axle)).magnitude());
+        }
+    }
+    return radius;
+}
+
+// Every triangle the vehicle draws, in world space.
+std::vector<std::array<engine::Vector3, 3>> DrawnTriangles(GameObject* root) {
+    std::vector<std::array<engine::Vector3, 3>> out;
+    const auto visit = [&](auto& self, Transform* t) -> void {
+        GameObject* go = t->gameObject();
+        if (!go->activeInHierarchy()) return;
+        std::shared_ptr<engine::Mesh> mesh;
+        if (auto* skin = go->GetComponent<engine::SkinnedMeshRenderer>(); skin && skin->enabled())
+            mesh = skin->sharedMesh();
+        auto* filter = go->GetComponent<engine::MeshFilter>();
+        if (auto* r = go->GetComponent<engine::MeshRenderer>(); r && r->enabled() && filter)
+            mesh = filter->sharedMesh;
+        if (mesh)
+            for (size_t i = 0; i + 2 < mesh->triangles.size(); i += 3)
+                out.push_back({t->TransformPoint(mesh->vertices[mesh->triangles[i]]),
+                               t->TransformPoint(mesh->vertices[mesh->triangles[i + 1]]),
+                               t->TransformPoint(mesh->vertices[mesh->triangles[i + 2]])});
+        for (auto& child : t->children()) self(self, child->transform());
+    };
+    visit(visit, root->transform());
+    return out;
+}
+
+// Where a ray first meets a triangle (Moller and Trumbore); a negative distance for none.
+float RayHit(engine::Vector3 from, engine::Vector3 dir, const std::array<engine::Vector3, 3>& tri) {
+    using engine::Vector3;
+    const Vector3 e1 = tri[1] - tri[0], e2 = tri[2] - tri[0];
+    const Vector3 p = Vector3::Cross(dir, e2);
+    const float det = Vector3::Dot(e1, p);
+    if (std::fabs(det) < 1e-9f) return -1.0f;
+    const Vector3 s = from - tri[0];
+    const float u = Vector3::Dot(s, p) / det;
+    const Vector3 q = Vector3::Cross(s, e1);
+    const float v = Vector3::Dot(dir, q) / det;
+    if (u < 0 || v < 0 || u + v > 1) return -1.0f;
+    return Vector3::Dot(e2, q) / det;
+}
+
+// What the player sees of every model: its spare wheel the size of its road wheels, and from the
+// interior camera's seat a view out ahead and to the driver's side, not the inside of the body.
+TEST_F(VehicleContentTest, EverySpareWheelIsItsRoadWheelsSizeAndTheDriverLooksOutOfTheCab) {
+    for (const Entry& e : Catalogue()) {
+        SCOPED_TRACE(e.scene);
+        GameObject* root = Vehicle(e.scene);
+        ASSERT_NE(root, nullptr);
+        Transform* spare = Builder(root).spareWheel.Get();
+        ASSERT_NE(spare, nullptr);
+        const float road = DrawnTireRadius(root->transform()->Find("Wheels/WheelFL"));
+        ASSERT_GT(road, 0.1f);
+        EXPECT_NEAR(DrawnTireRadius(spare), road, road * 0.1f);
+
+        Transform* eye = root->transform()->Find("body/InteriorCameraSpot");
+        ASSERT_NE(eye, nullptr);
+        const auto triangles = DrawnTriangles(root);
+        for (const engine::Vector3& local : {engine::Vector3::forward(), engine::Vector3::left()}) {
+            const engine::Vector3 dir = eye->TransformDirection(local);
+            float nearest = 1e9f;
+            for (const auto& tri : triangles)
+                if (const float d = RayHit(eye->position(), dir, tri); d > 0.3f)
+                    nearest = std::min(nearest, d);  // past the camera's near plane
+            EXPECT_GT(nearest, 3.0f) << "the view along (" << local.x << ", " << local.z
+                                     << ") is blocked " << nearest << " m from the eye";
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -44,6 +45,8 @@ TEST_F(AppSettingsTest, TheServerIsAnHttpOrHttpsAddressWithAHost) {
     const std::pair<const char*, const char*> accepted[] = {
         {"https://example.org", "https://example.org"},
         {"http://127.0.0.1:8080/", "http://127.0.0.1:8080"},
+        {"http://[::1]:8080", "http://[::1]:8080"},
+        {"https://my-host_1.example.org:65535/x", "https://my-host_1.example.org:65535/x"},
         {"HTTPS://example.org/game//", "HTTPS://example.org/game"},
     };
     for (const auto& [address, stored] : accepted) {
@@ -53,7 +56,12 @@ TEST_F(AppSettingsTest, TheServerIsAnHttpOrHttpsAddressWithAHost) {
     }
     for (const char* address :
          {"", "example.org", "ftp://example.org", "http://", "https:///x", "http://exa mple.org",
-          "http://example.org?a=1", "http://example.org#top", "file:///etc"}) {
+          "http://example.org?a=1", "http://example.org#top", "file:///etc",
+          // No requests could reach these: no host, a port out of range, an unclosed bracket,
+          // a user name.
+          "http://:80", "http://example.org:65536", "http://example.org:0", "http://example.org:",
+          "http://example.org:8x", "http://[::1", "http://[::1]x", "http://[]", "http://user@",
+          "http://user@example.org", "http://exa%mple.org", "http://.example.org"}) {
         std::string error;
         EXPECT_FALSE(AppSettings::SetServerAddress(address, error)) << address;
         EXPECT_NE(error.find("server address"), std::string::npos) << error;
@@ -116,6 +124,34 @@ TEST_F(AppSettingsTest, ABadFileIsRefusedWholeNamingTheProblem) {
     std::string error;
     EXPECT_FALSE(AppSettings::LoadFile((dir_ / "absent.json").string(), error));
     EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
+}
+
+// Only a regular file of a few kilobytes is read: a device, a pipe with no writer or a folder is
+// refused at once, and a huge file before it is read into memory.
+TEST_F(AppSettingsTest, OnlyASmallRegularFileIsRead) {
+    const std::string pipe = (dir_ / "pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string big =
+        File(R"({"version": ")" + std::string(AppSettings::kMaxFileBytes, '7') + R"("})");
+    const std::pair<std::string, const char*> cases[] = {
+        {"/dev/zero", "is not a regular file"},
+        {pipe, "is not a regular file"},
+        {dir_.string(), "is not a regular file"},
+        {big, "is larger than"},
+    };
+    for (const auto& [path, problem] : cases) {
+        SCOPED_TRACE(path);
+        std::string error;
+        EXPECT_FALSE(AppSettings::LoadFile(path, error));
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find(problem), std::string::npos) << error;
+    }
+    EXPECT_EQ(AppSettings::version(), "1");
+    // Just under the limit is read.
+    std::string error;
+    const std::string filler(AppSettings::kMaxFileBytes - 20, ' ');
+    ASSERT_TRUE(AppSettings::LoadFile(File(R"({"version": "8")" + filler + "}"), error)) << error;
+    EXPECT_EQ(AppSettings::version(), "8");
 }
 
 TEST_F(AppSettingsTest, TheDefaultFileIsInTheUsersConfigurationFolder) {

@@ -1,12 +1,14 @@
 // The career countdown: its text from the first frame to the last seconds, time-up with the
 // failure panel and the nearly stopped game, a completed level stopping it, which of the two
 // counts when both come in one frame, the arrow toward the next checkpoint, the terrain's career
-// holder switched on, and free roam, where none of it runs.
+// holder switched on, and free roam, where none of it runs; the clock waits while the player
+// cannot drive (before the spawn, under an interstitial or a video).
 
 #include <string>
 
 #include "core/SaveSystem.h"
 #include "driving/modes/CareerInterface.h"
+#include "platform/ads.h"
 #include "tests/driving/CareerFixture.h"
 
 namespace drive_testing {
@@ -16,8 +18,10 @@ using engine::GameObject;
 
 class CareerInterfaceTest : public CareerTest {
 protected:
-    // The countdown with `timeLeft` as its data sets it, started on the next frame.
-    CareerInterface* Countdown(float timeLeft = 180.0f) {
+    // The countdown with `timeLeft` as its data sets it, started on the next frame, with the
+    // vehicle there to drive unless `spawned` is false.
+    CareerInterface* Countdown(float timeLeft = 180.0f, bool spawned = true) {
+        spawner->spawned = spawned;
         GameObject* host = GameObject::Create("CareerInterface");
         career = host->AddComponent<CareerInterface>();
         career->timeLeft = timeLeft;
@@ -170,6 +174,28 @@ TEST_F(CareerInterfaceTest, InFreeRoamThereIsNoCountdownAndNoTimer) {
     EXPECT_TRUE(career->stop);
     EXPECT_EQ(career->timeLeft, 180.0f);
     EXPECT_EQ(timer->text, "");
+}
+
+// The loading screen and the interstitial that opens a level take none of the three minutes.
+TEST_F(CareerInterfaceTest, TheClockWaitsUntilThePlayerCanDrive) {
+    engine::AdNetwork::UseScripted();
+    engine::AdNetwork::SetLoadAnswer(engine::AdNetwork::Answer::FillAtOnce);
+    engine::InterstitialAd ad("level");
+    ad.LoadAd({});
+    ASSERT_TRUE(ad.IsLoaded());
+    Countdown(180.0f, false);
+    engine::Engine::Steps(60);
+    EXPECT_FLOAT_EQ(career->timeLeft, 180.0f) << "no vehicle yet";
+    EXPECT_EQ(timer->text, "3:00");
+    spawner->spawned = true;
+    ad.Show();
+    ASSERT_TRUE(engine::AdNetwork::adShowing());
+    engine::Engine::Steps(60);
+    EXPECT_FLOAT_EQ(career->timeLeft, 180.0f) << "under the interstitial";
+    engine::AdNetwork::CloseAd();
+    engine::Engine::Steps(60);
+    EXPECT_NEAR(career->timeLeft, 179.0f, 0.01f) << "a second of driving";
+    EXPECT_FALSE(career->stop);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/SaveSystem.h"
 #include "driving/modes/CareerLevels.h"
 #include "tests/driving/CareerFixture.h"
+#include "tests/support/MemoryStore.h"
 
 namespace drive_testing {
 namespace {
@@ -177,6 +178,46 @@ TEST_F(CareerLevelsTest, TheLastLevelOfAWorldPaysAndUnlocksNothingAndAnEmptyLeve
     EXPECT_TRUE(screen->careerCompleted->activeSelf());
     EXPECT_EQ(SaveSystem::GetCurrentMoney(), 300);
     EXPECT_FALSE(SaveSystem::IsLevelUnlocked(10, 1));
+}
+
+// Each level but the last opens the one after it: the first, the ninth (which opens the tenth,
+// the last of a world) and the tenth itself.
+TEST_F(CareerLevelsTest, AWonLevelOpensTheNextUpToTheLastOfTheWorld) {
+    const struct {
+        int level;
+        bool opensNext;
+    } cases[] = {{0, true}, {7, true}, {8, true}, {9, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        SetUp();
+        const test_support::MemoryStore store;
+        GamePlayData::current.terrain = 2;
+        GamePlayData::current.level = c.level;
+        engine::Engine::Step();
+        screen->ShowCareerCompleted();
+        EXPECT_EQ(SaveSystem::IsLevelUnlocked(c.level + 1, 2), c.opensNext);
+        EXPECT_FALSE(SaveSystem::IsLevelUnlocked(c.level + 1, 1));
+    }
+}
+
+// A completion reported twice, with the panel up or already hidden again (or no panel at all),
+// pays the level once.
+TEST_F(CareerLevelsTest, AWonLevelIsPaidOnceHoweverOftenItsCompletionIsReported) {
+    for (const int panel : {0, 1, 2}) {  // left up, hidden in between, none
+        SCOPED_TRACE(panel);
+        SetUp();
+        const test_support::MemoryStore store;
+        engine::Engine::Step();  // the result screen starts
+        screen->rewards.tier1.money = 700;
+        if (panel == 2) screen->careerCompleted = nullptr;
+        screen->ShowCareerCompleted();
+        EXPECT_EQ(SaveSystem::GetCurrentMoney(), 700);
+        if (panel == 1) screen->careerCompleted->SetActive(false);
+        screen->ShowCareerCompleted();
+        screen->ShowCareerCompleted();
+        EXPECT_EQ(SaveSystem::GetCurrentMoney(), 700);
+        EXPECT_TRUE(screen->isLevelCompleted);
+    }
 }
 
 TEST_F(CareerLevelsTest, OnlyTheLocalPlayersVehiclePassesACheckpoint) {

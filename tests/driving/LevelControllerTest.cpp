@@ -1,6 +1,7 @@
 // Checkpoint challenges: the course named by child order, its length and limits, the marker's
 // presence with several colliders and with another vehicle, the hand-over refused while another
-// challenge's run is under way, and checkpoints passed only in order and only by the player.
+// challenge's run is under way, the info panel closed while the vehicle stays, and checkpoints
+// passed only in order and only by the player.
 
 #include <string>
 #include <vector>
@@ -112,6 +113,27 @@ TEST_F(LevelControllerTest, TheInfoShowsWhileThePlayerIsInsideThroughAnyOfItsCol
     engine::Engine::Step();
     EXPECT_FALSE(course->trigger);
     EXPECT_TRUE(ChallengePanels().empty());
+}
+
+// Close on the info panel while the vehicle stands in the marker: the panel stays closed; driving
+// out and in again brings it back.
+TEST_F(LevelControllerTest, TheInfoPanelsCloseHoldsUntilTheVehicleLeavesTheMarker) {
+    LevelController* course = Challenge({"A", "B"}, {0, 100});
+    engine::Engine::Step();
+    course->OnTriggerEnter(body);
+    engine::Engine::Step();
+    ASSERT_EQ(ChallengePanels(), Strings{"info"});
+    screen->ClickCancelStart();
+    for (int frame = 0; frame < 30; ++frame) {
+        course->OnTriggerStay(body);
+        engine::Engine::Step();
+        ASSERT_TRUE(ChallengePanels().empty()) << "frame " << frame;
+    }
+    course->OnTriggerExit(body);
+    engine::Engine::Step();
+    course->OnTriggerEnter(body);
+    engine::Engine::Step();
+    EXPECT_EQ(ChallengePanels(), Strings{"info"});
 }
 
 TEST_F(LevelControllerTest, OnlyThePlayersTaggedCollidersCount) {

@@ -1,16 +1,17 @@
 // The result screen's run of a challenge: the countdown on game time with the vehicle held,
 // lifted and turned, cancelling and playing again, the clock and the arrow, the tier by strict
-// comparisons and its payout, the crate panel, the doubling video's texts, and a missing vehicle
-// or arrow.
+// comparisons and its payout, the crate panel, the videos' payouts on their own panels and a tap
+// without a video, and a missing vehicle or arrow.
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "core/EventManager.h"
-#include "core/Events.h"
 #include "core/Helper.h"
 #include "core/SaveSystem.h"
+#include "driving/HideDoubleMoneyButton.h"
+#include "platform/ads.h"
+#include "services/RewardedVideoAds.h"
 #include "tests/driving/ChallengeFixture.h"
 
 namespace drive_testing {
@@ -249,25 +250,98 @@ TEST_F(LevelInterfaceTest, CratesShowAndPayEachAndOKEmptiesThePanel) {
     EXPECT_EQ(screen->crateXP, 0);
 }
 
-TEST_F(LevelInterfaceTest, TheDoublingVideoRewritesTheMoneyTextsWhileTheScreenListens) {
-    screen->moneyWon = 2000;
-    screen->crateMoney = 900;
-    const struct {
-        int bonus;
-        const char* crate;
-        const char* completed;
-    } cases[] = {{0, "900", "2000"}, {150, "1050", "2150"}};
-    for (const auto& c : cases) {
-        screen->bonusMoney = c.bonus;
-        EventManager::Trigger(events::DoubleCoins);
-        EXPECT_EQ(Text(screen->careerMoneyWon), "4000");
-        EXPECT_EQ(Text(screen->crateMoneyText), c.crate);
-        EXPECT_EQ(Text(screen->completedMoney), c.completed);
+// The panels' video buttons, as plain functions (the sanitizer build warns on member pointers).
+void DoubleCrate(LevelInterface& screen) {
+    screen.ClickDoubleMoneyCrate();
+}
+void DoubleCompletion(LevelInterface& screen) {
+    screen.ClickDoubleMoneyLevel();
+}
+void FreeMoney(LevelInterface& screen) {
+    screen.ClickGratisMoney();
+}
+
+class LevelVideoTest : public LevelInterfaceTest {
+protected:
+    void SetUp() override {
+        LevelInterfaceTest::SetUp();
+        engine::AdNetwork::UseScripted();
+        ads = engine::GameObject::Create("Ads")->AddComponent<RewardedVideoAds>();
+        engine::Engine::Step();
     }
+    using Tap = void (*)(LevelInterface&);
+    // Taps `click` on the screen with a video ready (or not) and watches it to the end.
+    int Watch(Tap click, bool ready = true) {
+        engine::AdNetwork::SetReady(RewardedVideoAds::kPlacement, ready);
+        const int before = SaveSystem::GetCurrentMoney();
+        click(*screen);
+        if (engine::AdNetwork::videoShowing())
+            engine::AdNetwork::EndVideo(engine::ShowResult::Finished);
+        return SaveSystem::GetCurrentMoney() - before;
+    }
+
+    RewardedVideoAds* ads = nullptr;
+};
+
+// The crate's and the completion's Double money and the completion's Free money, one after
+// another: each video pays its amount, and only the panel whose button asked shows it, as the
+// total that panel has paid.
+TEST_F(LevelVideoTest, AFinishedVideoShowsOnItsOwnPanelTheTotalThatPanelPaid) {
+    screen->rewards.time1 = 10, screen->rewards.time2 = 15, screen->rewards.tier1.money = 3000,
+    screen->t = 5;
+    screen->ShowLevelCompleted();
+    screen->crateMoney = 900;
+    screen->ShowCrate();
+    const struct {
+        const char* what;
+        Tap click;
+        int paid;
+        const char *crate, *completed;
+    } steps[] = {
+        {"crate doubled", DoubleCrate, 900, "1800", "3000"},
+        {"free money", FreeMoney, 150, "1800", "3150"},
+        {"completion doubled", DoubleCompletion, 3000, "1800", "6150"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(Watch(step.click), step.paid);
+        EXPECT_EQ(Text(screen->crateMoneyText), step.crate);
+        EXPECT_EQ(Text(screen->completedMoney), step.completed);
+    }
+    // Not listening while disabled.
+    screen->ShowCrate();
     screen->gameObject()->SetActive(false);
-    screen->moneyWon = 1;
-    EventManager::Trigger(events::DoubleCoins);
-    EXPECT_EQ(Text(screen->careerMoneyWon), "4000") << "not listening while disabled";
+    EXPECT_EQ(Watch(DoubleCrate), 900);
+    EXPECT_EQ(Text(screen->crateMoneyText), "900");
+}
+
+TEST_F(LevelVideoTest, ACareerLevelsDoubledMoneyShowsTwiceWhatItPaid) {
+    screen->rewards.tier1.money = 1000;
+    screen->careerCompleted->SetActive(false);  // as the drive's data has it
+    screen->ShowCareerCompleted();
+    EXPECT_EQ(Text(screen->careerMoneyWon), "1000");
+    EXPECT_EQ(Watch(DoubleCompletion), 1000);
+    EXPECT_EQ(Text(screen->careerMoneyWon), "2000");
+}
+
+// Without a video ready, the tap says so and the button stays for another try; with one, the
+// video shows, pays and takes the button.
+TEST_F(LevelVideoTest, ADoubleMoneyTapWithoutAVideoSaysSoAndKeepsTheButton) {
+    InfoMessage* toast = Toast();
+    engine::Engine::Step();
+    screen->crateMoney = 900;
+    screen->ShowCrate();
+    engine::GameObject* button = engine::GameObject::Create("DoubleMoney");
+    auto* hide = button->AddComponent<HideDoubleMoneyButton>();
+    EXPECT_EQ(Watch(DoubleCrate, false), 0);
+    hide->Hide();
+    EXPECT_TRUE(button->activeSelf());
+    EXPECT_EQ(DriveTest::Shown(toast), RewardedVideoAds::kNoVideoMessage);
+    EXPECT_EQ(Text(screen->crateMoneyText), "900");
+    EXPECT_EQ(Watch(DoubleCrate), 900);
+    hide->Hide();
+    EXPECT_FALSE(button->activeSelf());
+    EXPECT_EQ(Text(screen->crateMoneyText), "1800");
 }
 
 }  // namespace

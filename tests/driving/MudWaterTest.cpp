@@ -313,6 +313,26 @@ TEST_F(MudWaterTest, LeavingMudGivesBackTheLimitAndPowerInForceOnEnteringOrSetIn
     }
 }
 
+// Through water in low range: the water sprays start and stop, and the range keeps its limit and
+// the engine its power.
+TEST_F(MudWaterTest, ASprayStoppingOutsideMudLeavesTheLowRangeAndThePower) {
+    Rig r = Settled();
+    VehicleController* vc = r.v.vc;
+    vc->speedLimiter = kLowRange;
+    vc->engine.maxPower = 80;
+    Ground(kWater);
+    r.speed->kmh = 20;
+    Engine::Steps(2);
+    ASSERT_TRUE(r.water[0]->isPlaying());
+    r.speed->kmh = 0;
+    Engine::Step();
+    ASSERT_FALSE(r.water[0]->isPlaying());
+    Ground(kDry);
+    Engine::Steps(2);
+    EXPECT_FLOAT_EQ(vc->speedLimiter, kLowRange);
+    EXPECT_FLOAT_EQ(vc->engine.maxPower, 80.0f);
+}
+
 // The defaults read again on the tenth frame are the tires' own, never the mud's, whether the
 // vehicle starts in mud or its own set-up changes them before it drives into mud.
 TEST_F(MudWaterTest, TheFrictionDefaultsAreReadOnlyOutsideMud) {

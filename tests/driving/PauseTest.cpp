@@ -6,6 +6,7 @@
 
 #include "driving/Pause.h"
 #include "driving/VehicleSettings.h"
+#include "platform/engine/Input.h"
 #include "tests/driving/DriveFixture.h"
 
 namespace drive_testing {
@@ -44,6 +45,26 @@ TEST_F(PauseTest, ADriveStartsAtFullSpeedAndResumeGoesBackToTheScaleBeforeThePau
     EXPECT_FALSE(pause->dialog->activeSelf());
     EXPECT_FALSE(engine::AudioListener::pause());
     EXPECT_EQ(engine::Time::timeScale(), 0.5f);
+}
+
+TEST_F(PauseTest, TheBackKeyPausesAndResumesButNotOnTheWayOut) {
+    const auto back = [] {
+        engine::Input::PressKey(engine::KeyCode::Escape);
+        engine::Input::ReleaseKey(engine::KeyCode::Escape);
+        engine::Engine::Step();
+    };
+    back();
+    EXPECT_TRUE(pause->paused());
+    EXPECT_TRUE(pause->dialog->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), Pause::kPausedScale);
+    back();
+    EXPECT_FALSE(pause->paused());
+    EXPECT_FALSE(pause->dialog->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    pause->ClickExit();
+    back();
+    EXPECT_FALSE(pause->paused()) << "leaving for the garage";
+    EXPECT_FALSE(pause->dialog->activeSelf());
 }
 
 TEST_F(PauseTest, ExitFromThePauseReachesTheGarageAfterRealTimeAndTakesNoSecondChange) {

@@ -72,6 +72,22 @@ TEST_F(TerrainDeformationTest, EachWheelDentsTheMudUnderItThroughTheDeformerOnIt
     EXPECT_EQ(v.root->GetComponent<TerrainDeformation>()->lastName, "MudGround");
 }
 
+// Standing on its wheels, the vehicle dents where its wheels' own contacts are, under each
+// wheel's visual, as a ray of its own would.
+TEST_F(TerrainDeformationTest, WheelsOnTheGroundDentUnderThemselvesFromTheirOwnContacts) {
+    Patch("Mud Area", "Mud", -10.0f, -10.0f, 0.0f);
+    vehicle_testing::TestVehicle v = Vehicle({0.0f, 0.7f, 0.0f});
+    v.root->AddComponent<TerrainDeformation>();
+    for (int i = 0; i < 40; ++i) Engine::Step();
+    for (size_t i = 0; i < v.wheels.size(); ++i) {
+        ASSERT_TRUE(v.wheels[i]->isGrounded()) << i;
+        const Vector3 p = v.visuals[i]->position();
+        EXPECT_LT(GroundAt(p.x, p.z, v.rb), -0.01f) << i;
+    }
+    EXPECT_FLOAT_EQ(GroundAt(0.0f, 0.0f, v.rb), 0.0f) << "between the wheels";
+    EXPECT_EQ(v.root->GetComponent<TerrainDeformation>()->lastName, "MudGround");
+}
+
 TEST_F(TerrainDeformationTest, GroundNotTaggedMudOrWithoutADeformerAboveItStaysAsItIs) {
     TerrainCollider* plain = Patch("Field", "Untagged", -10.0f, -10.0f, 0.0f);
     TerrainCollider* loose = Patch("Loose", "Mud", 20.0f, -10.0f, 0.0f, false);
@@ -82,7 +98,15 @@ TEST_F(TerrainDeformationTest, GroundNotTaggedMudOrWithoutADeformerAboveItStaysA
     EXPECT_FLOAT_EQ(Lowest(plain), 0.5f);
     EXPECT_FLOAT_EQ(Lowest(loose), 0.5f);
     auto* deformation = v.root->GetComponent<TerrainDeformation>();
-    EXPECT_EQ(deformation->lastName, "MudGround") << "the name is cached all the same";
+    // In the air above it, out of reach of every deformer, the wheels cast nothing.
+    EXPECT_EQ(deformation->lastName, "");
+    // Within reach of a deformer (beside x 40), they do: the name is cached all the same.
+    TerrainCollider* beside = Patch("Beside", "Untagged", 40.0f, -10.0f, 0.0f);
+    v.root->transform()->SetPosition({37.0f, 1.0f, 0.0f});
+    for (int i = 0; i < 10; ++i) Engine::Step();
+    EXPECT_FLOAT_EQ(Lowest(loose), 0.5f);
+    EXPECT_FLOAT_EQ(Lowest(beside), 0.5f);
+    EXPECT_EQ(deformation->lastName, "MudGround");
     EXPECT_EQ(deformation->meshDeformer.Get(), nullptr);
 }
 

@@ -1,7 +1,7 @@
 // The control panel on a floating vehicle: the switches' states, toasts and what they set on the
-// controller, the low range against the bound multiplier, the handbrake's standstill hold, the
-// lights and police lights, the manual gearbox, a second vehicle bound to the same panel, the
-// speed label and a winch tap without a winch.
+// controller (on every rear axle of a semi), the low range against the bound multiplier, the
+// handbrake's standstill hold, the lights and police lights, the manual gearbox, a second vehicle
+// bound to the same panel, the speed label and a winch tap without a winch.
 
 #include <memory>
 #include <string>
@@ -98,6 +98,36 @@ TEST_F(VehicleSettingsTest, DriveTapsGiveFrontThenAllThenRearWheelDrive) {
         EXPECT_EQ(Shown(toast), tap.toast);
         EXPECT_EQ(vc->axles[0].powerCoefficient, tap.front) << tap.toast;
         EXPECT_EQ(vc->axles[1].powerCoefficient, tap.rear) << tap.toast;
+    }
+}
+
+// A semi's second rear axle is a rear axle for both switches: driven and locked with the first.
+TEST_F(VehicleSettingsTest, TheDriveAndLockSettingsReachASecondRearAxle) {
+    VehicleController* semi = Vehicle("Semi");
+    semi->axles.resize(3);
+    Bind(semi);
+    auto same = [&](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(semi->axles[2].powerCoefficient, semi->axles[1].powerCoefficient);
+        EXPECT_EQ(semi->axles[2].differentialType, semi->axles[1].differentialType);
+        EXPECT_EQ(semi->axles[2].differentialStrength, semi->axles[1].differentialStrength);
+    };
+    same("bound in RWD with open differentials");
+    EXPECT_EQ(semi->axles[2].powerCoefficient, 1.0f);
+    EXPECT_EQ(semi->axles[2].differentialStrength, 0.0f);
+    for (const char* tap : {"FWD", "AWD", "RWD"}) {
+        panel->SwitchWheelDrive(false);
+        same(tap);
+        if (std::string(tap) == "FWD") {
+            EXPECT_EQ(semi->axles[2].powerCoefficient, 0.0f);
+        }
+    }
+    for (const char* tap : {"front", "rear", "all", "centre", "none"}) {
+        panel->SwitchDifferential(false);
+        same(tap);
+        if (std::string(tap) == "rear") {
+            EXPECT_EQ(semi->axles[2].differentialType, DifferentialType::Locking);
+        }
     }
 }
 

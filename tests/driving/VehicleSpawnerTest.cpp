@@ -229,6 +229,32 @@ TEST_F(VehicleSpawnerTest, AChoiceThatNamesNoVehicleOrSpawnPointSpawnsNothingAnd
     }
 }
 
+// Off the world: once below the fall limit the vehicle stands on the spawn point again, upright
+// and at rest, with a toast; above it, nothing moves it.
+TEST_F(VehicleSpawnerTest, AVehicleFallenBelowTheWorldIsBackOnTheSpawnPointUpright) {
+    Make(1);
+    GamePlayData::current.terrain = 2;
+    InfoMessage* toast = Toast();
+    engine::Engine::Steps(3);
+    GameObject* copy = spawner->vehicleCopy();
+    ASSERT_NE(copy, nullptr);
+    auto* body = copy->GetComponent<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    copy->transform()->SetPositionAndRotation({40, -49, 300},
+                                              engine::Quaternion::Euler(120, 0, 30));
+    engine::Engine::Step();
+    EXPECT_EQ(Shown(toast), "") << "still above the limit";
+    copy->transform()->SetPositionAndRotation({40, -51, 300},
+                                              engine::Quaternion::Euler(120, 0, 30));
+    body->SetVelocity({0, -80, 20});
+    engine::Engine::Step();
+    EXPECT_LT(Vector3::Distance(copy->transform()->position(), {10, 0.6f, 14}), 0.1f);
+    EXPECT_GT(copy->transform()->up().y, 0.999f);
+    EXPECT_NEAR(copy->transform()->eulerAngles().y, 180.0f, 0.1f);
+    EXPECT_LT(body->velocity().magnitude(), 0.5f);
+    EXPECT_EQ(Shown(toast), VehicleSpawner::kReturnedMessage);
+}
+
 // The fixture's "Quad" is flagged both an ATV and a crawler.
 TEST_F(VehicleSpawnerTest, AQuadAlsoFlaggedACrawlerSteersAsAnAtvOnly) {
     Make(1, VehicleType::ATV);

@@ -100,8 +100,26 @@ TEST_F(WinchTest, ThePullPointsAtTheAnchorFromEitherSideAndNowhereAtIt) {
         if (c.sign == 0)
             EXPECT_EQ(v.magnitude(), 0.0f);
         else
-            EXPECT_GT(v.z * c.sign, 1.0f);
+            EXPECT_GT(v.z * c.sign, 0.5f);
         EXPECT_NEAR(v.x, 0.0f, 1e-4f);
+    }
+}
+
+// Light or heavy, every vehicle gains the same speed from the pull: 8000 N on a 2000 kg truck,
+// 4 m/s a second.
+TEST_F(WinchTest, ThePullScalesWithTheVehiclesMass) {
+    for (float mass : {340.0f, 2000.0f, 7500.0f}) {
+        SCOPED_TRACE(mass);
+        body->mass = mass;
+        body->transform()->SetPosition({0, 1, -90});
+        body->SetVelocity({});
+        engine::Engine::Step();
+        winch->clicked = winch->isActive = true;
+        winch->anchor = {0, 1, 10};
+        const float from = engine::Time::fixedTime();
+        while (engine::Time::fixedTime() - from < 1.0f - 1e-4f) engine::Engine::Step();
+        EXPECT_NEAR(body->velocity().z, 4.0f, 0.1f);
+        winch->clicked = winch->isActive = false;
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include "platform/ads.h"
 #include "platform/engine/Console.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Reflection.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace {
@@ -60,6 +62,41 @@ TEST_F(AdsTest, AnInterstitialFillsAfterTheDelayAndShowsAsAScreenClosedByClose) 
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(Show().empty());
     EXPECT_FALSE(AdNetwork::adShowing());
+}
+
+// Counts the Back presses that reach the scene's components.
+class BackCounter : public Behaviour {
+public:
+    int presses = 0;
+    void Update() override { presses += Input::GetKeyDown(KeyCode::Escape) ? 1 : 0; }
+};
+
+TEST_F(AdsTest, TheBackKeyClosesTheAdAndSkipsTheVideoAndGoesNoFurther) {
+    auto* counter = GameObject::Create("Counter")->AddComponent<BackCounter>();
+    const auto back = [] {
+        Input::PressKey(KeyCode::Escape);
+        Input::ReleaseKey(KeyCode::Escape);
+        Engine::Step();
+    };
+    InterstitialAd ad("unit");
+    int closed = 0;
+    ad.OnAdClosed = [&] { ++closed; };
+    ad.LoadAd(AdRequest{});
+    RewardedVideos::Initialize("42", false);
+    Seconds(AdNetwork::kFillDelay + 0.1);
+    ad.Show();
+    back();
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(AdNetwork::adShowing());
+    std::optional<ShowResult> result;
+    RewardedVideos::Show("rewardedVideo", {[&](ShowResult r) { result = r; }});
+    ASSERT_TRUE(AdNetwork::videoShowing());
+    back();
+    EXPECT_EQ(result, ShowResult::Skipped);
+    EXPECT_TRUE(Show().empty());
+    EXPECT_EQ(counter->presses, 0) << "the screens took both presses";
+    back();
+    EXPECT_EQ(counter->presses, 1) << "with no screen up, Back reaches the game";
 }
 
 TEST_F(AdsTest, ADestroyedAdHearsNothingAndTakesItsScreenAway) {
@@ -137,3 +174,31 @@ TEST_F(AdsTest, AVideoThatIsNotReadyFailsAtOnce) {
 }
 
 }  // namespace
+
+// A component that keeps an interstitial, as the game's ads object does.
+class KeepsAnAd : public Behaviour {
+public:
+    void Awake() override {
+        ad = std::make_unique<InterstitialAd>("unit");
+        ad->LoadAd(AdRequest{});
+    }
+    std::unique_ptr<InterstitialAd> ad;
+};
+ENGINE_REFLECT(KeepsAnAd, Behaviour) {}
+
+// A program on the engine that ends without the engine's reset: the world's objects, and the
+// interstitial one of them keeps, are destroyed in static destruction, after the ads layer's
+// own state was made. The program ends cleanly. (Run in a fresh process of its own, so the
+// order in which the statics were made is that of such a program.)
+TEST(AdsAtExit, AnInterstitialStillKeptWhenTheProgramEndsIsDestroyedSafely) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            GameObject* owner = GameObject::Create("Ads");
+            owner->AddComponent<KeepsAnAd>();
+            DontDestroyOnLoad(owner);
+            Engine::Step();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}

@@ -1,7 +1,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "tests/engine/EngineFixture.h"
 
@@ -61,6 +64,56 @@ TEST_F(ObjectTest, TransformsComposeParentPoseAndKeepWorldPoseOnReparent) {
     parent->transform()->SetParent(child->transform());
     Debug::SetSink(previous);
     EXPECT_EQ(parent->transform()->parent(), nullptr);
+}
+
+// The cached maps against a walk of the chain, link by link (scale, rotation, translation):
+// they agree within float rounding at every depth, follow a link that moves, and a scale of 0
+// maps back to 0.
+TEST_F(ObjectTest, CachedWorldMapsAgreeWithTheChainAndFollowItsChanges) {
+    std::vector<Transform*> chain;
+    for (int i = 0; i < 6; ++i) {
+        Transform* t =
+            GameObject::Create("L" + std::to_string(i), chain.empty() ? nullptr : chain.back())
+                ->transform();
+        t->SetLocalPosition({1.0f + i, -0.5f * i, 2.0f});
+        t->SetLocalRotation(Quaternion::Euler(10.0f * i, 35.0f - 7.0f * i, 5.0f * i));
+        t->SetLocalScale({1.0f + 0.1f * i, 0.8f, 1.3f - 0.05f * i});
+        chain.push_back(t);
+    }
+    auto walkOut = [](const Transform* t, Vector3 p) {
+        for (; t; t = t->parent())
+            p = t->localRotation() * Vector3::Scale(p, t->localScale()) + t->localPosition();
+        return p;
+    };
+    auto walkIn = [](const Transform* t, Vector3 p) {
+        std::vector<const Transform*> links;
+        for (; t; t = t->parent()) links.insert(links.begin(), t);
+        for (const Transform* l : links) {
+            p = Quaternion::Inverse(l->localRotation()) * (p - l->localPosition());
+            const Vector3 s = l->localScale();
+            p = {s.x ? p.x / s.x : 0, s.y ? p.y / s.y : 0, s.z ? p.z / s.z : 0};
+        }
+        return p;
+    };
+    auto expectNear = [](Vector3 a, Vector3 b, const char* what) {
+        const float tolerance = 1e-4f * std::max(1.0f, b.magnitude());
+        EXPECT_NEAR(a.x, b.x, tolerance) << what;
+        EXPECT_NEAR(a.y, b.y, tolerance) << what;
+        EXPECT_NEAR(a.z, b.z, tolerance) << what;
+    };
+    const Vector3 point{0.3f, -1.2f, 2.5f};
+    for (int round = 0; round < 2; ++round) {
+        for (const Transform* t : chain) {
+            expectNear(t->TransformPoint(point), walkOut(t, point), "out");
+            expectNear(t->InverseTransformPoint(point), walkIn(t, point), "in");
+            expectNear(t->position(), walkOut(t->parent(), t->localPosition()), "position");
+        }
+        chain[2]->SetLocalRotation(Quaternion::Euler(0, 120, 30));  // everything below moves
+        chain[2]->SetLocalPosition({-4, 1, 0});
+    }
+    chain[3]->SetLocalScale({0, 1, 1});
+    EXPECT_EQ(chain[3]->InverseTransformPoint(point).x, 0.0f);
+    expectNear(chain[5]->TransformPoint(point), walkOut(chain[5], point), "flattened");
 }
 
 TEST_F(ObjectTest, ActiveInHierarchyFollowsEveryAncestor) {

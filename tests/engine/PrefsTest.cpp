@@ -373,6 +373,50 @@ TEST(PreferencesStore, InvalidFileIsRefusedByNameAndLeftAsItWas) {
     }
 }
 
+// `text` inside an SQL string literal: each quote doubled.
+std::string Quoted(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+    return out;
+}
+
+// A store whose prefs table was redefined in place (a schema-writing tool's work): the CHECK
+// clause cut short, calling what does not exist, naming another column, holding a query, or
+// leaving out a kind. Each is refused before anything is written, as damaged.
+TEST(PreferencesStore, AStoreWithAnEditedTableDefinitionIsRefusedUntouchedAsDamaged) {
+    const char* checks[] = {
+        "CHECK(kind IN ('int','float','text')",
+        "CHECK(missing_function(kind))",
+        "CHECK(other IN ('int'))",
+        "CHECK(kind IN (SELECT 1))",
+        "CHECK(kind IN ('int','float'))",
+        "CHECK(kind IN ('int','float','text') AND random())",
+        "",
+    };
+    TempDir dir;
+    int n = 0;
+    for (const char* check : checks) {
+        SCOPED_TRACE(check);
+        const std::string path = dir.File("edited" + std::to_string(n++) + ".sqlite");
+        MakeStore(path, 3);
+        RawDb(path).Run(std::string("PRAGMA writable_schema=ON;"
+                                    "UPDATE sqlite_master SET sql = 'CREATE TABLE prefs(key TEXT "
+                                    "PRIMARY KEY, kind TEXT ") +
+                        Quoted(check) + ", value)' WHERE name = 'prefs'");
+        const std::string before = ReadBytes(path);
+        try {
+            PreferencesStore::OpenFile(path);
+            ADD_FAILURE() << "opened";
+        } catch (const StoreError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(path), std::string::npos) << message;
+            EXPECT_NE(message.find("is damaged"), std::string::npos) << message;
+        }
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(Sidecars(path), "");
+    }
+}
+
 TEST(PreferencesStore, FolderInTheWayIsRefused) {
     TempDir dir;
     const std::string path = dir.File("prefs.sqlite");

@@ -461,11 +461,20 @@ TEST_F(RenderTest, TheActiveScenesDataSetsTheSkyAndAmbientLightAndOneLoadedBesid
     Engine::Step();
     EXPECT_EQ(RenderSettings::ambientLight(), Color::blue());
 
-    // What a block leaves out stays; a null sky clears it.
+    // A null sky clears it, and what a block leaves out takes its default rather than what the
+    // scene before (or the game's code for it) chose; so does a scene with no block at all.
     SceneManager::LoadSceneFile(noSky);
     Engine::Step();
     EXPECT_EQ(RenderSettings::skybox(), nullptr);
-    EXPECT_EQ(RenderSettings::ambientLight(), Color::blue());
+    EXPECT_EQ(RenderSettings::ambientLight(), RenderSettings::kDefaultAmbientLight);
+    const std::string plain = (dir / "Plain.json").string();
+    std::ofstream(plain) << R"({"objects": [{"name": "Plain"}]})";
+    RenderSettings::SetAmbientLight(Color::blue());
+    RenderSettings::SetSkybox(Resources::Load<Material>("Materials/Glass"));
+    SceneManager::LoadSceneFile(plain);
+    Engine::Step();
+    EXPECT_EQ(RenderSettings::skybox(), nullptr);
+    EXPECT_EQ(RenderSettings::ambientLight(), RenderSettings::kDefaultAmbientLight);
 
     const std::pair<const char*, const char*> bad[] = {
         {R"({"ambientLight": "red"})", "renderSettings.ambientLight"},

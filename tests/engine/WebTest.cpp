@@ -59,6 +59,13 @@ protected:
         server_->Get("/moved", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/hello");
         });
+        // The same server under another name: its scheme, host or port differ.
+        server_->Get("/away", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("http://localhost:" + std::to_string(port_) + "/hello");
+        });
+        server_->Get("/loop", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/loop");
+        });
         server_->Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.path + "|" + req.get_param_value("code"), "text/plain");
         });
@@ -121,6 +128,8 @@ TEST_F(WebTest, StatusBodyAndErrorFollowTheResponse) {
     const ResponseCase cases[] = {
         {"/hello", 200, "hello world", ""},
         {"/moved", 200, "hello world", ""},
+        {"/away", 302, "", "redirect to another server refused"},
+        {"/loop", 302, "", "too many redirects"},
         {"/missing", 404, "not here", "404"},
         {"/broken", 500, "server broke", "500"},
     };
@@ -160,6 +169,17 @@ TEST_F(WebTest, OversizedBodyFailsWithAClearError) {
     auto request = Send(Base() + "/big");
     ASSERT_TRUE(PollUntilDone(*request));
     EXPECT_NE(request->error().find("response larger than"), std::string::npos) << request->error();
+}
+
+TEST_F(WebTest, ABodyPastTheRequestsOwnLimitFailsIt) {
+    for (const auto& [limit, error] :
+         {std::pair<size_t, const char*>{11, ""}, {10, "response larger than 10 bytes"}}) {
+        auto request = WebRequest::Get(Base() + "/hello");
+        request->SetMaxResponseBytes(limit);
+        request->SendWebRequest();
+        ASSERT_TRUE(PollUntilDone(*request));
+        EXPECT_EQ(request->error(), error);
+    }
 }
 
 TEST_F(WebTest, NothingCompletesOutsidePolling) {

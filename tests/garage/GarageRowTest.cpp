@@ -215,6 +215,51 @@ TEST_F(GarageRowTest, TheLightsButtonSwitchesTheShownVehiclesLights) {
     EXPECT_EQ(Builder(0)->lightsOn, before);
 }
 
+// Opening the page builds the shown copies only; every other slot holds a stand-in, named and
+// placed as its copy, until a later frame builds it (the nearest to the selection first) or it is
+// shown.
+TEST_F(GarageRowTest, TheShownCopiesAreBuiltFirstAndTheRestOneAFrame) {
+    Own(8);
+    Data::current.selectedVehicle = 4;
+    rowObject->SetActive(true);  // the page opens, before its first frame
+    // A stand-in is a bare object; a copy carries the model's components.
+    auto isBuilt = [&](int k) {
+        return vehicles->GetChild(k)->gameObject()->components().size() > 1 &&
+               vehicles->GetChild(k)->childCount() > 0;
+    };
+    auto built = [&] {
+        std::vector<int> out;
+        for (int k = 0; k < vehicles->childCount(); ++k)
+            if (isBuilt(k)) out.push_back(k);
+        return out;
+    };
+    ASSERT_EQ(vehicles->childCount(), 8);
+    EXPECT_EQ(built(), (std::vector<int>{3, 4}));
+    EXPECT_EQ(Visible(), (std::vector<int>{3, 4}));
+    EXPECT_EQ(orbit->target.Get(), vehicles->GetChild(4));
+    for (int slot = 0; slot < 8; ++slot) {
+        EXPECT_EQ(Helper::GetIndex(vehicles->GetChild(slot)->gameObject()->name), slot);
+        EXPECT_FLOAT_EQ(vehicles->GetChild(slot)->position().x, 10.0f * static_cast<float>(slot));
+    }
+    Engine::Step();
+    EXPECT_EQ(built(), (std::vector<int>{3, 4, 5})) << "the nearer of 3 and 5 not yet built";
+    // Shown before its turn: built at once.
+    row->PreviousVehicle();
+    EXPECT_EQ(built(), (std::vector<int>{3, 4, 5}));
+    GlideFrames();
+    // To 6, built while out of sight, which shows again.
+    row->PreviousVehicle();
+    EXPECT_TRUE(isBuilt(6));
+    EXPECT_EQ(Visible(), (std::vector<int>{5, 6}));
+    for (int i = 0; i < 8; ++i) Engine::Step();
+    ASSERT_EQ(built(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    ASSERT_EQ(vehicles->childCount(), 8);
+    for (int slot = 0; slot < 8; ++slot)
+        EXPECT_EQ(Helper::GetIndex(vehicles->GetChild(slot)->gameObject()->name), slot);
+    EXPECT_EQ(Visible(), (std::vector<int>{5, 6})) << "built in the background, out of sight";
+    EXPECT_EQ(orbit->target.Get(), vehicles->GetChild(6));
+}
+
 TEST_F(GarageRowTest, WithNoVehicleNothingIsShown) {
     Open();
     EXPECT_EQ(vehicles->childCount(), 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "garage/OwnedVehicles.h"
 #include "platform/engine.h"
 #include "tests/garage/GarageFixture.h"
+#include "tests/support/MemoryStore.h"
 #include "vehicle/VehicleObjects.h"
 
 using engine::Engine;
@@ -21,6 +23,8 @@ namespace {
 std::string StoredKey(int slot, const std::string& name) {
     return "owned_vehicle_" + name + "_" + std::to_string(slot);
 }
+
+constexpr char kCount[] = "owned_vehicles_number";
 
 class OwnedVehiclesTest : public garage_testing::GarageTest {};
 
@@ -127,6 +131,49 @@ TEST_F(OwnedVehiclesTest, ASlotWithNoModelKeepsItsPlaceAndSpawnsAnEmptyPlacehold
         EXPECT_EQ(copy->name, names[slot]);
         EXPECT_TRUE(copy->activeInHierarchy());
         EXPECT_FLOAT_EQ(copy->transform()->position().x, 10.0f * slot);
+    }
+}
+
+// A damaged count: two vehicles bought, then the count replaced. The list holds the vehicles
+// the records show, and the next purchase takes the first slot without a record, so neither
+// vehicle is written over and nothing goes below slot 0.
+TEST_F(OwnedVehiclesTest, ADamagedCountReadsAsTheRecordsAndAPurchaseWritesOverNoVehicle) {
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        size_t listed;  // vehicles listed before the purchase
+    };
+    const Case cases[] = {
+        {"the largest count", [] { engine::PlayerPrefs::SetInt(kCount, 2147483647); }, 2},
+        {"a negative count", [] { engine::PlayerPrefs::SetInt(kCount, -1); }, 2},
+        {"the smallest count", [] { engine::PlayerPrefs::SetInt(kCount, -2147483647 - 1); }, 2},
+        {"a count stored as text", [] { engine::PlayerPrefs::SetString(kCount, "2"); }, 2},
+        {"a count stored as a float", [] { engine::PlayerPrefs::SetFloat(kCount, 2.0f); }, 2},
+        {"a count of 0", [] { engine::PlayerPrefs::SetInt(kCount, 0); }, 2},
+        {"a count below the records", [] { engine::PlayerPrefs::SetInt(kCount, 1); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const test_support::MemoryStore store;
+        Buy(VehicleType::Truck, 1);
+        Buy(VehicleType::ATV, 0);
+        c.damage();
+        OwnedVehicles::LoadAllVehicles();
+        EXPECT_EQ(OwnedVehicles::vehicles.size(), c.listed);
+        EXPECT_EQ(OwnedVehicles::Count(), static_cast<int>(c.listed));
+
+        Buy(VehicleType::Prebuilt, 0);
+        EXPECT_EQ(SaveSystem::GetOwnedVehiclesNumber(), 3);
+        OwnedVehicles::LoadAllVehicles();
+        ASSERT_EQ(OwnedVehicles::vehicles.size(), 3u);
+        const VehicleType kinds[] = {VehicleType::Truck, VehicleType::ATV, VehicleType::Prebuilt};
+        for (size_t slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(OwnedVehicles::vehicles[slot].type, kinds[slot]) << slot;
+        EXPECT_EQ(SaveSystem::OwnedVehicleGetIndex(0), 1);
+        for (const char* key : {"owned_vehicle_index_-1", "owned_vehicle_type_-1",
+                                "owned_vehicle_name_-1", "owned_vehicle_index_3"})
+            EXPECT_FALSE(engine::PlayerPrefs::HasKey(key)) << key;
     }
 }
 

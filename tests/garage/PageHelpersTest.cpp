@@ -121,6 +121,8 @@ TEST_F(PageHelpersTest, GuardsOpenTheirPageOrExplainWhy) {
          [](engine::GameObject*, engine::GameObject*) {}, 6},
         {"a vehicle", &ConditionSceneClick::SwitchSceneHaveVehicle, 1,
          [](engine::GameObject*, engine::GameObject*) {}, -1},
+        {"the first vehicle", &ConditionSceneClick::SwitchSceneHaveVehicle, 0,
+         [](engine::GameObject*, engine::GameObject*) {}, -1},
         {"trailer page, none selected", &ConditionSceneClick::SwitchSceneHaveVehiclePlusTrailer, -1,
          [](engine::GameObject*, engine::GameObject*) {}, 6},
         {"trailer page, truck", &ConditionSceneClick::SwitchSceneHaveVehiclePlusTrailer, 0,

@@ -59,6 +59,9 @@ protected:
         auto store = PreferencesStore::OpenInMemory();
         PreferencesStore* previous = PlayerPrefs::Current();
         PlayerPrefs::Use(store.get());
+        // The slots below it hold vehicles: a purchase goes past them.
+        const auto below = [](int k) { return "owned_vehicle_index_" + std::to_string(k); };
+        for (int k = 0; k < slot; ++k) PlayerPrefs::SetInt(below(k), 0);
         PlayerPrefs::SetInt(kCount, slot);
         SaveSystem::AddMoney(kPrice, true);
         dealer->BuyVehicleMoney();
@@ -66,6 +69,7 @@ protected:
         Entries record = ByKey(*store);
         record.erase(kCount);
         record.erase("money");
+        for (int k = 0; k < slot; ++k) record.erase(below(k));
         return record;
     }
 

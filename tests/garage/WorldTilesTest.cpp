@@ -179,11 +179,22 @@ TEST_F(WorldTilesTest, ACareerTileOpensTheLevelPageWithoutLoading) {
     EXPECT_EQ(GameLoads(), 0);
 }
 
+// A locked tile hides its toggles; with a day or night choice kept from before, Play gets past
+// the choice and stops at the lock: no drive, no level page, no dialog.
 TEST_F(WorldTilesTest, ALockedWorldIgnoresPlay) {
-    ShowLocked* tile = Tile(1, 10, 5);
-    tile->ClickPlay();
-    EXPECT_EQ(GameLoads(), 0);
-    EXPECT_EQ(DialogShown(), -1);
+    for (const bool career : {false, true}) {
+        SCOPED_TRACE(career ? "career" : "free roam");
+        ShowLocked* tile = Tile(career ? 2 : 1, 10, 5, career);
+        ASSERT_FALSE(Open(tile));
+        tile->dayNightValue = "night";
+        tile->ClickPlay();
+        EXPECT_EQ(GamePlayData::current.terrain, career ? 2 : 1) << "stopped before the lock";
+        EXPECT_EQ(GamePlayData::current.dayNight, 1);
+        EXPECT_EQ(GameLoads(), 0);
+        EXPECT_EQ(DialogShown(), -1);
+        EXPECT_FALSE(pages->loading);
+        EXPECT_FALSE(pages->scenes[kLevelsPage]->activeSelf());
+    }
 }
 
 // The fixture's build list holds Terrain1 to Terrain3: world 3 has no ground to drive on, so

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,11 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "core/DefaultData.h"
+#include "core/GamePlayData.h"
+#include "driving/VehicleSpawner.h"
+#include "garage/OwnedVehicles.h"
+#include "garage/Swivelview.h"
+#include "platform/ads.h"
 #include "platform/engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/vehicle_physics.h"
+#include "vehicle/VehicleBuilder.h"
 
 // SDL's D-Bus connection and Mesa's driver keep allocations to the end of the process; with no
 // symbols for the driver they cannot be suppressed one by one, so the sanitizer build checks
@@ -65,6 +75,7 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             window_->HandleEvents();
+            window_->FeedTouches();
             engine::Engine::Step();
         }
         window_->Render();
@@ -102,16 +113,72 @@ protected:
         static const UiRect none;
         return r ? *r : none;
     }
-    void Click(engine::Vector2 p) {
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
+    // The main camera at `position`, turned by `euler`.
+    static engine::Camera* Eye(engine::Vector3 position, engine::Vector3 euler) {
+        GameObject* eye = GameObject::Create("Main Camera");
+        eye->tag = "MainCamera";
+        eye->transform()->SetPosition(position);
+        eye->transform()->SetEulerAngles(euler);
+        return eye->AddComponent<engine::Camera>();
+    }
+    // A terrain object with its corner at `corner` on `data`.
+    static engine::TerrainCollider* Field(std::shared_ptr<engine::TerrainData> data,
+                                          engine::Vector3 corner) {
+        GameObject* terrain = GameObject::Create("Terrain");
+        terrain->transform()->SetPosition(corner);
+        auto* collider = terrain->AddComponent<engine::TerrainCollider>();
+        collider->terrainData = std::move(data);
+        return collider;
+    }
+    static void Mouse(Uint32 type, engine::Vector2 p) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = static_cast<int>(p.x);
+            e.motion.y = static_cast<int>(kHeight - p.y);
+        } else {
             e.button.button = SDL_BUTTON_LEFT;
             e.button.x = static_cast<int>(p.x);
             e.button.y = static_cast<int>(kHeight - p.y);
             e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            SDL_PushEvent(&e);
         }
+        SDL_PushEvent(&e);
+    }
+    void Click(engine::Vector2 p) {
+        Mouse(SDL_MOUSEBUTTONDOWN, p);
+        Mouse(SDL_MOUSEBUTTONUP, p);
+    }
+    // The mouse pressed at `from`, moved by `by` over `frames` frames, and let go.
+    void Drag(engine::Vector2 from, engine::Vector2 by, int frames) {
+        Mouse(SDL_MOUSEBUTTONDOWN, from);
+        Frames(1);
+        for (int i = 1; i <= frames; ++i) {
+            const float f = static_cast<float>(i) / static_cast<float>(frames);
+            Mouse(SDL_MOUSEMOTION, {from.x + by.x * f, from.y + by.y * f});
+            Frames(1);
+        }
+        Mouse(SDL_MOUSEBUTTONUP, {from.x + by.x, from.y + by.y});
+        Frames(1);
+    }
+    static void Key(SDL_Keycode key, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = key;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+    // A store that has seen the first start and declined the rate dialog: the main menu shows
+    // no dialog.
+    void Returning() {
+        engine::PlayerPrefs::SetInt("firstrun", 1);
+        engine::PlayerPrefs::SetInt("first_start_dialog_shown", 1);
+        engine::PlayerPrefs::SetInt("can_show_rate_dialog", 0);
+        engine::PlayerPrefs::EndFrame();
+    }
+    // Red-ish pixels: the needles' colour.
+    bool RedAt(int x, int y) const {
+        const Pixel p = At(x, y);
+        return p.r > 150 && p.g < 90 && p.b < 90;
     }
 
     std::unique_ptr<engine::PreferencesStore> store_;
@@ -154,29 +221,36 @@ TEST_F(WindowTest, MainMenuShowsItsTitleAndButtonsAndAClickOpensThePage) {
                      ->activeSelf());
 }
 
-TEST_F(WindowTest, VehicleBodyCoversItsProjectedCentreAndTheSkyIsTheCameraColour) {
+// The vehicle scene's stage: the body's hull where its origin projects, lit on the sides the
+// camera sees (a fill reaches what the sun does not), on a drawn ground under the sky.
+TEST_F(WindowTest, VehicleBodyIsLitOnItsDrawnGroundUnderTheSky) {
     engine::SceneManager::LoadScene("Pickup");
     Frames(3);
     engine::Camera* camera = engine::Camera::main();
     ASSERT_NE(camera, nullptr);
     GameObject* body = engine::SceneManager::GetSceneByName("Pickup")->Find("Pickup/body");
     ASSERT_NE(body, nullptr);
-    auto* filter = body->GetComponent<engine::MeshFilter>();
-    ASSERT_TRUE(filter && filter->sharedMesh);
-    const engine::Vector3 centre = camera->WorldToScreenPoint(
-        body->transform()->TransformPoint(filter->sharedMesh->boundsCenter()));
+    // The body's origin lies inside its hull, below the windows.
+    const engine::Vector3 centre = camera->WorldToScreenPoint(body->transform()->position());
     ASSERT_GT(centre.z, 0.0f);
-    int red = 0, all = 0;
-    for (int dy = -12; dy <= 12; dy += 3)
-        for (int dx = -12; dx <= 12; dx += 3) {
+    int red = 0, all = 0, redSum = 0;
+    for (int dy = -8; dy <= 8; dy += 2)
+        for (int dx = -8; dx <= 8; dx += 2) {
             const Pixel p = At(static_cast<int>(centre.x) + dx, static_cast<int>(centre.y) + dy);
             ++all;
+            redSum += p.r;
             // The body colour is a red (#B02A1E), lit and shaded.
             if (p.r > 25 && p.r > 2 * p.g && p.r > 2 * p.b) ++red;
         }
     EXPECT_GE(red, all * 9 / 10) << red << " of " << all;
-    for (auto [x, y] : {std::pair{5, 5}, {kWidth - 5, kHeight - 5}, {5, kHeight - 5}})
-        EXPECT_TRUE(Near(At(x, y), camera->backgroundColor)) << x << "," << y;
+    EXPECT_GT(redSum / all, 80) << "the side facing the camera is lit, not nearly black";
+    for (auto [x, y] : {std::pair{5, kHeight - 5}, {kWidth - 5, kHeight - 5}})
+        EXPECT_TRUE(Near(At(x, y), camera->backgroundColor)) << "sky at " << x << "," << y;
+    for (auto [x, y] : {std::pair{5, 5}, {kWidth - 5, 5}, {kWidth / 2, 5}}) {
+        const Pixel p = At(x, y);
+        EXPECT_FALSE(Near(p, camera->backgroundColor, 20)) << "ground at " << x << "," << y;
+        EXPECT_LT(std::abs(p.r - p.b), 40) << "a grey ground at " << x << "," << y;
+    }
 }
 
 // A flat field seen from straight above under a white sun: each quarter of its 2 x 2 ground grid
@@ -188,14 +262,8 @@ TEST_F(WindowTest, TerrainShowsItsGroundTextureGridAsColours) {
     data->heights.assign(81, 0.0f);
     data->alphamapResolution = 2;
     data->textureIndices = {0, 1, 2, 3};  // rows along z: (x0 z0), (x1 z0), (x0 z1), (x1 z1)
-    GameObject* terrain = GameObject::Create("Terrain");
-    terrain->transform()->SetPosition({-10.0f, 0.0f, -10.0f});
-    terrain->AddComponent<engine::TerrainCollider>()->terrainData = data;
-    GameObject* eye = GameObject::Create("Main Camera");
-    eye->tag = "MainCamera";
-    eye->transform()->SetPosition({0.0f, 12.0f, 0.0f});
-    eye->transform()->SetEulerAngles({90.0f, 0.0f, 0.0f});
-    auto* camera = eye->AddComponent<engine::Camera>();
+    Field(data, {-10.0f, 0.0f, -10.0f});
+    engine::Camera* camera = Eye({0.0f, 12.0f, 0.0f}, {90.0f, 0.0f, 0.0f});
     GameObject* sun = GameObject::Create("Sun");
     sun->transform()->SetEulerAngles({90.0f, 0.0f, 0.0f});
     auto* light = sun->AddComponent<engine::Light>();
@@ -213,6 +281,84 @@ TEST_F(WindowTest, TerrainShowsItsGroundTextureGridAsColours) {
         for (auto [seen, colour] : {std::pair{px.r, c.r}, {px.g, c.g}, {px.b, c.b}})
             EXPECT_NEAR(seen / 255.0, colour * 0.8, 0.02) << "quarter " << i;
     }
+}
+
+// A flat field seen from straight above under a sun from the side: a dent pressed into its
+// heights (told through the collider, as the mud's deformer does) shows on its slopes, and the
+// ground away from it looks as before.
+TEST_F(WindowTest, TerrainDrawsTheDentsInItsHeights) {
+    auto data = std::make_shared<engine::TerrainData>();
+    data->heightmapResolution = 33;
+    data->size = {16.0f, 2.0f, 16.0f};
+    data->heights.assign(33 * 33, 0.5f);
+    engine::TerrainCollider* collider = Field(data, {-8.0f, 0.0f, -8.0f});
+    collider->deformable = true;
+    engine::Camera* camera = Eye({0.0f, 12.0f, 0.0f}, {90.0f, 0.0f, 0.0f});
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles({45.0f, 90.0f, 0.0f});  // down, towards +x
+    sun->AddComponent<engine::Light>()->type = engine::LightType::Directional;
+    Frames(1);
+    auto pixelAt = [&](engine::Vector3 world) {
+        const engine::Vector3 p = camera->WorldToScreenPoint(world);
+        return At(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    // The slope of the dent facing the sun, and ground far from it.
+    const engine::Vector3 slope{-1.0f, 0.8f, 0.0f}, far{5.0f, 1.0f, 5.0f};
+    const Pixel slopeBefore = pixelAt(slope), farBefore = pixelAt(far);
+    // A pit 1 m deep, 2 m across, around the centre (samples 12 to 20).
+    for (int z = 12; z <= 20; ++z)
+        for (int x = 12; x <= 20; ++x) {
+            const float r = std::hypot(static_cast<float>(x - 16), static_cast<float>(z - 16));
+            data->heights[static_cast<size_t>(z * 33 + x)] =
+                0.5f - 0.5f * std::max(0.0f, 1 - r / 4);
+        }
+    collider->RefreshHeights(12, 12, 20, 20);
+    Frames(1);
+    const Pixel slopeAfter = pixelAt(slope), farAfter = pixelAt(far);
+    EXPECT_GT(std::abs(slopeAfter.r - slopeBefore.r) + std::abs(slopeAfter.g - slopeBefore.g), 20)
+        << slopeBefore.g << " then " << slopeAfter.g;
+    EXPECT_EQ(farAfter.r, farBefore.r);
+    EXPECT_EQ(farAfter.g, farBefore.g);
+    EXPECT_EQ(farAfter.b, farBefore.b);
+}
+
+// A kilometre of 513 x 513 samples (524 288 triangles at full detail): seen whole from high
+// above it is drawn at its coarsest, and from the ground looking along it only the chunks in
+// view are drawn, fine near the camera and coarser away from it.
+TEST_F(WindowTest, TerrainDrawsOnlyWhatIsInViewAndFarGroundCoarser) {
+    auto data = std::make_shared<engine::TerrainData>();
+    data->heightmapResolution = 513;
+    data->size = {1000.0f, 50.0f, 1000.0f};
+    data->heights.resize(513 * 513);
+    for (int z = 0; z < 513; ++z)
+        for (int x = 0; x < 513; ++x)
+            data->heights[static_cast<size_t>(z * 513 + x)] =
+                0.2f + 0.1f * std::sin(x * 0.05f) * std::cos(z * 0.07f);
+    data->alphamapResolution = 1;
+    data->textureIndices = {0};
+    Field(data, {-500.0f, 0.0f, -500.0f});
+    engine::Camera* camera = Eye({0.0f, 2500.0f, 0.0f}, {90.0f, 0.0f, 0.0f});
+    camera->farClipPlane = 5000.0f;
+    GameObject* eye = camera->gameObject();
+    constexpr long kFull = 512L * 512 * 2;
+    constexpr int kChunks = 16 * 16;
+
+    Frames(1);
+    const render::SceneRenderer& scene = window_->sceneRenderer();
+    EXPECT_EQ(scene.drawCalls(), kChunks);
+    EXPECT_LE(scene.triangles(), kFull / 32) << "all at the coarsest level";
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), Color{0.33f, 0.52f, 0.22f}, 120));
+
+    eye->transform()->SetPosition({0.0f, 30.0f, 0.0f});
+    eye->transform()->SetEulerAngles({10.0f, 0.0f, 0.0f});
+    Frames(1);
+    EXPECT_GT(scene.drawCalls(), 0);
+    // The half of the field behind the camera is left out, and chunks beside it.
+    EXPECT_LT(scene.drawCalls(), kChunks / 2);
+    EXPECT_LT(scene.triangles(), kFull / 8);
+    // The ground in front of the camera is drawn.
+    const Pixel ground = At(kWidth / 2, kHeight / 4);
+    EXPECT_GT(ground.g, ground.b) << ground.r << " " << ground.g << " " << ground.b;
 }
 
 // A skinned box whose one blend shape moves it 4 m to the right: at weight 0 it stands at the
@@ -246,6 +392,226 @@ TEST_F(WindowTest, SkinnedMeshFollowsItsBlendShapeWeights) {
         EXPECT_EQ(redAt({0, 0, 0}), weight == 0.0f) << weight;
         EXPECT_EQ(redAt({4, 0, 0}), weight == 100.0f) << weight;
     }
+}
+
+// A needle (8 x 70 reference units, its pivot at its foot) turned about its pivot: up when not
+// turned, to the left at 90 degrees (counter-clockwise), to the right at -90; the pointer finds
+// it where it is drawn.
+TEST_F(WindowTest, ATurnedNeedleDrawsAndIsHitAboutItsPivot) {
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::RectTransform>();
+    GameObject* needle = GameObject::Create("Needle", canvas->transform());
+    auto* rect = needle->AddComponent<engine::RectTransform>();
+    rect->sizeDelta = {8, 70};
+    rect->pivot = {0.5f, 0.0f};
+    needle->AddComponent<engine::Image>()->color = {0.9f, 0.1f, 0.1f, 1.0f};
+    const float s = static_cast<float>(kHeight) / 1080.0f;  // 70 units are 46.7 pixels
+    const int cx = kWidth / 2, cy = kHeight / 2, reach = static_cast<int>(55 * s);
+    struct Case {
+        float degrees;
+        int dx, dy;  // where the needle's middle lies from its pivot
+    };
+    for (const Case& c : {Case{0, 0, 1}, Case{90, -1, 0}, Case{-90, 1, 0}, Case{180, 0, -1}}) {
+        needle->transform()->SetLocalEulerAngles({0, 0, c.degrees});
+        Frames(1);
+        for (const Case& other : {Case{0, 0, 1}, Case{0, -1, 0}, Case{0, 1, 0}, Case{0, 0, -1}}) {
+            const int x = cx + other.dx * reach, y = cy + other.dy * reach;
+            const bool here = other.dx == c.dx && other.dy == c.dy;
+            EXPECT_EQ(RedAt(x, y), here)
+                << c.degrees << " degrees at " << other.dx << "," << other.dy;
+            EXPECT_EQ(window_->layout().Hit({x + 0.5f, y + 0.5f}) == needle, here)
+                << c.degrees << " degrees, hit at " << other.dx << "," << other.dy;
+        }
+    }
+}
+
+TEST_F(WindowTest, HoldingUpOrAControllersTriggerInADriveDrivesTheVehicleForward) {
+    GameObject* shown = engine::Instantiate(engine::Resources::LoadPrefab("MainVehicles/Pickup"));
+    OwnedVehicles::BuyVehicle(0, VehicleType::Truck, "Pickup", shown->GetComponent<DefaultData>(),
+                              shown->transform());
+    engine::Destroy(shown);
+    engine::PlayerPrefs::EndFrame();
+    GamePlayData::current.mode = GameMode::FreeRoam;
+    GamePlayData::current.terrain = 0;
+    GamePlayData::current.vehicle = 0;
+    engine::SceneManager::LoadScene("Game");
+    for (int i = 0; i < 600 && !(VehicleSpawner::instance && VehicleSpawner::instance->spawned);
+         ++i)
+        Frames(1);
+    ASSERT_TRUE(VehicleSpawner::instance && VehicleSpawner::instance->spawned);
+    Frames(120);  // settled on the pad
+    auto* vc = VehicleSpawner::instance->vehiclesParent->GetChild(0)
+                   ->GetComponent<engine::VehicleController>();
+    ASSERT_NE(vc, nullptr);
+    const engine::Vector3 start = vc->transform()->position();
+    Key(SDLK_UP, true);
+    Frames(60);
+    Key(SDLK_UP, false);
+    Frames(1);
+    const engine::Vector3 end = vc->transform()->position();
+    EXPECT_GT(end.z - start.z, 1.0f) << "a second of gas takes it on towards the mud";
+    EXPECT_GT(vc->forwardSpeed(), 1.0f);
+    EXPECT_NEAR(end.x, start.x, 0.5f) << "straight on";
+
+    // A controller's right trigger is the gas too.
+    const auto trigger = [](int value) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERAXISMOTION;
+        e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+        e.caxis.value = static_cast<Sint16>(value);
+        SDL_PushEvent(&e);
+    };
+    const float coasting = vc->forwardSpeed();
+    trigger(30000);
+    Frames(60);
+    trigger(0);
+    Frames(1);
+    EXPECT_GT(vc->forwardSpeed(), coasting + 1.0f) << "a second of the trigger";
+}
+
+TEST_F(WindowTest, AMouseDragOnTheGaragesTouchAreaTurnsTheOrbitCameraAndOneOnAButtonDoesNot) {
+    Returning();
+    engine::SceneManager::LoadScene("Splash");
+    Frames(25 + 62);
+    GameObject* touchArea =
+        engine::SceneManager::GetSceneByName("Garage")->Find("Canvas/TouchArea");
+    ASSERT_NE(touchArea, nullptr);
+    // A spot of the screen where the pointer finds the touch area, not a control of the page.
+    engine::Vector2 spot{-1, -1};
+    for (int y = kHeight / 2; y < kHeight && spot.x < 0; y += 20)
+        for (int x = kWidth / 2; x < kWidth && spot.x < 0; x += 20)
+            if (window_->layout().Hit({x + 0.5f, y + 0.5f}) == touchArea)
+                spot = {static_cast<float>(x), static_cast<float>(y)};
+    ASSERT_GE(spot.x, 0) << "no free spot of the touch area";
+    engine::Transform* camera = engine::Camera::main()->transform();
+    const float yaw = camera->eulerAngles().y;
+    Drag(RectOf("Canvas/Pages/MainMenu/Settings").center(), {100, 0}, 10);
+    Frames(30);
+    EXPECT_NEAR(camera->eulerAngles().y, yaw, 1e-3f) << "a drag that starts on a button";
+    Drag(spot, {100, 0}, 10);
+    Frames(30);
+    // 100 pixels of the window at 0.2 degrees a pixel, with the damping's coast: tens of degrees.
+    EXPECT_GT(std::abs(engine::Mathf::DeltaAngle(yaw, camera->eulerAngles().y)), 10.0f);
+    EXPECT_FALSE(Swivelview::canDrag) << "lifting the finger ends the orbit";
+}
+
+// The test network's interstitial: a full-screen layer over the scene with its message in the
+// middle and its Close button, which a click where it is drawn closes; a click elsewhere on the
+// layer does not reach the button beneath it.
+TEST_F(WindowTest, AnAdScreenCoversTheScreenAndItsCloseClosesItWhereItIsDrawn) {
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::RectTransform>();
+    GameObject* beneath = GameObject::Create("Beneath", canvas->transform());
+    beneath->AddComponent<engine::Image>()->color = Color::white();
+    int beneathClicks = 0;
+    beneath->AddComponent<engine::Button>()->onClick.AddListener([&] { ++beneathClicks; });
+    engine::InterstitialAd ad("unit");
+    int closed = 0;
+    ad.OnAdClosed = [&] { ++closed; };
+    ad.LoadAd(engine::AdRequest{});
+    Frames(static_cast<int>(engine::AdNetwork::kFillDelay * 60) + 5);
+    ASSERT_TRUE(ad.IsLoaded());
+    ad.Show();
+    Frames(1);
+    GameObject* screen = GameObject::Find("AdScreen");
+    ASSERT_NE(screen, nullptr);
+    const Pixel corner = At(3, 3);
+    for (auto [x, y] : {std::pair{kWidth - 3, 3},
+                        {3, kHeight - 3},
+                        {kWidth - 3, kHeight - 3},
+                        {kWidth / 4, kHeight / 4}})
+        EXPECT_TRUE(Near(At(x, y), Color{corner.r / 255.0f, corner.g / 255.0f, corner.b / 255.0f}))
+            << "the dark layer at " << x << "," << y;
+    EXPECT_LT(corner.r + corner.g + corner.b, 90) << "dark, not the white button beneath";
+    const UiRect title = RectOf("AdScreen/Title");
+    const UiRect close = RectOf("AdScreen/Close");
+    EXPECT_NEAR(title.center().x, kWidth / 2.0f, 1.0f);
+    EXPECT_GT(BrightShare(title, true), 0.02) << "the message is drawn in the middle";
+    EXPECT_NEAR(close.center().x, kWidth / 2.0f, 1.0f);
+    EXPECT_LT(close.y + close.h, title.y) << "the button below the message";
+    EXPECT_GT(close.w, 100.0f);
+    Click({8, 8});
+    Frames(1);
+    EXPECT_EQ(beneathClicks, 0);
+    EXPECT_EQ(closed, 0);
+    Click(close.center());
+    Frames(1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(engine::AdNetwork::adShowing());
+    EXPECT_EQ(beneathClicks, 0);
+    EXPECT_EQ(GameObject::Find("AdScreen"), nullptr);
+}
+
+// A 2 m box before a camera 8 m away under a sun from behind the camera, in the given colour.
+engine::Material* BoxBeforeTheCamera(Color colour) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->vertices = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                      {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+    mesh->triangles = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 4, 7, 0, 7, 3,
+                       1, 2, 6, 1, 6, 5, 3, 7, 6, 3, 6, 2, 0, 1, 5, 0, 5, 4};
+    GameObject* box = GameObject::Create("Box");
+    box->AddComponent<engine::MeshFilter>()->sharedMesh = mesh;
+    auto* renderer = box->AddComponent<engine::MeshRenderer>();
+    auto material = std::make_shared<engine::Material>();
+    material->SetColor(colour);
+    renderer->SetSharedMaterial(material);
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->tag = "MainCamera";
+    eye->transform()->SetPosition({0.0f, 0.0f, -8.0f});
+    eye->AddComponent<engine::Camera>();
+    GameObject* sun = GameObject::Create("Sun");
+    sun->AddComponent<engine::Light>()->type = engine::LightType::Directional;
+    return material.get();
+}
+
+TEST_F(WindowTest, TheDirtTheBuilderSetsIsDrawnAsMudOnTheBody) {
+    engine::Material* paint = BoxBeforeTheCamera({0.2f, 0.4f, 0.9f, 1.0f});
+    Frames(1);
+    const Pixel clean = At(kWidth / 2, kHeight / 2);
+    paint->SetTexture("_DecalTex2", std::make_shared<engine::Texture>());
+    Frames(1);
+    const Pixel dirty = At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(clean.b, clean.r + 60) << "the blue paint";
+    EXPECT_GT(dirty.r, dirty.b) << "mud brown over the blue";
+    paint->SetTexture("_DecalTex2", nullptr);
+    Frames(1);
+    EXPECT_EQ(At(kWidth / 2, kHeight / 2).b, clean.b) << "washed";
+}
+
+// The shipped Pickup made dirty by its builder, as the mud does: its hull turns mud brown.
+TEST_F(WindowTest, AVehicleItsBuilderMakesDirtyDrawsDirty) {
+    engine::SceneManager::LoadScene("Pickup");
+    Frames(3);
+    GameObject* root = engine::SceneManager::GetSceneByName("Pickup")->Find("Pickup");
+    ASSERT_NE(root, nullptr);
+    const engine::Vector3 hull =
+        engine::Camera::main()->WorldToScreenPoint(root->transform()->Find("body")->position());
+    const Pixel clean = At(static_cast<int>(hull.x), static_cast<int>(hull.y));
+    root->GetComponent<VehicleBuilder>()->MakeCarDirty();
+    Frames(1);
+    const Pixel dirty = At(static_cast<int>(hull.x), static_cast<int>(hull.y));
+    EXPECT_GT(clean.r, 2 * clean.g) << "the red paint";
+    EXPECT_LT(dirty.r, 2 * dirty.g) << "mud brown: " << dirty.r << " " << dirty.g << " " << dirty.b;
+}
+
+TEST_F(WindowTest, ALensFlareGlowsInFrontOfTheBodyAndIsHiddenBehindIt) {
+    BoxBeforeTheCamera({0.1f, 0.1f, 0.1f, 1.0f});
+    engine::Camera* camera = engine::Camera::main();
+    const auto glow = [&](engine::Vector3 at) {
+        GameObject* lamp = GameObject::Create("Lamp");
+        lamp->transform()->SetPosition(at);
+        lamp->AddComponent<engine::LensFlare>()->color = {1.0f, 0.95f, 0.8f, 1.0f};
+        return camera->WorldToScreenPoint(at);
+    };
+    const engine::Vector3 front = glow({-0.5f, 0.0f, -1.02f});  // on the face towards the eye
+    const engine::Vector3 behind = glow({0.5f, 0.0f, 1.02f});   // on the far face
+    Frames(1);
+    const Pixel seen = At(static_cast<int>(front.x), static_cast<int>(front.y));
+    const Pixel hidden = At(static_cast<int>(behind.x), static_cast<int>(behind.y));
+    EXPECT_GT(seen.r, 150) << "the glow of the lamp that faces the eye";
+    EXPECT_LT(hidden.r, 60) << "the body stands between the eye and the other lamp";
 }
 
 TEST(WindowFrontEnd, SizesAreWidthByHeight) {

@@ -48,6 +48,9 @@ TEST_F(CodeSubmitTest, TheReplyGrantsGoldOrMoney) {
         {"Money: 5000\n", 0, 5000, "APPLIED 5000 MONEY"},
         {"money:-300", 0, -300, "APPLIED -300 MONEY"},
         {"money:+40", 0, 40, "APPLIED 40 MONEY"},
+        {"money:+-40", 0, 0, "APPLIED 0 MONEY"},  // one sign only
+        {"gold:-+40", 0, 0, "APPLIED 0 GOLD"},
+        {"money:++40", 0, 0, "APPLIED 0 MONEY"},
         {"money:7 gold:5", 5, 0, "APPLIED 5 GOLD"},  // the gold tag wins
         {"gold:1gold:2", 1, 0, "APPLIED 1 GOLD"},    // up to the next tag
         {"gold:abc", 0, 0, "APPLIED 0 GOLD"},
@@ -80,6 +83,49 @@ TEST_F(CodeSubmitTest, AFailedRequestCreditsNothing) {
         EXPECT_EQ(Response(), "ERROR. TRY AGAIN.");
         EXPECT_EQ(SaveSystem::GetCurrentGold(), 0);
     }
+}
+
+// A reply as long as the network allows at all (a few bytes under its 16 MB cap) is refused as
+// soon as it passes what a gift code's reply can be, without being read into memory: nothing
+// is credited, whatever it holds.
+TEST_F(CodeSubmitTest, AnOverlongReplyIsAnErrorAndCreditsNothing) {
+    const std::string padding(WebRequest::kMaxResponseBytes - 64, ' ');
+    for (const std::string& reply : {"gold:250" + padding, padding + "money:5000",
+                                     "gold:1" + std::string(CodeSubmit::kMaxReplyBytes, '0')}) {
+        SCOPED_TRACE(reply.size());
+        server.Answer(kCode, 200, reply);
+        Submit("CODE");
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(Response(), "ERROR. TRY AGAIN.");
+        EXPECT_EQ(SaveSystem::GetCurrentGold(), 0);
+        EXPECT_EQ(SaveSystem::GetCurrentMoney(), 0);
+    }
+    // The longest reply that is read.
+    server.Answer(kCode, 200, "gold:7" + std::string(CodeSubmit::kMaxReplyBytes - 6, ' '));
+    Submit("CODE");
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(SaveSystem::GetCurrentGold(), 7);
+}
+
+// Only the configured server grants: a redirect elsewhere fails the request, one to another
+// path of the same server is followed.
+TEST_F(CodeSubmitTest, ARedirectOffTheServerIsRefusedAndOneOnItFollowed) {
+    testing_support::GameServer elsewhere;
+    ASSERT_TRUE(elsewhere.running());
+    elsewhere.Answer(kCode, 200, "gold:250");
+    server.Redirect(kCode, elsewhere.base() + "/ios/tundrak.php?code=CODE");
+    Submit("CODE");
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Response(), "ERROR. TRY AGAIN.");
+    EXPECT_EQ(SaveSystem::GetCurrentGold(), 0);
+    EXPECT_TRUE(elsewhere.targets().empty());
+
+    server.Redirect(kCode, "/granted");
+    server.Answer("/granted", 200, "gold:30");
+    Submit("CODE");
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Response(), "APPLIED 30 GOLD");
+    EXPECT_EQ(SaveSystem::GetCurrentGold(), 30);
 }
 
 TEST_F(CodeSubmitTest, AGrantIsAddedWithinTheBalanceRange) {

@@ -172,6 +172,23 @@ TEST_F(InterstitialTest, AFailedLoadIsRetriedAfterThirtySecondsOfGameTime) {
     EXPECT_TRUE(controller->IsInterstitialLoaded());
 }
 
+// Ads switched off while a failed load waits for its retry: whatever the retry brings, no ad is
+// shown, now or later.
+TEST_F(InterstitialTest, AdsSwitchedOffStayOffWhenAFailedLoadsRetrySucceeds) {
+    AdsController* controller = Launch();
+    AdNetwork::AnswerLoads(false);
+    controller->DisableAds();
+    Seconds(30.1);
+    AdNetwork::AnswerLoads(true);
+    for (int i = 0; i < 3; ++i) {
+        AdsManager::ShowInterstitial();
+        EXPECT_FALSE(AdNetwork::adShowing());
+        Seconds(31);
+    }
+    EXPECT_EQ(AdNetwork::adsShown(), 0);
+    EXPECT_EQ(PlayerPrefs::GetString("AdsEnabled"), "No");
+}
+
 // The handlers are in place before loading starts, so a network that answers from inside the
 // load call is heard: a fill is reported, a failure still leads to the retry.
 TEST_F(InterstitialTest, AnAnswerFromInsideTheLoadIsHeard) {

@@ -28,6 +28,9 @@ TEST_F(ServerAppSettingsTest, ThePingCarriesTheIdentifierAndVersionInItsQuery) {
     const Case cases[] = {
         {nullptr, nullptr, "/ios/app.php?id=com.zelvo.tundrak&v=1&os=android"},
         {"com.example.rally", "105", "/ios/app.php?id=com.example.rally&v=105&os=android"},
+        // Query characters in either value stay inside it.
+        {"1#x", "2&os=ios", "/ios/app.php?id=1%23x&v=2%26os%3Dios&os=android"},
+        {"a&v=9", "1?%", "/ios/app.php?id=a%26v%3D9&v=1%3F%25&os=android"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
@@ -82,6 +85,13 @@ TEST_F(ServerAppSettingsTest, AFailedPingIsSentAgainAtTheNextStart) {
         EXPECT_EQ(server.targets().size(), before + 1);
         EXPECT_FALSE(ServerAppSettings::firstRun);
     }
+    // A reply longer than a ping's answer can be, up to just under the network's cap, fails it.
+    Engine::Reset();
+    UseServer(server.base());
+    server.Answer(kPing, 200, std::string(WebRequest::kMaxResponseBytes - 64, 'x'));
+    StartPing();
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(ServerAppSettings::firstRun);
 }
 
 // Counted in game time (scaled), however little real time the frames take.

@@ -27,6 +27,16 @@ protected:
         shown = 0;
         EventManager::StartListening(events::ShowNews, &CountNews);
     }
+    // A news flag that asks, and whose request changes nothing; then it goes.
+    void AskAndExpectNoChange() {
+        ServerSettings* flag = Add<ServerSettings>("Flag");
+        ASSERT_TRUE(Settle());
+        EXPECT_FALSE(flag->isSet);
+        EXPECT_EQ(flag->showNews, 0);
+        EXPECT_EQ(shown, 0);
+        engine::Destroy(flag->gameObject());
+        Engine::Step();
+    }
 };
 
 TEST_F(ServerSettingsTest, OnlyTheReplyOneRaisesShowNews) {
@@ -57,14 +67,28 @@ TEST_F(ServerSettingsTest, AFailedRequestChangesNothing) {
     for (const Failure& failure : kFailures) {
         SCOPED_TRACE(failure.name);
         Fail(failure, kFlag, "1");
-        ServerSettings* flag = Add<ServerSettings>("Flag");
-        ASSERT_TRUE(Settle());
-        EXPECT_FALSE(flag->isSet);
-        EXPECT_EQ(flag->showNews, 0);
-        EXPECT_EQ(shown, 0);
-        engine::Destroy(flag->gameObject());
-        Engine::Step();
+        AskAndExpectNoChange();
     }
+}
+
+// A reply longer than one number can be, up to just under the network's 16 MB cap, fails the
+// request as it comes in; one redirected to another server fails too.
+TEST_F(ServerSettingsTest, AnOverlongOrRedirectedReplyChangesNothing) {
+    testing_support::GameServer elsewhere;
+    ASSERT_TRUE(elsewhere.running());
+    elsewhere.Answer(kFlag, 200, "1");
+    const std::string huge = "1" + std::string(WebRequest::kMaxResponseBytes - 64, ' ');
+    const std::string longer = "1" + std::string(ServerSettings::kMaxReplyBytes, ' ');
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        if (c == 2) {
+            server.Redirect(kFlag, elsewhere.base() + kFlag);
+        } else {
+            server.Answer(kFlag, 200, c == 0 ? huge : longer);
+        }
+        AskAndExpectNoChange();
+    }
+    EXPECT_TRUE(elsewhere.targets().empty());
 }
 
 TEST_F(ServerSettingsTest, EachInstanceAsksOnce) {

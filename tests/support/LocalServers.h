@@ -1,6 +1,7 @@
 #pragma once
 // Servers on loopback for the tests of web requests, each on a port of its own chosen by the OS:
-//   GameServer    answers by path, with a status and a body, and can hold its replies back;
+//   GameServer    answers by path, with a status and a body or a redirect, and can hold its
+//                 replies back;
 //   StallServer   accepts connections and never answers, or answers one byte a second;
 // and ClosedPort(), a port nothing listens on.
 
@@ -49,6 +50,7 @@ public:
     struct Reply {
         int status = 200;
         std::string body;
+        std::string location;  // a redirect's target, when not empty
     };
 
     GameServer() {
@@ -68,6 +70,7 @@ public:
             while (held_ && !stopping_ && std::chrono::steady_clock::now() < end)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             res.status = reply.status;
+            if (!reply.location.empty()) res.set_header("Location", reply.location);
             res.set_content(reply.body, "text/plain");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -87,6 +90,11 @@ public:
     void Answer(const std::string& path, int status, const std::string& body) {
         std::lock_guard lock(mutex_);
         replies_[path] = {status, body};
+    }
+    // Answers `path` with a redirect to `location` (a path here, or an address elsewhere).
+    void Redirect(const std::string& path, const std::string& location, int status = 302) {
+        std::lock_guard lock(mutex_);
+        replies_[path] = {status, "", location};
     }
     void Hold() { held_ = true; }
     void Release() { held_ = false; }

@@ -43,6 +43,7 @@ protected:
 };
 
 TEST_F(SuspensionAdditionalAxleTest, TheFirstFrameBuildsTheAxleFromCopiesOfTheRearEnd) {
+    BuyAllStages(0);
     SaveSystem::OwnedVehicleSetCustomization(0, cn::AxleKey(cn::RearAxle, 0, cn::AxisWidth), 0.4f);
     SaveSystem::OwnedVehicleSetCustomization(0, cn::AxleKey(cn::RearAxle, 0, cn::Travel), 0.45f);
     SaveSystem::OwnedVehicleSetCustomization(0, cn::AxleKey(cn::RearAxle, 0, cn::Damping), 50);
@@ -140,6 +141,7 @@ TEST_F(SuspensionAdditionalAxleTest, EachRearEventRebuildsFromTheRearEndAsItLook
 }
 
 TEST_F(SuspensionAdditionalAxleTest, ANewRearTravelFromTheWorkshopReachesTheThirdAxle) {
+    BuyAllStages(0);
     Model m = Spawn("SixWheel", 0);
     SaveSystem::OwnedVehicleSetCustomization(0, cn::AxleKey(cn::RearAxle, 0, cn::Travel), 0.55f);
     SaveSystem::OwnedVehicleSetCustomization(0, cn::AxleKey(cn::RearAxle, 0, cn::AxisWidth), 0.2f);

@@ -52,6 +52,7 @@ TEST_F(SuspensionApplyTest, RimSizeIsTheTireBlendWeightAndShrinksTheRimWithAStep
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         StoreStockWheels(slot);
+        BuyAllStages(slot);
         Store(slot, cn::FrontRimsSize, c.size);
         Store(slot, cn::RearRimsSize, c.size);
         Model m = Spawn("Truck", slot++);
@@ -92,6 +93,7 @@ TEST_F(SuspensionApplyTest, WiderTiresRescaleTheVisualsAndStretchTheAxlesDiffere
 TEST_F(SuspensionApplyTest, LaterRunsStretchEveryAxleFromTheScaleOfTheLastAxleTheFirstRunSaw) {
     // The truck's Trophy rear axle (1.2 wide) comes last in the first run.
     StoreStockWheels(0);
+    BuyAllStages(0);
     Store(0, cn::AxleKey(cn::FrontAxle, 0, cn::AxisWidth), 0.2f);
     Model m = Spawn("Truck", 0);
     Transform* front = m.Find("SolidAxleFront");
@@ -135,6 +137,7 @@ TEST_F(SuspensionApplyTest, ASizeOfZeroReachesTheWheelsButNeverTheVisualsAndIsNo
 
 TEST_F(SuspensionApplyTest, TrackWidthAndRearOffsetMoveTheWheelsFromWhereTheFirstRunFoundThem) {
     StoreStockWheels(0);
+    BuyAllStages(0);
     Store(0, cn::FrontAxle, 2);  // independent: its wheel carriers move too
     Store(0, cn::AxleKey(cn::FrontAxle, 2, cn::AxisWidth), 0.2f);
     Store(0, cn::AxleKey(cn::RearAxle, 0, cn::AxisWidth), 0.4f);
@@ -164,11 +167,13 @@ TEST_F(SuspensionApplyTest, TrackWidthAndRearOffsetMoveTheWheelsFromWhereTheFirs
 
 TEST_F(SuspensionApplyTest, AtvAndCrawlerWidenTheirSuspensionMeshes) {
     StoreStockWheels(0);
+    BuyAllStages(0);
     Store(0, cn::AxleKey(cn::RearAxle, 0, cn::AxisWidth), 0.3f);
     Model atv = Spawn("ATV", 0);
     EXPECT_FLOAT_EQ(Blend(atv.Find("Suspension")), 30.0f);
 
     StoreStockWheels(1);
+    BuyAllStages(1);
     Store(1, cn::AxleKey(cn::FrontAxle, 0, cn::AxisWidth), 0.2f);
     Store(1, cn::AxleKey(cn::RearAxle, 0, cn::AxisWidth), 0.4f);
     Model crawler = Spawn("Crawler", 1);
@@ -251,6 +256,7 @@ TEST_F(SuspensionApplyTest, PreviewRimsShowOnTheWheelsWithoutChangingTheStoredCh
 
 TEST_F(SuspensionApplyTest, ShockSizeThickensFromBasesThatAPreviewTakesAgain) {
     StoreStockWheels(0);
+    BuyAllStages(0);
     Store(0, cn::AxleKey(cn::FrontAxle, 0, cn::ShockSize), 0.5f);
     Model m = Spawn("Truck", 0);
     Transform* spring = m.Find("SolidAxleSpringsFront/SpringFR");

@@ -137,6 +137,11 @@ TEST_F(SuspensionConfigTest, TheSameSolidTypeAtBothEndsHidesAllFourTopMarkersOfI
 
 TEST_F(SuspensionConfigTest, StoredValuesAreReadUnderTheNamesOfTheStoredAxleIndices) {
     const int slot = 3;
+    // Every stage bought for the two axle types, so that every value below is in range.
+    for (int i = 0; i < 4; ++i) {
+        SaveSystem::OwnedVehicleCustomStageSet(slot, "FrontAxle1");
+        SaveSystem::OwnedVehicleCustomStageSet(slot, "RearAxle2");
+    }
     Store(slot, cn::FrontAxle, 1);
     Store(slot, cn::RearAxle, 2);
     Store(slot, cn::AxleKey(cn::FrontAxle, 1, cn::AxisWidth), 0.2f);
@@ -205,6 +210,60 @@ TEST_F(SuspensionConfigTest, StoredValuesAreReadUnderTheNamesOfTheStoredAxleIndi
     EXPECT_FLOAT_EQ(r.front.wheelRadius, 0.5f);
     EXPECT_FLOAT_EQ(r.rearAxleOffset, 0.1f);
     EXPECT_EQ(r.front.wheelTire, 0) << "tires and rims travel in the look record";
+}
+
+// A damaged or edited store: each stored tuning value is held to the range the bought stages
+// give it (the front axle and the rear wheels at stage 0, the rear axle at stage 2, the front
+// wheels at a stage count past the last, which counts as the last), so the sums of the damping
+// cannot overflow and the wheels get usable forces and sizes.
+TEST_F(SuspensionConfigTest, StoredTuningIsHeldToTheRangeOfTheBoughtStages) {
+    const int slot = 1;
+    const auto axle = [](const char* end, const char* option) {
+        return cn::AxleKey(end, 0, option);
+    };
+    SaveSystem::OwnedVehicleCustomStageSet(slot, "RearAxle0");
+    SaveSystem::OwnedVehicleCustomStageSet(slot, "RearAxle0");
+    engine::PlayerPrefs::SetInt("owned_vehicle_1_custom_stage_FrontWheels", 2147483647);
+    Store(slot, axle(cn::FrontAxle, cn::Damping), 2147483647);
+    Store(slot, axle(cn::RearAxle, cn::Damping), -2147483647 - 1);
+    Store(slot, axle(cn::FrontAxle, cn::AxisWidth), 1e30f);
+    Store(slot, axle(cn::RearAxle, cn::AxisWidth), -1.0f);
+    Store(slot, axle(cn::FrontAxle, cn::SpringForce), -5e6f);
+    Store(slot, axle(cn::RearAxle, cn::SpringForce), 1e9f);
+    Store(slot, axle(cn::FrontAxle, cn::Travel), std::numeric_limits<float>::infinity());
+    Store(slot, axle(cn::FrontAxle, cn::ShockSize), -3.0f);
+    Store(slot, axle(cn::RearAxle, cn::ShockSize), 50.0f);
+    Store(slot, axle(cn::RearAxle, cn::Steering), 50.0f);
+    Store(slot, axle(cn::RearAxle, cn::Offset), -7.0f);
+    Store(slot, cn::FrontRimsSize, -2147483647 - 1);
+    Store(slot, cn::RearRimsSize, 2147483647);
+    Store(slot, cn::FrontWheelsWidth, 100.0f);
+    Store(slot, cn::RearWheelsRadius, -1.0f);
+
+    Model m = Spawn("Truck", slot);
+    const Suspension& s = *m.suspension;
+    EXPECT_EQ(s.front.dampingBump, 1300 + 100);
+    EXPECT_EQ(s.front.dampingRebound, 1500 + 100);
+    EXPECT_EQ(s.rear.dampingBump, 1300 - 300);
+    EXPECT_EQ(s.rear.dampingRebound, 1500 - 300);
+    EXPECT_FLOAT_EQ(s.front.axleWidth, 0.16f);
+    EXPECT_FLOAT_EQ(s.rear.axleWidth, 0.0f);
+    EXPECT_FLOAT_EQ(s.front.springForce, 34000.0f);
+    EXPECT_FLOAT_EQ(s.rear.springForce, 36000.0f + 24000.0f * 3 / 5);
+    EXPECT_FLOAT_EQ(s.front.travel, 0.42f);
+    EXPECT_FLOAT_EQ(s.front.shockSize, 0.0f);
+    EXPECT_FLOAT_EQ(s.rear.shockSize, 1.2f);
+    EXPECT_FLOAT_EQ(s.rearSteering, 0.6f);
+    EXPECT_FLOAT_EQ(s.rearAxleOffset, 0.0f);
+    EXPECT_EQ(s.front.rimSize, 0);
+    EXPECT_EQ(s.rear.rimSize, 70);
+    EXPECT_FLOAT_EQ(s.front.wheelWidth, 0.7f);
+    EXPECT_FLOAT_EQ(s.rear.wheelRadius, 0.47f);
+    EXPECT_EQ(m.wheel(0)->damper.bumpForce, 1400.0f);
+    EXPECT_EQ(m.wheel(3)->damper.reboundForce, 1200.0f);
+    EXPECT_FLOAT_EQ(m.wheel(0)->spring.maxForce, 34000.0f);
+    EXPECT_FLOAT_EQ(m.wheel(1)->spring.maxLength, 0.42f);
+    EXPECT_FLOAT_EQ(m.wheel(1)->tire.width, 0.7f);
 }
 
 TEST_F(SuspensionConfigTest, AnAxlePreviewReadsThePreviewedIndicesButPublishesTheStoredOnes) {

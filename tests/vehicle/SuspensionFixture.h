@@ -65,6 +65,18 @@ protected:
         return m;
     }
 
+    // Every stage of every axle type's and both ends' wheel tuning bought for `slot`, so that
+    // any value the tuning pages can reach is kept as stored.
+    static void BuyAllStages(int slot) {
+        for (int stage = 0; stage < 4; ++stage) {
+            for (int type = 0; type < 5; ++type) {
+                SaveSystem::OwnedVehicleCustomStageSet(slot, "FrontAxle" + std::to_string(type));
+                SaveSystem::OwnedVehicleCustomStageSet(slot, "RearAxle" + std::to_string(type));
+            }
+            SaveSystem::OwnedVehicleCustomStageSet(slot, "FrontWheels");
+            SaveSystem::OwnedVehicleCustomStageSet(slot, "RearWheels");
+        }
+    }
     static void Store(int slot, const std::string& name, int value) {
         SaveSystem::OwnedVehicleSetCustomization(slot, name, value);
     }

@@ -121,6 +121,36 @@ TEST_F(DynamicsTest, WheelsSpinningInTheAirKeepTheEngineWithinItsLimit) {
     EXPECT_LE(highest, 1.01f * v.vc->engine.maxRpm);
 }
 
+// Rolling at 25 m/s in first gear of a manual gearbox, off the throttle, faster than the gear
+// takes the engine (its limit is at 18 m/s): the engine stays at its limit and brakes the
+// vehicle down to that speed; in neutral it rolls on.
+TEST_F(DynamicsTest, TheGroundNeverRevsTheEnginePastItsLimitTheEngineBrakesInstead) {
+    Terrain(FlatTerrain(2048, 65));
+    VehicleSetup setup;
+    const float limitSpeed = 6000.0f / 9.5493f / 14.0f * setup.radius;
+    for (int gear : {1, 0}) {
+        SCOPED_TRACE(gear);
+        setup.name = gear ? "InGear" : "Neutral";
+        TestVehicle v = Vehicle({gear ? -10.0f : 10.0f, RestHeight(setup), -900}, setup);
+        v.vc->gearbox.type = GearboxType::Manual;
+        v.vc->gearbox.currentGear = gear;
+        Engine::Steps(25);
+        v.rb->SetVelocity({0, 0, 25});
+        float highest = 0;
+        for (int i = 0; i < 250; ++i) {
+            Engine::Step();
+            highest = std::max(highest, v.vc->engine.rpm);
+        }
+        EXPECT_LE(highest, v.vc->engine.maxRpm);
+        if (gear) {
+            EXPECT_NEAR(v.vc->forwardSpeed(), limitSpeed, 1.0f) << "held back by the engine";
+            EXPECT_GT(highest, 0.99f * v.vc->engine.maxRpm) << "at its limit meanwhile";
+        } else {
+            EXPECT_GT(v.vc->forwardSpeed(), 23.0f) << "nothing holds it back";
+        }
+    }
+}
+
 // Set down on the ground with its wheels spinning at the limit in third gear, the automatic
 // gearbox does not shift down into gears that would rev the engine past it.
 TEST_F(DynamicsTest, TheAutomaticDoesNotShiftDownWhileTheWheelsSpinTooFastForTheLowerGear) {

@@ -28,14 +28,19 @@ protected:
     static TouchButton* Button(const std::string& name) {
         return GameObject::Create(name)->AddComponent<TouchButton>();
     }
+    // The touch input of the vehicle, with its pedals.
+    static MobileInputManager* PedalInput(const TestVehicle& v) {
+        auto* input = GameObject::Create("Input")->AddComponent<MobileInputManager>();
+        input->vehicleController = v.vc;
+        input->gasPedal = Button("Gas");
+        input->brakePedal = Button("Brake");
+        return input;
+    }
 };
 
 TEST_F(SceneHelpersTest, ArrowsRampTheSteeringAtTheKindsRateAndPedalsDriveOnlyWhileTouched) {
     TestVehicle v = Parked("Truck", {0, 2, 0});
-    auto* input = GameObject::Create("Input")->AddComponent<MobileInputManager>();
-    input->vehicleController = v.vc;
-    input->gasPedal = Button("Gas");
-    input->brakePedal = Button("Brake");
+    auto* input = PedalInput(v);
     input->leftButton = Button("Left");
     input->rightButton = Button("Right");
 
@@ -74,6 +79,52 @@ TEST_F(SceneHelpersTest, ArrowsRampTheSteeringAtTheKindsRateAndPedalsDriveOnlyWh
     EventSystem::PointerUp(input->brakePedal->gameObject());
     Engine::Step();
     EXPECT_EQ(v.vc->input.vertical, 0.0f) << "released, the throttle goes back to 0";
+}
+
+// The keyboard (and a controller, whose stick and triggers arrive as the arrows) drives through
+// the touch input's own path, in every steering setting.
+TEST_F(SceneHelpersTest, DrivingKeysGiveThrottleSteeringAndHandbrakeInEverySteeringSetting) {
+    TestVehicle v = Parked("Truck", {0, 2, 0});
+    auto* input = PedalInput(v);
+    input->steeringWheel = GameObject::Create("Wheel")->AddComponent<SteeringWheel>();
+    struct Case {
+        std::vector<KeyCode> keys;
+        float vertical, steering;  // steering after 0.1 s at the truck's 3 a second
+        bool handbrake;
+    };
+    const Case cases[] = {
+        {{KeyCode::UpArrow}, 1, 0, false},
+        {{KeyCode::W}, 1, 0, false},
+        {{KeyCode::DownArrow}, -1, 0, false},
+        {{KeyCode::S}, -1, 0, false},
+        {{KeyCode::UpArrow, KeyCode::S}, 0, 0, false},
+        {{KeyCode::RightArrow}, 0, 0.3f, false},
+        {{KeyCode::D}, 0, 0.3f, false},
+        {{KeyCode::LeftArrow}, 0, -0.3f, false},
+        {{KeyCode::A}, 0, -0.3f, false},
+        {{KeyCode::Space}, 0, 0, true},
+        {{KeyCode::W, KeyCode::D, KeyCode::Space}, 1, 0.3f, true},
+    };
+    for (MobileInputType type : {MobileInputType::Arrows, MobileInputType::Accelerometer,
+                                 MobileInputType::SteeringWheel}) {
+        input->inputType = type;
+        for (const Case& c : cases) {
+            std::string name = std::to_string(static_cast<int>(type)) + " keys";
+            for (KeyCode k : c.keys) name += " " + std::to_string(static_cast<int>(k));
+            Input::Reset();
+            Input::SetAcceleration({0, -1, 0});  // held level
+            Engine::Steps(100);                  // settled, nothing held
+            for (KeyCode k : c.keys) Input::PressKey(k);
+            Engine::Steps(5);
+            EXPECT_EQ(v.vc->input.vertical, c.vertical) << name;
+            EXPECT_NEAR(v.vc->input.steering, c.steering, 1e-4f) << name;
+            EXPECT_EQ(v.vc->handbrakeAsk(), c.handbrake ? 1.0f : 0.0f) << name;
+            for (KeyCode k : c.keys) Input::ReleaseKey(k);
+            Engine::Steps(2);
+            EXPECT_EQ(v.vc->input.vertical, 0.0f) << name << ": released";
+            EXPECT_EQ(v.vc->handbrakeAsk(), 0.0f) << name << ": released";
+        }
+    }
 }
 
 TEST_F(SceneHelpersTest, TiltAndTheOnScreenWheelSteerInTheirModes) {
@@ -270,6 +321,28 @@ TEST_F(SceneHelpersTest, GaugesShowTheirValues) {
     Engine::Step();
     EXPECT_EQ(numberLabel->text, "36");
     EXPECT_EQ(gearLabel->text, "3");
+    // Written again only on a change, of the number, its decimals, the label or its text.
+    struct Change {
+        float number;
+        int decimals;
+        const char* overwrite;  // what someone else wrote into the label first, if anything
+        const char* shown;
+    } changes[] = {{36.4f, 0, nullptr, "36"},
+                   {41.0f, 0, nullptr, "41"},
+                   {41.0f, 1, nullptr, "41.0"},
+                   {41.0f, 1, "x", "41.0"},
+                   {41.25f, 1, nullptr, "41.2"}};
+    for (const Change& c : changes) {
+        digital->number = c.number;
+        digital->decimals = c.decimals;
+        if (c.overwrite) numberLabel->text = c.overwrite;
+        Engine::Step();
+        EXPECT_EQ(numberLabel->text, c.shown) << c.number << " " << c.decimals;
+    }
+    auto* other = GameObject::Create("Other")->AddComponent<Text>();
+    digital->numberText = other;
+    Engine::Step();
+    EXPECT_EQ(other->text, "41.2");
 }
 
 }  // namespace
