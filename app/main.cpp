@@ -50,6 +50,8 @@ options:
   --app-id ID      the application identifier (default: com.zelvo.tundrak)
   --app-version VERSION
                    the application version (default: 1)
+  --room-server HOST:PORT
+                   the room service of the online room (default: 127.0.0.1:5055)
   --language LANG  the device's language: a name (Portuguese) or a locale (pt_BR.UTF-8)
                    (default: the environment's locale, LC_ALL, LC_MESSAGES or LANG)
   --console        the console front end even when a display is present
@@ -80,7 +82,7 @@ Arguments with spaces go in double quotes; # starts a comment.
 
 struct Options {
     std::string script, scene, prefs, content, language;
-    std::string settings, server, supportMail, appId, appVersion;
+    std::string settings, server, supportMail, appId, appVersion, roomServer;
     std::string window, screenshot, frames;
     bool help = false, console = false, fullscreen = false;
 };
@@ -110,6 +112,7 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         if (name == "--support-mail") target = &o.supportMail;
         if (name == "--app-id") target = &o.appId;
         if (name == "--app-version") target = &o.appVersion;
+        if (name == "--room-server") target = &o.roomServer;
         if (name == "--language") target = &o.language;
         if (name == "--window") target = &o.window;
         if (name == "--screenshot") target = &o.screenshot;
@@ -145,6 +148,7 @@ bool ApplySettings(const Options& o, std::string& error) {
     if (!o.supportMail.empty() && !AppSettings::SetSupportMail(o.supportMail, error)) return false;
     if (!o.appId.empty() && !AppSettings::SetApplicationIdentifier(o.appId, error)) return false;
     if (!o.appVersion.empty() && !AppSettings::SetVersion(o.appVersion, error)) return false;
+    if (!o.roomServer.empty() && !AppSettings::SetRoomServer(o.roomServer, error)) return false;
     return true;
 }
 

@@ -17,6 +17,7 @@ struct Values {
     std::string supportMail = AppSettings::kDefaultSupportMail;
     std::string identifier = AppSettings::kDefaultApplicationIdentifier;
     std::string version = AppSettings::kDefaultVersion;
+    std::string roomServer = AppSettings::kDefaultRoomServer;
 };
 
 Values& Current() {
@@ -165,6 +166,21 @@ bool ReadSettingsFile(const std::string& path, std::string& text, std::string& e
     return true;
 }
 
+// HOST:PORT, a port from 1 to 65535.
+bool CheckRoomServer(const std::string& address, std::string& error) {
+    const size_t colon = address.rfind(':');
+    bool ok = Plain(address) && colon != std::string::npos && colon > 0 &&
+              colon + 1 < address.size() && address.size() - colon - 1 <= 5;
+    for (size_t i = colon + 1; ok && i < address.size(); ++i)
+        ok = std::isdigit(static_cast<unsigned char>(address[i])) != 0;
+    if (ok) {
+        const long port = std::strtol(address.c_str() + colon + 1, nullptr, 10);
+        ok = port >= 1 && port <= 65535;
+    }
+    if (!ok) error = "the room server '" + address + "' is not HOST:PORT";
+    return ok;
+}
+
 }  // namespace
 
 const std::string& AppSettings::serverAddress() {
@@ -178,6 +194,22 @@ const std::string& AppSettings::applicationIdentifier() {
 }
 const std::string& AppSettings::version() {
     return Current().version;
+}
+
+const std::string& AppSettings::roomServer() {
+    return Current().roomServer;
+}
+std::string AppSettings::roomServerHost() {
+    return Current().roomServer.substr(0, Current().roomServer.rfind(':'));
+}
+int AppSettings::roomServerPort() {
+    return std::atoi(Current().roomServer.c_str() + Current().roomServer.rfind(':') + 1);
+}
+
+bool AppSettings::SetRoomServer(const std::string& address, std::string& error) {
+    if (!CheckRoomServer(address, error)) return false;
+    Current().roomServer = address;
+    return true;
 }
 
 bool AppSettings::SetServerAddress(const std::string& address, std::string& error) {
@@ -219,6 +251,7 @@ bool AppSettings::LoadFile(const std::string& path, std::string& error) {
         {"supportMail", &SetSupportMail},
         {"applicationIdentifier", &SetApplicationIdentifier},
         {"version", &SetVersion},
+        {"roomServer", &SetRoomServer},
     };
     const Values before = Current();
     for (const auto& [key, value] : data.items()) {

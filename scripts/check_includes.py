@@ -59,6 +59,8 @@ TEST_FOLDERS = {
     "content": "vehicle",
     "app": "app",
     "driving": "driving/modes",  # tests/driving holds the tests of driving/modes too
+    "roomserver": "app",  # the room service and its client, run end to end
+    "fuzz": "platform",  # the packet decoder's fuzz target
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*(["<])([^">]+)[">]')

@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
     cmake g++ ninja-build pkg-config
     libbullet-dev libsqlite3-dev libcurl4-openssl-dev libenet-dev nlohmann-json3-dev
+    libhiredis-dev redis-server
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
     clang-format python3
     libsdl2-dev libsdl2-ttf-dev libepoxy-dev libstb-dev fonts-dejavu-core

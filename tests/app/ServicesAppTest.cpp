@@ -95,6 +95,8 @@ TEST_F(ServicesAppTest, UnusableSettingsStopTheGameNamingThem) {
         {nullptr, {"--server", "http://:80"}, "'http://:80' is not an http"},
         {nullptr, {"--server", "http://[::1"}, "'http://[::1' is not an http"},
         {nullptr, {"--settings", "/dev/zero"}, "'/dev/zero' is not a regular file"},
+        {nullptr, {"--room-server", "rooms.example.org"}, "'rooms.example.org' is not HOST:PORT"},
+        {R"({"roomServer": "127.0.0.1:0"})", {}, "\"roomServer\": the room server"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 #include "core/AppSettings.h"
 
@@ -82,17 +83,41 @@ TEST_F(AppSettingsTest, UnusableMailIdentifierAndVersionAreRefused) {
     EXPECT_EQ(AppSettings::version(), "1");
 }
 
+TEST_F(AppSettingsTest, TheRoomServerIsAHostAndAPort) {
+    EXPECT_EQ(AppSettings::roomServer(), "127.0.0.1:5055");
+    const std::tuple<const char*, const char*, int> accepted[] = {
+        {"rooms.example.org:7000", "rooms.example.org", 7000},
+        {"10.0.0.2:1", "10.0.0.2", 1},
+        {"localhost:65535", "localhost", 65535},
+    };
+    for (const auto& [address, host, port] : accepted) {
+        std::string error;
+        EXPECT_TRUE(AppSettings::SetRoomServer(address, error)) << address << ": " << error;
+        EXPECT_EQ(AppSettings::roomServerHost(), host);
+        EXPECT_EQ(AppSettings::roomServerPort(), port);
+    }
+    for (const char* address : {"", "rooms.example.org", ":5055", "host:", "host:0", "host:65536",
+                                "host:50x5", "host:-1", "ro oms:5055", "host:0000005055"}) {
+        std::string error;
+        EXPECT_FALSE(AppSettings::SetRoomServer(address, error)) << address;
+        EXPECT_NE(error.find("is not HOST:PORT"), std::string::npos) << error;
+        EXPECT_EQ(AppSettings::roomServer(), "localhost:65535");
+    }
+}
+
 TEST_F(AppSettingsTest, AFileSetsWhatItNames) {
     std::string error;
     ASSERT_TRUE(AppSettings::LoadFile(
         File(R"({"server": "https://games.example.org", "supportMail": "help@example.org",
-                 "applicationIdentifier": "org.example.rally", "version": "105"})"),
+                 "applicationIdentifier": "org.example.rally", "version": "105",
+                 "roomServer": "rooms.example.org:6000"})"),
         error))
         << error;
     EXPECT_EQ(AppSettings::serverAddress(), "https://games.example.org");
     EXPECT_EQ(AppSettings::supportMail(), "help@example.org");
     EXPECT_EQ(AppSettings::applicationIdentifier(), "org.example.rally");
     EXPECT_EQ(AppSettings::version(), "105");
+    EXPECT_EQ(AppSettings::roomServer(), "rooms.example.org:6000");
 
     AppSettings::RestoreDefaults();
     ASSERT_TRUE(AppSettings::LoadFile(File(R"({"version": "2"})"), error)) << error;
