@@ -5,10 +5,10 @@
 // renderer, glFinish) and heap allocations a frame. Needs a display (Xvfb with Mesa's software
 // renderer in CI).
 //
-// The drawn drive against the drawn Garage page of the same run: blocks of garage frames and of
-// drive frames (one and five Pickups through the mud, the follow camera) in turns, each drawn
-// frame timed alone; the drive's first drawn frame against its steady ones, and the process's
-// resident memory in the drive against the garage's.
+// The drawn drive against the drawn main menu, with its row, of the same run: blocks of garage
+// frames and of drive frames (one and five Pickups through the mud, the follow camera) in turns,
+// each drawn frame timed alone; the drive's first drawn frame against its steady ones, and the
+// process's resident memory in the drive against the garage's.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -22,7 +22,6 @@
 
 #include "bench/AllocationCount.h"
 #include "bench/BenchWorlds.h"
-#include "core/SceneController.h"
 #include "platform/engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/render.h"
@@ -132,12 +131,9 @@ void DrawnDriveAgainstGarage(benchmark::State& state, int count) {
     bool started = true;
     for (auto _ : state) {
         for (int round = 0; round < kRounds && started; ++round) {
-            // The Garage page, its row on the first owned vehicle.
+            // The main menu, its row on the newest owned vehicle.
             SceneManager::LoadScene("Splash");
-            Engine::Steps(25);
-            if (auto* main = GameObject::Find("GameManager"))
-                if (auto* pages = main->GetComponent<SceneController>()) pages->SwitchScene(1);
-            Engine::Steps(70);
+            Engine::Steps(25 + 70);
             for (int i = 0; i < 3; ++i) window.Render();
             for (int f = 0; f < kGarageFrames; ++f) {
                 Engine::Step();

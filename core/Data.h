@@ -6,7 +6,10 @@
 enum class Language { English, Portuguese };
 
 // The state is static (Data::current); a Data component placed in a scene clears the choice
-// again when it starts.
+// again when it is created, before anything after it in the scene (the garage row) picks a
+// vehicle, so it never undoes a choice made in its own scene's start. The game places it on the
+// splash: a run starts with no choice, and the garage's later starts keep the one the player
+// made.
 class Data : public engine::Behaviour {
 public:
     // Every engine reset starts from a default-constructed State, so the initialisers below are
@@ -18,7 +21,7 @@ public:
     };
     static State current;
 
-    void Start() override { current.selectedVehicle = State{}.selectedVehicle; }
+    void Awake() override { current.selectedVehicle = State{}.selectedVehicle; }
     // Back to a default-constructed State.
     static void Reset() { current = State{}; }
 };

@@ -5,7 +5,7 @@
 namespace GaragePage {
 
 inline constexpr int MainMenu = 0;
-inline constexpr int Garage = 1;
+inline constexpr int Page1 = 1;
 inline constexpr int Dealership = 2;
 inline constexpr int Workshop = 3;
 inline constexpr int Worlds = 4;
@@ -20,12 +20,12 @@ inline constexpr int AxleTuning = 12;
 inline constexpr int Trailers = 13;
 inline constexpr int TestRig = 14;
 inline constexpr int Gold = 15;
-inline constexpr int Page16 = 16;
-inline constexpr int Page17 = 17;
-inline constexpr int Page18 = 18;
-inline constexpr int Page19 = 19;
-inline constexpr int Page20 = 20;
-inline constexpr int Page21 = 21;
+inline constexpr int DealershipATV = 16;
+inline constexpr int DealershipSxS = 17;
+inline constexpr int DealershipCrawler = 18;
+inline constexpr int DealershipMuscle = 19;
+inline constexpr int DealershipSemi = 20;
+inline constexpr int DealershipPrebuilt = 21;
 inline constexpr int Page22 = 22;
 inline constexpr int Page23 = 23;
 inline constexpr int Page24 = 24;
@@ -43,7 +43,7 @@ inline constexpr int kCount = 33;
 // clang-format off
 inline constexpr const char* kObjects[kCount] = {
     "Canvas/Pages/MainMenu",
-    "Canvas/Pages/Garage",
+    "Canvas/Pages/Page1",
     "Canvas/Pages/Dealership",
     "Canvas/Pages/Workshop",
     "Canvas/Pages/Worlds",
@@ -58,12 +58,12 @@ inline constexpr const char* kObjects[kCount] = {
     "Canvas/Pages/Trailers",
     "Canvas/Pages/TestRig",
     "Canvas/Pages/Gold",
-    "Canvas/Pages/Page16",
-    "Canvas/Pages/Page17",
-    "Canvas/Pages/Page18",
-    "Canvas/Pages/Page19",
-    "Canvas/Pages/Page20",
-    "Canvas/Pages/Page21",
+    "Canvas/Pages/DealershipATV",
+    "Canvas/Pages/DealershipSxS",
+    "Canvas/Pages/DealershipCrawler",
+    "Canvas/Pages/DealershipMuscle",
+    "Canvas/Pages/DealershipSemi",
+    "Canvas/Pages/DealershipPrebuilt",
     "Canvas/Pages/Page22",
     "Canvas/Pages/Page23",
     "Canvas/Pages/Page24",

@@ -12,6 +12,7 @@
 #include "driving/VehicleSettings.h"
 #include "driving/Winch.h"
 #include "garage/OwnedVehicles.h"
+#include "garage/PlayLoad.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Render.h"
@@ -167,9 +168,14 @@ void VehicleSpawner::Start() {
     if (point)
         if (auto* marker = point->gameObject()->GetComponent<engine::MeshRenderer>())
             marker->SetEnabled(false);
-    // A world without a spawn point is no world: nothing loads and the loading screen stays.
+    // A world without a spawn point or a terrain scene is no world: nothing loads, so no
+    // vehicle falls into empty space, and the loading screen stays.
     if (!point) {
         engine::Debug::LogWarning("No spawn point for terrain " +
+                                  std::to_string(GamePlayData::current.terrain));
+    } else if (GamePlayData::current.mode != GameMode::JoinPrivateRoom &&
+               !PlayLoad::HasTerrain(GamePlayData::current.terrain)) {
+        engine::Debug::LogWarning("No terrain scene " + GetTerrainScene() + " for terrain " +
                                   std::to_string(GamePlayData::current.terrain));
     } else {
         if (GamePlayData::current.mode != GameMode::JoinPrivateRoom)

@@ -22,6 +22,8 @@ ENGINE_REFLECT(GarageController, engine::Behaviour) {
     t.Field("price", &GarageController::price);
     t.Field("priceCoins", &GarageController::priceCoins);
     t.Field("priceGold", &GarageController::priceGold);
+    t.Field("vehicleNames", &GarageController::vehicleNames);
+    t.Field("vehicleName", &GarageController::vehicleName);
     t.Field("active", &GarageController::active);
     t.Field("startCameraRotation", &GarageController::startCameraRotation);
     t.Method("PreviousVehicle", &GarageController::PreviousVehicle);
@@ -101,6 +103,13 @@ void GarageController::RefreshGUI() {
     const int money = priced ? price[static_cast<size_t>(active)] : 0;
     if (priceCoins) priceCoins->text = priced ? std::to_string(money) : "";
     if (priceGold) priceGold->text = priced ? std::to_string(Helper::MoneyToGold(money)) : "";
+    if (!vehicleName) return;
+    if (!priced)
+        vehicleName->text = "";
+    else if (active < static_cast<int>(vehicleNames.size()))
+        vehicleName->text = vehicleNames[static_cast<size_t>(active)];
+    else if (const engine::GameObject* model = OwnedVehicles::GetPrefabByType(type, active))
+        vehicleName->text = model->name;
 }
 
 void GarageController::PreviousVehicle() {

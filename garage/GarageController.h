@@ -3,6 +3,7 @@
 // in a ring, with the price in money and in gold, bought for either. A purchase writes the new
 // owned vehicle's record and returns to the main page.
 
+#include <string>
 #include <vector>
 
 #include "core/VehicleType.h"
@@ -23,6 +24,10 @@ public:
     std::vector<int> price;
     engine::Ref<engine::Text> priceCoins;
     engine::Ref<engine::Text> priceGold;
+    // The shown model's name for the player, by catalogue index; an entry past the list shows
+    // the model's own name.
+    std::vector<std::string> vehicleNames;
+    engine::Ref<engine::Text> vehicleName;
 
     // Catalogue index shown.
     int active = 0;

@@ -1,5 +1,6 @@
 #include "garage/PlayLoad.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/Data.h"
@@ -17,6 +18,12 @@ namespace {
 constexpr int kNoVehicleDialog = 6;
 
 }  // namespace
+
+bool PlayLoad::HasTerrain(int terrain) {
+    const auto& build = engine::SceneManager::BuildList();
+    return terrain >= 0 &&
+           std::find(build.begin(), build.end(), scenes::Terrain(terrain)) != build.end();
+}
 
 bool PlayLoad::Requested() {
     const engine::Scene* game = engine::SceneManager::GetSceneByName(scenes::Game);

@@ -6,8 +6,10 @@
 #include "core/Helper.h"
 #include "core/SaveSystem.h"
 #include "core/SceneController.h"
+#include "core/SceneNames.h"
 #include "garage/PlayLoad.h"
 #include "garage/ShowGoldScene.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
 
 ENGINE_REFLECT(ShowLocked, engine::Behaviour) {
@@ -38,6 +40,8 @@ void ShowLocked::Start() {
 
 void ShowLocked::UnlockWorld() {
     if (SaveSystem::IsWorldUnlocked(terrainNumber)) return;
+    // Gold for a world that cannot be driven would be gold lost.
+    if (!HasTerrain()) return;
     if (SaveSystem::GetCurrentGold() < goldPrice) {
         if (ShowGoldScene* gold = ShowGoldScene::instance.Get()) gold->NotEnoughGold();
         return;
@@ -63,7 +67,7 @@ void ShowLocked::ClickPlay() {
                                                : GameMode::FreeRoam;
     if (hostMultiplayer) GamePlayData::current.mode = GameMode::HostPrivateRoom;
 
-    if (!SaveSystem::IsWorldUnlocked(terrainNumber)) return;
+    if (!SaveSystem::IsWorldUnlocked(terrainNumber) || !HasTerrain()) return;
     if (!PlayLoad::HasVehicle()) {
         PlayLoad::RefuseNoVehicle();
         return;
@@ -73,6 +77,13 @@ void ShowLocked::ClickPlay() {
         return;
     }
     PlayLoad::LoadGame();
+}
+
+bool ShowLocked::HasTerrain() const {
+    if (PlayLoad::HasTerrain(terrainNumber)) return true;
+    engine::Debug::LogWarning("World " + std::to_string(terrainNumber) + " has no terrain scene " +
+                              scenes::Terrain(terrainNumber));
+    return false;
 }
 
 void ShowLocked::ShowOpen(bool open) {

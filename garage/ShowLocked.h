@@ -36,5 +36,7 @@ public:
     void ClickPlay();
 
 private:
+    // The world's terrain scene is there; a warning when it is not.
+    bool HasTerrain() const;
     void ShowOpen(bool open);
 };

@@ -108,10 +108,14 @@ float Swivelview::Limited(bool limit, float lo, float hi, float& angle, float ve
 }
 
 void Swivelview::LateUpdate() {
+    // Said once as the target goes and once as it comes back, not every frame in between.
     if (!target) {
-        engine::Debug::LogWarning("Orbit Cam - No Target Given");
+        if (!targetMissing_) engine::Debug::LogWarning("Orbit Cam - No Target Given");
+        targetMissing_ = true;
         return;
     }
+    if (targetMissing_) engine::Debug::Log("Orbit Cam - Target Given");
+    targetMissing_ = false;
     if (autoRotateOn)
         xVelocity += engine::Time::deltaTime() * autoRotateSpeed *
                      static_cast<float>(autoRotateReverseValue);

@@ -82,6 +82,8 @@ public:
     static void Reset();
 
 private:
+    // The last frame found no target; its warning has been said.
+    bool targetMissing_ = false;
     // The change that keeps the accumulated angle within [lo, hi] when limited.
     static float Limited(bool limit, float lo, float hi, float& angle, float velocity);
     void Pinch();

@@ -14,6 +14,7 @@ through bindings in data (`call`); every page but the main menu has a Back butto
 import json
 import os
 
+from make_vehicles import MODELS
 from scene_json import (BUTTON_COLOR, CONTENT, PANEL_COLOR, RES, SCENES, Node, arrange_dialog,
                         button, call, is_group, lay_out, obj, place, rect, text, write_json,
                         write_objects)
@@ -152,7 +153,6 @@ def main_menu(p):
     # A rewarded video that pays defaultMoneyToGive.
     p.add(button("FreeMoney", "Free money",
                  call(MANAGER, "RewardedVideoAds", "ClickWatchVideo")))
-    p.add(button("Garage", "Garage", open_page("Garage")))
     p.add(button("Dealership", "Dealership", open_page("Dealership")))
     p.add(button("Workshop", "Workshop",
                  call(p.path, "ConditionSceneClick", "SwitchSceneHaveVehicle", PAGE["Workshop"])))
@@ -164,6 +164,7 @@ def main_menu(p):
     p.component({"type": "ConditionSceneClick", "SceneController": MANAGER,
                  "vehicleParent": VEHICLES_PATH})
     news(p)
+    garage_row_controls(p)
 
 
 def settings_page(p):
@@ -187,7 +188,7 @@ def settings_page(p):
 # ---------------------------------------------------------------- garage row, worlds, levels
 
 CAMERA_PATH = "MainCamera"
-ROW_PAGE = PAGES_PATH + "/Garage"
+ROW_PAGE = PAGES_PATH + "/MainMenu"
 # Level button images, entries of Resources/UI/index.json.
 LEVEL_IMAGES = {"LevelLocked": "#5A5A5A", "LevelUnlocked": "#3C8C3C"}
 LEVELS_PER_PAGE = 10
@@ -204,8 +205,10 @@ WORLDS = [
 ]
 
 
-def garage_row_page(p):
-    """Page 1: the owned vehicles in a row, the arrows that list them, wash and lights."""
+def garage_row_controls(p):
+    """On the main menu: the owned vehicles in a row behind it, the arrows that list them, wash
+    and lights. The row is built whenever the main menu opens, so the newest vehicle (or the one
+    listed to) is selected for the workshop and Play."""
     row = lambda method: call(p.path, "OwnedVehiclesController", method)
     previous = p.add(button("Previous", ">", row("PreviousVehicle")))
     following = p.add(button("Next", "<", row("NextVehicle")))
@@ -268,31 +271,64 @@ def career_levels_page(p):
 
 # ---------------------------------------------------------------- dealership
 
-# The stage stands in the showroom backdrop, so the shown model is there only on the page.
-DEALERSHIP_STAGE = "Environment/" + BACKDROPS[SHOWROOM] + "/Stage"
-# Money price of each truck of the catalogue, by catalogue index (Pickup, Suv); the first start's
-# 33000 buys the cheaper one.
-TRUCK_PRICES = [30000, 48000]
+# The dealership: one page per vehicle kind, each with the stage of its shown model in a showroom
+# backdrop of its own, so a page's model is on show only on its page. The trucks' page is the
+# one the main menu opens, with a button to each other kind's page.
+# (page object, title, kind, catalogue list, button label, each model's name for the player and
+# money price by catalogue index). The first start's 33000 buys a Pickup or any of the cheaper
+# kinds.
+DEALERSHIPS = [
+    ("Dealership", "Dealership", "Truck", "trucks", "Trucks",
+     [("Pickup", 30000), ("SUV", 48000)]),
+    ("DealershipATV", "ATVs", "ATV", "atvs", "ATVs", [("Quad", 12000)]),
+    ("DealershipSxS", "Side-by-sides", "SxS", "sxs", "Side-by-sides", [("Side-by-side", 22000)]),
+    ("DealershipCrawler", "Crawlers", "Crawler", "crawlers", "Crawlers",
+     [("Rock crawler", 36000)]),
+    ("DealershipMuscle", "Muscle cars", "Muscle", "muscle", "Muscle cars",
+     [("Muscle car", 26000)]),
+    ("DealershipSemi", "Semi trucks", "SemiTruck", "semitruck", "Semi trucks",
+     [("Hauler", 60000)]),
+    ("DealershipPrebuilt", "Prebuilt", "Prebuilt", "prebuilt", "Prebuilt",
+     [("Expedition", 80000)]),
+]
+# Every model of the catalogue is for sale on its kind's page, one price per model.
+for _, _, _, _list, _, _models in DEALERSHIPS:
+    assert len(_models) == len([m for m in MODELS if m[0] == _list]), _list
+# The other kinds' showrooms follow the four backdrops.
+SHOWROOMS = {d[0]: len(BACKDROPS) + n - 1 if n else SHOWROOM for n, d in enumerate(DEALERSHIPS)}
+BACKDROPS += [BACKDROPS[SHOWROOM] + d[0][len("Dealership"):] for d in DEALERSHIPS[1:]]
 
 
 def dealership_page(p):
-    """Page 2: the trucks one at a time, with the price in money and in gold."""
+    """A dealership page: its kind's models one at a time, each with its name and its price in
+    money and in gold, bought for either; the trucks' page leads to the other kinds."""
+    name, _, kind, _, _, models = next(d for d in DEALERSHIPS if p.path.endswith("/" + d[0]))
     dealer = lambda method: call(p.path, "GarageController", method)
-    price_money = p.add(text("PriceMoney", ""))
-    price_gold = p.add(text("PriceGold", ""))
+    model_name = p.add(text("Name", ""))
+    prices = {}
+    for currency, label in (("Money", "Money"), ("Gold", "Gold")):
+        group = p.group(currency)
+        group.add(text("Label", label))
+        prices[currency] = group.add(text("Price" + currency, ""))
     p.add(button("Previous", "Previous", dealer("PreviousVehicle")))
     p.add(button("Next", "Next", dealer("NextVehicle")))
     p.add(button("BuyMoney", "Buy for money", dealer("BuyVehicleMoney")))
     p.add(button("BuyGold", "Buy for gold", dealer("BuyVehicleGold")))
+    if name == DEALERSHIPS[0][0]:
+        kinds = p.group("Kinds")
+        for other, _, _, _, label, _ in DEALERSHIPS[1:]:
+            kinds.add(button(other[len("Dealership"):], label, open_page(other)))
     p.component({
         "type": "GarageController",
         "Swivelview": CAMERA_PATH,
         "SceneController": MANAGER,
-        "vehiclesParent": DEALERSHIP_STAGE,
-        "vehicleType": "Truck",
-        "price": TRUCK_PRICES,
-        "priceCoins": price_money,
-        "priceGold": price_gold,
+        "vehiclesParent": "Environment/" + BACKDROPS[SHOWROOMS[name]] + "/Stage",
+        "vehicleType": kind,
+        "price": [price for _, price in models],
+        "priceCoins": prices["Money"],
+        "priceGold": prices["Gold"],
+        "vehicleNames": [shown for shown, _ in models],
+        "vehicleName": model_name,
     })
 
 
@@ -303,12 +339,13 @@ def floor_slab(width, length):
         {"type": "MeshRenderer", "sharedMaterials": ["Vehicles/Materials/ground"]}])
 
 
-def showroom_backdrop():
-    """The dealership's backdrop: the stage of the shown model and a floor for it to stand on."""
+def showroom_backdrop(name):
+    """A dealership page's backdrop: the stage of the shown model and a floor for it to stand
+    on."""
     floor = obj("Floor", position=[0, -0.5, 0],
                 components=[{"type": "BoxCollider", "size": [20, 1, 20]}],
                 children=[floor_slab(20, 20)])
-    return obj(BACKDROPS[SHOWROOM], position=[0, 0, 0], children=[obj("Stage"), floor])
+    return obj(name, position=[0, 0, 0], children=[obj("Stage"), floor])
 
 
 def owned_vehicles():
@@ -345,6 +382,17 @@ def write_hub_resources():
     write_json(os.path.join(RES, "UI", "index.json"),
                {name: {"type": "Sprite", "texture": "UI/" + name, "rect": [96, 96]}
                 for name in LEVEL_IMAGES})
+
+
+# ---------------------------------------------------------------- getting more
+
+def get_more_page(p):
+    """Page 15, which the not-enough dialog's OK opens: what the game has for getting more, a
+    rewarded video that pays money and a gift code from the maker for money or gold."""
+    p.add(text("Info", "Watch a video for 150 money, or enter a gift code for money or gold."))
+    p.add(button("WatchVideo", "Watch a video",
+                 call(MANAGER, "RewardedVideoAds", "ClickWatchVideo")))
+    p.add(button("GiftCode", "Enter a gift code", call(MANAGER, "Dialogs", "ShowCodeDialog")))
 
 
 # ---------------------------------------------------------------- dialogs and loading
@@ -482,12 +530,14 @@ def rewarded_videos():
 
 # One row per page: (object name, title, backdrop, garage row shown, builder). A page's number is
 # its position and never changes: buttons and components name pages by number. 0 (main menu),
-# 8 (wraps) and 32 (career levels) are fixed; pages 16 to 31 are free for later pages. A builder
+# 8 (wraps) and 32 (career levels) are fixed; 16 to 21 are the other kinds' dealership pages;
+# pages 1 and 22 to 31 are free for later pages. A builder
 # takes the page (a scene_json.Node) and adds its widgets and components; the title and the
 # Back button come with every page.
 PAGES = [
     ("MainMenu", None, HALL, True, main_menu),
-    ("Garage", "Garage", HALL, True, garage_row_page),
+    # The garage row's page before the row went onto the main menu; free now.
+    ("Page1", None, NO_BACKDROP, False, None),
     ("Dealership", "Dealership", SHOWROOM, False, dealership_page),
     ("Workshop", "Workshop", WORKSHOP, False, None),
     ("Worlds", "Worlds", MAP, False, worlds_page),
@@ -501,12 +551,15 @@ PAGES = [
     ("AxleTuning", "Axle tuning", WORKSHOP, False, None),
     ("Trailers", "Trailers", WORKSHOP, False, None),
     ("TestRig", "Test rig", WORKSHOP, False, None),
-    ("Gold", "Gold", HALL, True, None),
-] + [("Page%d" % n, None, NO_BACKDROP, False, None) for n in range(16, 32)] + [
+    ("Gold", "Get more", HALL, True, get_more_page),
+] + [(name, title, SHOWROOMS[name], False, dealership_page)
+     for name, title, *_ in DEALERSHIPS[1:]] + [
+    ("Page%d" % n, None, NO_BACKDROP, False, None) for n in range(15 + len(DEALERSHIPS), 32)] + [
     ("CareerLevels", "Career", MAP, False, career_levels_page),
 ]
 PAGE = {name: number for number, (name, *_) in enumerate(PAGES)}
 assert PAGE["MainMenu"] == 0 and PAGE["Wraps"] == 8 and PAGE["CareerLevels"] == 32
+assert PAGE["DealershipATV"] == 16 and len(PAGES) == 33
 # The page numbers for the game's code and tests.
 PAGES_HEADER = os.path.join(os.path.dirname(CONTENT), "core", "GaragePages.h")
 
@@ -544,7 +597,6 @@ def garage_scene():
     # FirstStart starts before Dialogs: the rate dialog it shows must outlive the host's
     # own start, which hides its dialogs.
     manager = obj(MANAGER, components=[
-        {"type": "Data"},
         {"type": "FirstStart"},
         {"type": "SceneController",
          "scenes": [PAGES_PATH + "/" + name for name, *_ in PAGES],
@@ -566,7 +618,7 @@ def garage_scene():
         {"type": "Music"},
     ])
     environment = obj("Environment", children=[
-        showroom_backdrop() if b == BACKDROPS[SHOWROOM] else obj(b, position=[0, 0, 0])
+        showroom_backdrop(b) if b.startswith(BACKDROPS[SHOWROOM]) else obj(b, position=[0, 0, 0])
         for b in BACKDROPS])
     row = garage_row()
     canvas = obj("Canvas", components=[{"type": "Canvas"}, {"type": "RectTransform"}],
@@ -582,7 +634,8 @@ def splash_scene():
     ])
     canvas = obj("Canvas", components=[{"type": "Canvas"}, {"type": "RectTransform"}],
                  children=[title])
-    return [obj("SplashLoad", components=[{"type": "SplashLoad"}]), canvas]
+    # Data clears the vehicle choice once a run, here; the garage keeps it across its starts.
+    return [obj("SplashLoad", components=[{"type": "Data"}, {"type": "SplashLoad"}]), canvas]
 
 
 def write_localization():

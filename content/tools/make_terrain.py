@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the terrain scenes "Terrain1" and "Terrain2", their height fields and ground texture
-grids as binary files under Resources/Terrains/, and the shared terrain assets there
-(index.json: skies, water). Appends the scenes to scenes/build.json, keeping what the other
-generators put there. The output is committed; run it again after changing this file:
+"""Writes the terrain scenes ("Terrain1" to "Terrain3", one per row of TERRAINS), their height
+fields and ground texture grids as binary files under Resources/Terrains/, and the shared
+terrain assets there (index.json: skies, water). Appends the scenes to scenes/build.json,
+keeping what the other generators put there. The output is committed; run it again after
+changing this file:
 
     python3 content/tools/make_terrain.py
 
@@ -96,6 +97,16 @@ TERRAINS = [
         "sky": "DaySky2", "ambient": [0.5, 0.47, 0.42, 1.0],
         "sun": {"rotation": [35, 60, 0], "intensity": 1.1, "color": [1.0, 0.92, 0.8, 1.0]},
         "rewards": {"money": [4500, 3000, 1500], "gold": [5, 3, 1], "xp": [45, 30, 15]},
+    },
+    {
+        # The swamp: low, wet ground with shallow rises and wide hollows.
+        "scene": "Terrain3", "seed": 37, "hills": 12.0, "valleys": 5.0,
+        # Moss in place of grass.
+        "textures": {"grass": 7, "dirt": 1, "rock": 2, "mud": 3, "water": 6},
+        "ground": [(1, "Default"), (2, "Default"), (3, "Mud"), (6, "Water"), (7, "Default")],
+        "sky": "DaySky3", "ambient": [0.4, 0.46, 0.4, 1.0],
+        "sun": {"rotation": [40, 150, 0], "intensity": 0.9, "color": [0.95, 1.0, 0.9, 1.0]},
+        "rewards": {"money": [6000, 4000, 2000], "gold": [6, 4, 2], "xp": [60, 40, 20]},
     },
 ]
 
@@ -397,6 +408,8 @@ def write_assets():
                     "colors": {"_Color": "#9CC4E8"}},
         "DaySky2": {"type": "Material", "shader": "Skybox/Color",
                     "colors": {"_Color": "#B8C9D6"}},
+        "DaySky3": {"type": "Material", "shader": "Skybox/Color",
+                    "colors": {"_Color": "#A9BBA8"}},
         "NightSky": {"type": "Material", "shader": "Skybox/Color",
                      "colors": {"_Color": "#0B1020"}},
         "Water": {"type": "Material", "shader": "Custom/Water",

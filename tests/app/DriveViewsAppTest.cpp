@@ -168,9 +168,9 @@ TEST_F(DriveViewsTest, WithWheelSteeringTheWheelShowsInsteadOfTheArrowsAndADragO
 
 TEST_F(DriveViewsTest, InTheGarageADragOnTheTouchAreaOrbitsTheViewAndOneOnAButtonDoesNot) {
     RunScript(kBuy);
-    const Outcome run = RunScript(kLaterRun + Open("Garage") +
-                                  "inspect MainCamera\n"
-                                  "drag Canvas/Pages/Garage/Back 100 0\ninspect MainCamera\n"
+    const Outcome run = RunScript(kLaterRun +
+                                  "frames 60\ninspect MainCamera\n"
+                                  "drag Canvas/Pages/MainMenu/Settings 100 0\ninspect MainCamera\n"
                                   "drag Canvas/TouchArea 100 0\ninspect MainCamera\n");
     const std::vector<float> velocity =
         Numbers(Inspected(run.out, "MainCamera", "Swivelview", "xVelocity"));

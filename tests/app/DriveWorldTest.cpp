@@ -83,7 +83,7 @@ TEST_F(DriveWorldTest, ADayDriveAfterANightDriveHasTheDaysLight) {
     const Outcome run = RunScript(
         std::string(kToWorlds) + "toggle Canvas/Pages/Worlds/Forest/DayNight/Night\n" + kPlay +
         "status\ntap Canvas/Game/PauseButton\ntap Exit\nwait 1.6\nframes 60\n"
-        "tap \"No, thanks\"\ntap Later\ntap Garage\nframes 60\ntap Back\nframes 60\n"
+        "tap \"No, thanks\"\ntap Later\n"
         "tap Worlds\nframes 60\n"
         // No interstitial this time: the last one was shown moments ago.
         "tap Canvas/Pages/Worlds/Forest/DayNight/Play\nframes 33\nstatus\n");

@@ -1,10 +1,10 @@
 // The garage hub end to end through the console, over two runs on one store. The first, on a
-// fresh store, buys the Pickup at the dealership for money and finds it in the garage row; the
-// Suv's gold price is refused. Between the runs the store is given what drives would have earned
-// (gold and XP) and the Pickup's mud. The second buys the Suv for gold, lists the row both ways
-// with the camera gliding between the vehicles, washes the Pickup, switches its lights, opens a
-// world by XP and another by gold, picks night and taps Play: "Game" loads with the choice, and
-// the store holds both purchase records.
+// fresh store, buys the Pickup at the dealership for money and finds it in the main menu's row;
+// the Suv's gold price is refused. Between the runs the store is given what drives would have
+// earned (gold and XP) and the Pickup's mud. The second buys the Suv for gold, lists the row both
+// ways with the camera gliding between the vehicles, washes the Pickup, switches its lights,
+// opens a world by XP and another by gold, picks night and taps Play: "Game" loads with the
+// choice, and the store holds both purchase records.
 
 #include <gtest/gtest.h>
 
@@ -77,24 +77,23 @@ protected:
     }
 };
 
-const std::string kFirstRunScript =
-    kBuy +
-    "tap Garage\nframes 60\nshow\ninspect MainCamera\n"
-    "tap Back\nframes 60\ntap Dealership\nframes 60\ntap Next\nframes 10\n"
-    "tap \"Buy for gold\"\nshow\n";
+const std::string kFirstRunScript = kBuy +
+                                    "show\ninspect MainCamera\n"
+                                    "tap Dealership\nframes 60\ntap Next\nframes 10\n"
+                                    "tap \"Buy for gold\"\nshow\n";
 
 const std::string kSecondRunScript =
     kLaterRun +
     "tap Dealership\nframes 60\ntap Next\nframes 10\ntap \"Buy for gold\"\nframes 60\n"
-    "tap Garage\nframes 60\ninspect MainCamera\n"
+    "inspect MainCamera\n"
     // Down to the Pickup with the glide, up to the Suv, and down again.
-    "tap Canvas/Pages/Garage/Next\nframes 5\ninspect MainCamera\nframes 85\ninspect MainCamera\n"
-    "tap Canvas/Pages/Garage/Previous\nframes 90\ninspect MainCamera\n"
-    "tap Canvas/Pages/Garage/Next\nframes 90\ninspect MainCamera\nshow\n"
+    "tap Canvas/Pages/MainMenu/Next\nframes 5\ninspect MainCamera\nframes 85\ninspect MainCamera\n"
+    "tap Canvas/Pages/MainMenu/Previous\nframes 90\ninspect MainCamera\n"
+    "tap Canvas/Pages/MainMenu/Next\nframes 90\ninspect MainCamera\nshow\n"
     "tap \"WASH: $250\"\nshow\n"
     "inspect \"GarageRow/Vehicles/Pickup(Clone)_savedindex-0\"\ntap Lights\n"
     "inspect \"GarageRow/Vehicles/Pickup(Clone)_savedindex-0\"\n"
-    "tap Back\nframes 60\ntap Worlds\nframes 60\nshow\n"
+    "tap Worlds\nframes 60\nshow\n"
     "tap Canvas/Pages/Worlds/Swamp/Locked/UnlockGold\n"
     "toggle Canvas/Pages/Worlds/Canyon/DayNight/Night\n"
     "tap Canvas/Pages/Worlds/Canyon/DayNight/Play\nframes 2\ninspect VehicleSpawner\nprefs\n";
@@ -102,8 +101,8 @@ const std::string kSecondRunScript =
 TEST_F(GarageHubTest, BuyListWashLightUnlockAndPlay) {
     const Outcome first = Run(kFirstRunScript);
     // The Pickup stands in the row, the camera around it; the Suv's 240 gold are not there.
-    EXPECT_TRUE(Has(first.out, "button  Canvas/Pages/Garage/Lights  \"Lights\"\n"));
-    EXPECT_FALSE(Has(first.out, "Canvas/Pages/Garage/Wash"));
+    EXPECT_TRUE(Has(first.out, "button  Canvas/Pages/MainMenu/Lights  \"Lights\"\n"));
+    EXPECT_FALSE(Has(first.out, "Canvas/Pages/MainMenu/Wash"));
     const auto firstViews = CameraViews(first.out);
     ASSERT_EQ(firstViews.size(), 1u);
     EXPECT_EQ(firstViews[0].target, "GarageRow/Vehicles/Pickup(Clone)_savedindex-0");
@@ -128,7 +127,7 @@ TEST_F(GarageHubTest, BuyListWashLightUnlockAndPlay) {
     EXPECT_NEAR(views[3].x, views[0].x, 0.05f);
     EXPECT_EQ(views[4].target, pickup);
     // The muddy Pickup is washed for 250 and its lights switched on.
-    EXPECT_TRUE(Has(second.out, "button  Canvas/Pages/Garage/Wash  \"WASH: $250\"\n"));
+    EXPECT_TRUE(Has(second.out, "button  Canvas/Pages/MainMenu/Wash  \"WASH: $250\"\n"));
     EXPECT_EQ(LightsStates(second.out), (std::vector<std::string>{"false", "true"}));
     // The Canyon opened by XP; the Swamp waited for its gold.
     EXPECT_TRUE(Has(second.out, "button  Canvas/Pages/Worlds/Canyon/DayNight/Play  \"Play\"\n"));

@@ -27,7 +27,7 @@ inline std::string Open(const std::string& button) {
 // The first run: past the welcome dialog, the Pickup bought.
 inline const std::string kBuy =
     kFirstRun + Open("Dealership") + "tap \"Buy for money\"\n" + kSwitch;
-// A later run: past the rate dialog, the Pickup selected on the garage page, the worlds page.
-inline const std::string kToWorlds = kLaterRun + Open("Garage") + Open("Back") + Open("Worlds");
+// A later run: past the rate dialog, with the Pickup on the main menu, the worlds page.
+inline const std::string kToWorlds = kLaterRun + Open("Worlds");
 
 }  // namespace offroad_testing

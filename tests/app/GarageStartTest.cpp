@@ -139,7 +139,6 @@ TEST_F(GarageStartTest, EachMainMenuButtonOpensItsPageAndBackReturns) {
         const char* shows;  // a line of the page or dialog that opens
     };
     const Case cases[] = {
-        {"Garage", "text  Canvas/Pages/Garage/Title  \"Garage\"\n"},
         {"Dealership", "text  Canvas/Pages/Dealership/Title  \"Dealership\"\n"},
         {"Worlds", "text  Canvas/Pages/Worlds/Title  \"Worlds\"\n"},
         {"Settings", "button  Canvas/Pages/Settings/Title  \"Settings\"\n"},

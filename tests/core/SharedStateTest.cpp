@@ -10,6 +10,7 @@
 #include "core/SaveSystem.h"
 #include "platform/engine.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/Reflection.h"
 
 using engine::Engine;
 using engine::GameObject;
@@ -62,7 +63,7 @@ TEST_F(SharedStateTest, AnEngineResetStartsTheChoiceAfresh) {
     ExpectNoChoice(Data::current, GamePlayData::current);
 }
 
-TEST_F(SharedStateTest, ADataComponentClearsTheChoiceWhenItStartsAndTheRestCrossesLoads) {
+TEST_F(SharedStateTest, ADataComponentClearsTheChoiceWhenCreatedAndTheRestCrossesLoads) {
     Data::current.selectedVehicle = 3;
     Data::current.gameLanguage = Language::Portuguese;
     GamePlayData::current.mode = GameMode::Career;
@@ -72,6 +73,29 @@ TEST_F(SharedStateTest, ADataComponentClearsTheChoiceWhenItStartsAndTheRestCross
     EXPECT_EQ(Data::current.gameLanguage, Language::Portuguese);
     EXPECT_EQ(GamePlayData::current.mode, GameMode::Career);
     EXPECT_EQ(GamePlayData::current.level, 2);
+}
+
+}  // namespace
+
+// Picks a slot as soon as it is enabled, the way the garage row does on the page shown at start.
+class PicksSlotWhenEnabled : public engine::Behaviour {
+public:
+    void OnEnable() override { Data::current.selectedVehicle = 2; }
+};
+
+ENGINE_REFLECT(PicksSlotWhenEnabled, engine::Behaviour) {}
+
+namespace {
+
+// The clearing comes first: the choice made after it in the same start stands through the
+// frames that follow.
+TEST_F(SharedStateTest, ADataComponentNeverUndoesAChoiceMadeAfterItInTheSameStart) {
+    Data::current.selectedVehicle = 5;
+    GameObject::Create("Manager")->AddComponent<Data>();
+    EXPECT_EQ(Data::current.selectedVehicle, -1);
+    GameObject::Create("Row")->AddComponent<PicksSlotWhenEnabled>();
+    Engine::Steps(3);
+    EXPECT_EQ(Data::current.selectedVehicle, 2);
 }
 
 TEST_F(SharedStateTest, StockDataFallsBackToTheDefaultsForWhatAModelLeavesOut) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,11 +14,13 @@
 #include "driving/LevelController.h"
 #include "driving/TerrainDeformation.h"
 #include "driving/TerrainGroundDetection.h"
+#include "driving/VehicleSpawner.h"
 #include "driving/modes/CareerLevelController.h"
 #include "driving/modes/CareerLevels.h"
 #include "driving/modes/CheckpointCareer.h"
 #include "driving/modes/Crate.h"
 #include "driving/modes/Crates.h"
+#include "garage/ShowLocked.h"
 #include "platform/deform.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
@@ -29,7 +33,17 @@ using engine::Vector3;
 
 namespace {
 
-const char* const kTerrains[] = {"Terrain1", "Terrain2"};
+// The terrain scenes of the build list: "Terrain" and a number.
+std::vector<std::string> TerrainScenes() {
+    std::vector<std::string> out;
+    for (const std::string& scene : content_testing::BuildList())
+        if (scene.size() > 7 && scene.starts_with("Terrain") &&
+            scene.find_first_not_of("0123456789", 7) == std::string::npos)
+            out.push_back(scene);
+    return out;
+}
+
+const std::vector<std::string> kTerrains = TerrainScenes();
 
 class TerrainContentTest : public ContentTest {
 protected:
@@ -56,7 +70,7 @@ protected:
 };
 
 TEST_F(TerrainContentTest, EachTerrainLoadsWithTheRootsTheDriveLooksUp) {
-    for (const char* name : kTerrains) {
+    for (const std::string& name : kTerrains) {
         SCOPED_TRACE(name);
         testing_support::LogCapture log;
         engine::Scene* scene = Load(name);
@@ -83,13 +97,39 @@ TEST_F(TerrainContentTest, EachTerrainLoadsWithTheRootsTheDriveLooksUp) {
     }
 }
 
+// Every world the garage offers is a terrain scene of the build list with a spawn point in the
+// drive; a tile past the terrains would drop the vehicle into empty space.
+TEST_F(TerrainContentTest, EveryWorldTileHasItsTerrainAndItsSpawnPoint) {
+    std::set<int> worlds;
+    engine::Scene* garage = Load("Garage", 0);
+    ASSERT_NE(garage, nullptr);
+    content_testing::ForEachComponent(garage, [&](const engine::Component& c, const std::string&) {
+        if (const auto* tile = dynamic_cast<const ShowLocked*>(&c))
+            worlds.insert(tile->terrainNumber);
+    });
+    ASSERT_GE(worlds.size(), 3u);
+    engine::Scene* game = Load("Game", 0);
+    ASSERT_NE(game, nullptr);
+    const auto* spawner =
+        dynamic_cast<const VehicleSpawner*>(content_testing::Find(game, "VehicleSpawner"));
+    ASSERT_NE(spawner, nullptr);
+    for (int world : worlds) {
+        SCOPED_TRACE(world);
+        const std::string scene = "Terrain" + std::to_string(world + 1);
+        EXPECT_NE(std::find(kTerrains.begin(), kTerrains.end(), scene), kTerrains.end())
+            << scene << " is not in the build list";
+        ASSERT_LT(world, static_cast<int>(spawner->spawningPosition.size()));
+        EXPECT_TRUE(spawner->spawningPosition[static_cast<size_t>(world)]);
+    }
+}
+
 bool Trigger(const GameObject* go) {
     const auto* box = go->GetComponent<engine::BoxCollider>();
     return box && box->isTrigger;
 }
 
 TEST_F(TerrainContentTest, EachTerrainHasARewardedChallengeCourseAndEnoughCrateSpots) {
-    for (const char* name : kTerrains) {
+    for (const std::string& name : kTerrains) {
         SCOPED_TRACE(name);
         engine::Scene* scene = Load(name);
         GameObject* challenges = scene->Find("Challenges");
@@ -128,7 +168,7 @@ TEST_F(TerrainContentTest, EachTerrainHasARewardedChallengeCourseAndEnoughCrateS
 }
 
 TEST_F(TerrainContentTest, TheSpawnPadIsFlatGroundAtHeightZero) {
-    for (const char* name : kTerrains) {
+    for (const std::string& name : kTerrains) {
         SCOPED_TRACE(name);
         Load(name);
         for (float x = -15.0f; x <= 15.0f; x += 5.0f)
@@ -153,10 +193,11 @@ TEST_F(TerrainContentTest, TheMudAndWaterAreasGiveTheirPresetsOnceTheGroundTypes
                           {0.0f, 58.0f, "Default", false},  {0.0f, 120.0f, "Default", false},
                           {-30.0f, 40.0f, "Default", false}};
     std::vector<std::vector<int>> tables;
-    for (int terrain = 0; terrain < 2; ++terrain) {
+    for (int terrain = 0; terrain < static_cast<int>(kTerrains.size()); ++terrain) {
         SCOPED_TRACE(kTerrains[terrain]);
         Load(kTerrains[terrain]);
-        engine::GroundDetection* detection = GroundTable(terrain);
+        engine::GroundDetection* detection =
+            GroundTable(std::stoi(kTerrains[terrain].substr(7)) - 1);
         for (const Spot& s : spots) {
             const engine::RaycastHit hit = Down(s.x, s.z);
             EXPECT_EQ(detection->GetPresetAt(hit.collider.Get(), hit.point).name, s.preset)
@@ -178,7 +219,10 @@ TEST_F(TerrainContentTest, TheMudAndWaterAreasGiveTheirPresetsOnceTheGroundTypes
                            e.terrainTextureIndices.end());
         tables.push_back(indices);
     }
-    EXPECT_NE(tables[0], tables[1]) << "each terrain numbers its textures its own way";
+    for (size_t a = 0; a < tables.size(); ++a)
+        for (size_t b = a + 1; b < tables.size(); ++b)
+            EXPECT_NE(tables[a], tables[b])
+                << kTerrains[a] << " and " << kTerrains[b] << " number their textures one way";
 }
 
 TEST_F(TerrainContentTest, WithoutTheCopyTheMudAndWaterAreNotTold) {
@@ -248,7 +292,7 @@ TEST_F(TerrainContentTest, EveryModelDrivesFromThePadThroughTheMudAndTheWater) {
 // the ground and its gates, triggers with a look, standing on the ground; all of it on the open
 // ground beside the pad, the mud and the water.
 TEST_F(TerrainContentTest, EachTerrainHasCareerLevelsOfGatesOnTheGroundBesideThePad) {
-    for (const char* name : kTerrains) {
+    for (const std::string& name : kTerrains) {
         SCOPED_TRACE(name);
         engine::Scene* scene = Load(name);
         ASSERT_NE(scene, nullptr);

@@ -40,7 +40,7 @@ protected:
         spawner->gameCanvas = GameObject::Create("Game");
         spawner->tempCamera = GameObject::Create("TempCamera");
         spawner->vehiclesParent = GameObject::Create("Vehicles")->transform();
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 3; ++i) {
             GameObject* point = GameObject::Create("Point" + std::to_string(i));
             point->transform()->SetPosition({5.0f * i, 0.6f, 7.0f * i});
             point->transform()->SetEulerAngles({0, 90.0f * i, 0});
@@ -94,7 +94,7 @@ protected:
 TEST_F(VehicleSpawnerTest, TheTemplateIsCopiedForItsSlotOntoTheSpawnPointAndWiredToTheDrive) {
     Make(4);
     GamePlayData::current.vehicle = 3;
-    GamePlayData::current.terrain = 1;
+    GamePlayData::current.terrain = 2;
     engine::Engine::Steps(3);
     ASSERT_TRUE(spawner->spawned);
     ASSERT_EQ(spawner->vehiclesParent->childCount(), 1);
@@ -104,9 +104,9 @@ TEST_F(VehicleSpawnerTest, TheTemplateIsCopiedForItsSlotOntoTheSpawnPointAndWire
     EXPECT_TRUE(copy->activeInHierarchy());
     EXPECT_EQ(copy->tag, "Vehicle");
     EXPECT_EQ(copy->transform()->Find("body")->gameObject()->tag, "Vehicle");
-    EXPECT_EQ(Vector3::Distance(copy->transform()->position(), {5, 0.6f, 7}), 0.0f);
-    EXPECT_NEAR(copy->transform()->eulerAngles().y, 90.0f, 1e-3f);
-    EXPECT_FALSE(spawner->spawningPosition[1]->GetComponent<engine::MeshRenderer>()->enabled());
+    EXPECT_EQ(Vector3::Distance(copy->transform()->position(), {10, 0.6f, 14}), 0.0f);
+    EXPECT_NEAR(copy->transform()->eulerAngles().y, 180.0f, 1e-3f);
+    EXPECT_FALSE(spawner->spawningPosition[2]->GetComponent<engine::MeshRenderer>()->enabled());
     EXPECT_TRUE(spawner->spawningPosition[0]->GetComponent<engine::MeshRenderer>()->enabled());
     // The template stays in its scene, inactive.
     EXPECT_EQ(spawner->playerObject->name, "Truck");
@@ -127,6 +127,7 @@ TEST_F(VehicleSpawnerTest, TheTemplateIsCopiedForItsSlotOntoTheSpawnPointAndWire
     EXPECT_FALSE(spawner->tempCamera->activeSelf());
     EXPECT_TRUE(spawner->gameCanvas->activeSelf());
     EXPECT_EQ(VehicleSpawner::GetSceneName(), "Truck");
+    EXPECT_TRUE(Loaded("Terrain3"));
 }
 
 // Windows on `vehicle`'s body (made when it has none) and the fix that swaps their shader.
@@ -198,7 +199,10 @@ TEST_F(VehicleSpawnerTest, AChoiceThatNamesNoVehicleOrSpawnPointSpawnsNothingAnd
         {"no owned vehicle", 0, 0, 0, GameMode::FreeRoam, VehicleType::Truck, true, false},
         {"a slot past the list", 4, 4, 0, GameMode::FreeRoam, VehicleType::Truck, true, false},
         {"a negative slot", 4, -1, 0, GameMode::FreeRoam, VehicleType::Truck, true, false},
-        {"a terrain past the spawn points", 1, 0, 2, GameMode::FreeRoam, VehicleType::Truck, false,
+        {"a terrain past the spawn points", 1, 0, 3, GameMode::FreeRoam, VehicleType::Truck, false,
+         false},
+        // "Terrain2" is not in the fixture's build list: the vehicle would fall for ever.
+        {"a terrain whose scene is missing", 1, 0, 1, GameMode::FreeRoam, VehicleType::Truck, false,
          false},
         {"a negative terrain", 1, 0, -1, GameMode::FreeRoam, VehicleType::Truck, false, false},
         {"a kind without a list", 1, 0, 0, GameMode::FreeRoam, static_cast<VehicleType>(9), true,
@@ -229,7 +233,7 @@ TEST_F(VehicleSpawnerTest, AChoiceThatNamesNoVehicleOrSpawnPointSpawnsNothingAnd
 // and at rest, with a toast; above it, nothing moves it.
 TEST_F(VehicleSpawnerTest, AVehicleFallenBelowTheWorldIsBackOnTheSpawnPointUpright) {
     Make(1);
-    GamePlayData::current.terrain = 1;
+    GamePlayData::current.terrain = 2;
     InfoMessage* toast = Toast();
     engine::Engine::Steps(3);
     GameObject* copy = spawner->vehicleCopy();
@@ -244,9 +248,9 @@ TEST_F(VehicleSpawnerTest, AVehicleFallenBelowTheWorldIsBackOnTheSpawnPointUprig
                                               engine::Quaternion::Euler(120, 0, 30));
     body->SetVelocity({0, -80, 20});
     engine::Engine::Step();
-    EXPECT_LT(Vector3::Distance(copy->transform()->position(), {5, 0.6f, 7}), 0.1f);
+    EXPECT_LT(Vector3::Distance(copy->transform()->position(), {10, 0.6f, 14}), 0.1f);
     EXPECT_GT(copy->transform()->up().y, 0.999f);
-    EXPECT_NEAR(copy->transform()->eulerAngles().y, 90.0f, 0.1f);
+    EXPECT_NEAR(copy->transform()->eulerAngles().y, 180.0f, 0.1f);
     EXPECT_LT(body->velocity().magnitude(), 0.5f);
     EXPECT_EQ(Shown(toast), VehicleSpawner::kReturnedMessage);
 }

@@ -18,8 +18,10 @@ using engine::GameObject;
 namespace {
 
 // tests/fixtures/scenes/dealership.json on the suspension fixture's models: a truck dealership
-// (page 1) selling Builder for 600, Truck for 799 and ATV for 33000, an orbit camera turned 45
-// degrees, and the dialog host.
+// (page 1) selling Builder for 600, Truck for 799 and ATV for 33000, named for the player
+// "Builder truck" and "Work truck" (the ATV by its own name), an ATV dealership (page 3,
+// on a stage of its own) selling the ATV for 5000, an orbit camera turned 45 degrees, and the
+// dialog host.
 class DealershipTest : public suspension_testing::SuspensionTest {
 protected:
     void SetUp() override {
@@ -62,8 +64,9 @@ protected:
     GarageController* dealer = nullptr;
 };
 
-TEST_F(DealershipTest, PricesShowInMoneyAndGoldAndTheCatalogueIsARing) {
+TEST_F(DealershipTest, NamesAndPricesShowInMoneyAndGoldAndTheCatalogueIsARing) {
     EXPECT_EQ(OnStage(), "Builder(Clone)");
+    EXPECT_EQ(Text("Canvas/Dealer/Name"), "Builder truck");
     EXPECT_EQ(Text("Canvas/Dealer/Coins"), "600");
     EXPECT_EQ(Text("Canvas/Dealer/Gold"), "3");
     EXPECT_EQ(camera->target.Get(), Find("Stage")->transform()->GetChild(0));
@@ -72,17 +75,20 @@ TEST_F(DealershipTest, PricesShowInMoneyAndGoldAndTheCatalogueIsARing) {
     const struct {
         const char* button;
         const char* model;
+        const char* name;
         const char* coins;
         const char* gold;
     } steps[] = {
-        {"Canvas/Dealer/Previous", "ATV(Clone)", "33000", "165"},  // from the first to the last
-        {"Canvas/Dealer/Next", "Builder(Clone)", "600", "3"},      // and round again
-        {"Canvas/Dealer/Next", "Truck(Clone)", "799", "3"},
+        // From the first to the last, past the names: the model's own.
+        {"Canvas/Dealer/Previous", "ATV(Clone)", "ATV", "33000", "165"},
+        {"Canvas/Dealer/Next", "Builder(Clone)", "Builder truck", "600", "3"},  // round again
+        {"Canvas/Dealer/Next", "Truck(Clone)", "Work truck", "799", "3"},
     };
     for (const auto& s : steps) {
         Tap(s.button);
         Engine::Step();
         EXPECT_EQ(OnStage(), s.model) << s.button;
+        EXPECT_EQ(Text("Canvas/Dealer/Name"), s.name) << s.button;
         EXPECT_EQ(Text("Canvas/Dealer/Coins"), s.coins) << s.button;
         EXPECT_EQ(Text("Canvas/Dealer/Gold"), s.gold) << s.button;
     }
@@ -182,6 +188,38 @@ TEST_F(DealershipTest, APriceListOfAnotherLengthThanTheCatalogueUsesTheShorter) 
     EXPECT_EQ(SaveSystem::GetCurrentMoney(), 100000);
     EXPECT_EQ(SaveSystem::GetOwnedVehiclesNumber(), 0);
     EXPECT_EQ(OnStage(), "");
+}
+
+// One page per kind in the same scene: each shows, prices and sells its own kind on its own
+// stage, keeps its model while another page shows, and takes the camera back when it opens.
+TEST_F(DealershipTest, EachKindsPageShowsAndSellsItsOwnKind) {
+    engine::Transform* atvStage = Find("AtvStage")->transform();
+    EXPECT_EQ(atvStage->childCount(), 0) << "a page builds its stage when it first opens";
+    pages->SwitchScene(3);
+    Settle();
+    ASSERT_EQ(atvStage->childCount(), 1);
+    EXPECT_EQ(atvStage->GetChild(0)->gameObject()->name, "ATV(Clone)");
+    EXPECT_EQ(camera->target.Get(), atvStage->GetChild(0));
+    EXPECT_EQ(Text("Canvas/AtvDealer/Coins"), "5000");
+    EXPECT_EQ(Text("Canvas/AtvDealer/Gold"), "25");
+    EXPECT_EQ(OnStage(), "Builder(Clone)");
+    Tap("Canvas/AtvDealer/Next");  // a ring of one
+    Engine::Steps(7);
+    EXPECT_EQ(atvStage->GetChild(atvStage->childCount() - 1)->gameObject()->name, "ATV(Clone)");
+
+    SaveSystem::AddGold(25, true);
+    Tap("Canvas/AtvDealer/BuyGold");
+    EXPECT_EQ(SaveSystem::GetCurrentGold(), 0);
+    ASSERT_EQ(SaveSystem::GetOwnedVehiclesNumber(), 1);
+    EXPECT_EQ(SaveSystem::OwnedVehicleGetType(0), "ATV");
+    EXPECT_EQ(SaveSystem::OwnedVehicleGetIndex(0), 0);
+    EXPECT_EQ(SaveSystem::OwnedVehicleGetName(0), "ATV(Clone)");
+    Settle();
+    EXPECT_EQ(pages->activeScene, 0);
+
+    Open();
+    EXPECT_EQ(camera->target.Get(), Find("Stage")->transform()->GetChild(0));
+    EXPECT_EQ(Text("Canvas/Dealer/Coins"), "600");
 }
 
 // The loading image of the switch to the main page covers the page: a second buy tap during

@@ -135,17 +135,25 @@ TEST_F(SwivelviewTest, ANewTargetTakesTheCameraToTheSamePoseAroundIt) {
                 0.0f, 1e-4f);
 }
 
-TEST_F(SwivelviewTest, WithoutATargetTheCameraStaysAndWarnsEveryFrame) {
-    std::vector<std::string> warnings;
+// The warning is said as the target goes and the target's return once, so a garage page
+// without a vehicle does not bury the console under one line a frame.
+TEST_F(SwivelviewTest, WithoutATargetTheCameraStaysAndSaysSoOnceUntilItComesBack) {
+    std::vector<std::string> lines;
     auto previous = engine::Debug::SetSink([&](engine::LogLevel level, const std::string& m) {
-        if (level == engine::LogLevel::Warning) warnings.push_back(m);
+        if (level != engine::LogLevel::Error) lines.push_back(m);
     });
     orbit->target = nullptr;
     const Vector3 at = camera->transform()->position();
     Engine::Steps(3);
-    engine::Debug::SetSink(previous);
-    EXPECT_EQ(warnings, std::vector<std::string>(3, "Orbit Cam - No Target Given"));
     EXPECT_EQ(camera->transform()->position(), at);
+    orbit->target = target;
+    Engine::Steps(3);
+    orbit->target = nullptr;
+    Engine::Steps(2);
+    engine::Debug::SetSink(previous);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"Orbit Cam - No Target Given", "Orbit Cam - Target Given",
+                                        "Orbit Cam - No Target Given"}));
 }
 
 // A wall of the camera's layer between the target and the camera pulls the camera in front of

@@ -197,6 +197,28 @@ TEST_F(WorldTilesTest, ALockedWorldIgnoresPlay) {
     }
 }
 
+// The fixture's build list holds Terrain1 to Terrain3: world 3 has no ground to drive on, so
+// neither its gold price nor the interstitial before its drive is taken.
+TEST_F(WorldTilesTest, AWorldWithoutItsTerrainSceneTakesNoGoldAndLoadsNothing) {
+    SaveSystem::AddGold(100, true);
+    ShowLocked* locked = Tile(3, 1000, 50);
+    locked->UnlockWorld();
+    EXPECT_EQ(SaveSystem::GetCurrentGold(), 100);
+    EXPECT_FALSE(SaveSystem::IsWorldUnlocked(3));
+    EXPECT_FALSE(Open(locked));
+    for (bool career : {false, true}) {
+        SCOPED_TRACE(career);
+        ShowLocked* open = Tile(3, 0, 0, career);
+        ASSERT_TRUE(Open(open));
+        open->ClickPlay();
+        EXPECT_EQ(GameLoads(), 0);
+        EXPECT_FALSE(loadingGame->activeSelf());
+        EXPECT_EQ(pages->activeScene, 0);
+    }
+    EXPECT_TRUE(PlayLoad::HasTerrain(2));
+    EXPECT_FALSE(PlayLoad::HasTerrain(-1));
+}
+
 // Play with nothing to drive says so and loads nothing: no selection, a selection past the
 // owned slots, and a slot whose stored kind names no model.
 TEST_F(WorldTilesTest, PlayWithoutAValidVehicleShowsTheNoVehicleDialog) {

@@ -202,16 +202,18 @@ TEST_F(WindowTest, MainMenuShowsItsTitleAndButtonsAndAClickOpensThePage) {
     // The title's rectangle spans the page; the word is a small part of it.
     const UiRect title = RectOf("Canvas/Pages/MainMenu/Title");
     EXPECT_GT(BrightShare(title, true), 0.01);
-    const UiRect garage = RectOf("Canvas/Pages/MainMenu/Garage");
-    ASSERT_GT(garage.w, 100.0f);
+    const UiRect dealership = RectOf("Canvas/Pages/MainMenu/Dealership");
+    ASSERT_GT(dealership.w, 100.0f);
     Color button;
     ASSERT_TRUE(engine::ColorUtility::TryParseHtmlString("#2D6CB5", button));
     // The button's face, away from its label.
-    EXPECT_TRUE(Near(At(static_cast<int>(garage.x + 6), static_cast<int>(garage.y + 6)), button));
+    EXPECT_TRUE(
+        Near(At(static_cast<int>(dealership.x + 6), static_cast<int>(dealership.y + 6)), button));
 
-    Click(garage.center());
+    Click(dealership.center());
     Frames(62);
-    GameObject* page = engine::SceneManager::GetSceneByName("Garage")->Find("Canvas/Pages/Garage");
+    GameObject* page =
+        engine::SceneManager::GetSceneByName("Garage")->Find("Canvas/Pages/Dealership");
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->activeInHierarchy());
     EXPECT_FALSE(engine::SceneManager::GetSceneByName("Garage")
@@ -471,9 +473,7 @@ TEST_F(WindowTest, HoldingUpOrAControllersTriggerInADriveDrivesTheVehicleForward
 TEST_F(WindowTest, AMouseDragOnTheGaragesTouchAreaTurnsTheOrbitCameraAndOneOnAButtonDoesNot) {
     Returning();
     engine::SceneManager::LoadScene("Splash");
-    Frames(25);
-    Click(RectOf("Canvas/Pages/MainMenu/Garage").center());
-    Frames(62);
+    Frames(25 + 62);
     GameObject* touchArea =
         engine::SceneManager::GetSceneByName("Garage")->Find("Canvas/TouchArea");
     ASSERT_NE(touchArea, nullptr);
@@ -486,7 +486,7 @@ TEST_F(WindowTest, AMouseDragOnTheGaragesTouchAreaTurnsTheOrbitCameraAndOneOnABu
     ASSERT_GE(spot.x, 0) << "no free spot of the touch area";
     engine::Transform* camera = engine::Camera::main()->transform();
     const float yaw = camera->eulerAngles().y;
-    Drag(RectOf("Canvas/Pages/Garage/Back").center(), {100, 0}, 10);
+    Drag(RectOf("Canvas/Pages/MainMenu/Settings").center(), {100, 0}, 10);
     Frames(30);
     EXPECT_NEAR(camera->eulerAngles().y, yaw, 1e-3f) << "a drag that starts on a button";
     Drag(spot, {100, 0}, 10);
