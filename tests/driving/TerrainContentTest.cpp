@@ -10,7 +10,6 @@
 #include "driving/Checkpoint.h"
 #include "driving/GroundDetectionTerrain.h"
 #include "driving/LevelController.h"
-#include "driving/TerrainDeformation.h"
 #include "driving/TerrainGroundDetection.h"
 #include "driving/modes/CareerLevelController.h"
 #include "driving/modes/CareerLevels.h"
@@ -22,6 +21,7 @@
 #include "platform/physics.h"
 #include "platform/vehicle_physics.h"
 #include "tests/content/ContentFixture.h"
+#include "vehicle/TerrainDeformation.h"
 
 using content_testing::ContentTest;
 using engine::GameObject;
