@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
-#include "driving/TerrainDeformation.h"
 #include "platform/engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/vehicle_physics.h"
+#include "vehicle/TerrainDeformation.h"
 
 using namespace engine;
 

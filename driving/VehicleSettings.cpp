@@ -6,10 +6,10 @@
 #include "driving/LeaveDrive.h"
 #include "driving/SliderGas.h"
 #include "driving/VehicleSpawner.h"
-#include "driving/Winch.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Scene.h"
 #include "vehicle/VehicleBuilder.h"
+#include "vehicle/Winch.h"
 
 using engine::DifferentialType;
 

@@ -10,7 +10,6 @@
 #include "driving/GUIDashboard.h"
 #include "driving/LevelInterface.h"
 #include "driving/VehicleSettings.h"
-#include "driving/Winch.h"
 #include "garage/OwnedVehicles.h"
 #include "garage/PlayLoad.h"
 #include "platform/engine/Log.h"
@@ -22,6 +21,7 @@
 #include "vehicle/Suspension.h"
 #include "vehicle/VehicleBuilder.h"
 #include "vehicle/VehicleObjectsScenes.h"
+#include "vehicle/Winch.h"
 
 using engine::GameObject;
 using engine::Transform;

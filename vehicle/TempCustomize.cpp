@@ -1,6 +1,7 @@
 #include "vehicle/TempCustomize.h"
 
 #include "core/CustomizePreview.h"
+#include "core/SceneController.h"
 #include "platform/engine/Reflection.h"
 
 ENGINE_REFLECT(TempCustomize, engine::Behaviour) {

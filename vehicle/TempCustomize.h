@@ -10,16 +10,18 @@
 #include "platform/engine/UI.h"
 #include "vehicle/VehicleLook.h"
 
+class SceneController;
 class VehicleBuilder;
 
 class TempCustomize : public engine::SceneSingleton<TempCustomize> {
 public:
     // The builder on the first child of `vehicleParent`, fetched again on every enable.
     engine::Ref<::VehicleBuilder> VehicleBuilder;
-    // The customisation page and the garage page switcher; their own types live above this
-    // library, so they are held as the objects that carry them.
+    // The customisation page, whose type lives in workshop/ above this library, so it is held
+    // as the object that carries it.
     engine::Ref<engine::GameObject> CustomizeController;
-    engine::Ref<engine::GameObject> SceneController;
+    // The garage page switcher (core/).
+    engine::Ref<::SceneController> SceneController;
     engine::Ref<engine::Transform> vehicleParent;
     // The pay-with-gold and pay-with-money buttons and the two price labels.
     engine::Ref<engine::GameObject> applyModsGold;

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "driving/Winch.h"
 #include "platform/engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/physics.h"
 #include "platform/vehicle_physics.h"
+#include "vehicle/Winch.h"
 
 using namespace engine;
 

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Writes the start of the game: the splash scene, the garage scene with all of its pages,
 dialogs, loading layers, backdrops and music, the localisation tables, the page numbers for the
-code (core/GaragePages.h), and puts "Splash" first and "Garage" second in scenes/build.json. The
+code (core/GaragePages.h), and puts "Splash", "Garage" and "Game" first in scenes/build.json. The
 output is committed; run it again after changing this file:
 
     python3 content/tools/make_garage.py
 
-A page is one row of PAGES: its number is its position, its object is Canvas/Pages/<name>,
-and its content comes from the builder the row names, which adds it through the page's `Node`. Buttons call component methods
-through bindings in data (`call`); every page but the main menu has a Back button.
+A page is one row of PAGES: (object name, title, backdrop, whether the garage row shows, builder).
+Its number is its position in the list, which core/GaragePages.h carries to the code; its object is
+Canvas/Pages/<name>; its builder adds its widgets and components through the page's `Node`, and a
+row without one is a page that stands empty. The row's title, where it has one, and a Back button,
+on every page but the main menu, come with the page. Buttons call component methods through
+bindings in data (`call`).
 """
 
 import json

@@ -12,7 +12,6 @@
 #include "driving/Checkpoint.h"
 #include "driving/GroundDetectionTerrain.h"
 #include "driving/LevelController.h"
-#include "driving/TerrainDeformation.h"
 #include "driving/TerrainGroundDetection.h"
 #include "driving/VehicleSpawner.h"
 #include "driving/modes/CareerLevelController.h"
@@ -26,6 +25,7 @@
 #include "platform/physics.h"
 #include "platform/vehicle_physics.h"
 #include "tests/content/ContentFixture.h"
+#include "vehicle/TerrainDeformation.h"
 
 using content_testing::ContentTest;
 using engine::GameObject;

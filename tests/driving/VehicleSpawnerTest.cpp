@@ -11,13 +11,13 @@
 #include "driving/GUIDashboard.h"
 #include "driving/VehicleSettings.h"
 #include "driving/VehicleSpawner.h"
-#include "driving/Winch.h"
 #include "garage/OwnedVehicles.h"
 #include "tests/driving/DriveFixture.h"
 #include "vehicle/ExhaustParticles.h"
 #include "vehicle/InteriorCameraWindowsShaderFix.h"
 #include "vehicle/VehicleBuilder.h"
 #include "vehicle/VehicleObjectsScenes.h"
+#include "vehicle/Winch.h"
 
 namespace drive_testing {
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "driving/Winch.h"
 #include "tests/driving/DriveFixture.h"
+#include "vehicle/Winch.h"
 
 namespace drive_testing {
 namespace {

@@ -12,10 +12,10 @@
 
 #include "core/GamePlayData.h"
 #include "core/SaveSystem.h"
-#include "driving/MudWater.h"
 #include "platform/engine/Prefs.h"
 #include "tests/support/MemoryStore.h"
 #include "tests/vehicle_physics/VehicleFixture.h"
+#include "vehicle/MudWater.h"
 #include "vehicle/VehicleBuilder.h"
 
 using namespace engine;

@@ -1,4 +1,4 @@
-#include "driving/TerrainDeformation.h"
+#include "vehicle/TerrainDeformation.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "driving/MudWater.h"
 #include "tests/content/ContentFixture.h"
+#include "vehicle/MudWater.h"
 
 namespace content_testing {
 namespace {

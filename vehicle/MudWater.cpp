@@ -1,4 +1,4 @@
-#include "driving/MudWater.h"
+#include "vehicle/MudWater.h"
 
 #include <algorithm>
 

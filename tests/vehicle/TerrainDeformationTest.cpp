@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "driving/TerrainDeformation.h"
 #include "platform/deform.h"
 #include "platform/engine.h"
 #include "tests/vehicle_physics/VehicleFixture.h"
+#include "vehicle/TerrainDeformation.h"
 
 using namespace engine;
 

@@ -1,4 +1,4 @@
-#include "driving/Winch.h"
+#include "vehicle/Winch.h"
 
 #include "platform/engine/Input.h"
 #include "platform/engine/Reflection.h"
