@@ -213,8 +213,8 @@ def garage_row_controls(p):
     and lights. The row is built whenever the main menu opens, so the newest vehicle (or the one
     listed to) is selected for the workshop and Play."""
     row = lambda method: call(p.path, "OwnedVehiclesController", method)
-    previous = p.add(button("Previous", ">", row("PreviousVehicle")))
     following = p.add(button("Next", "<", row("NextVehicle")))
+    previous = p.add(button("Previous", ">", row("PreviousVehicle")))
     wash = p.add(button("Wash", "WASH: $250", row("ClickWashCar")))
     lights = p.add(button("Lights", "Lights", row("ClickToggleLights")))
     p.component({
