@@ -1,6 +1,7 @@
 #include "platform/engine/GameObject.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
@@ -78,13 +79,19 @@ void Transform::InvalidatePose() {
 
 namespace {
 
-// a * b, both affine maps of 3 rows of 4.
+// a * b, both affine maps of 3 rows of 4. Each row is a sum of b's rows, four lanes at a time,
+// in the order of a scalar sum; the translation's column adds a's own, the others add zero.
 void Compose(const float* a, const float* b, float* out) {
+    using Lanes = float __attribute__((vector_size(16)));
+    Lanes b0, b1, b2;
+    std::memcpy(&b0, b, sizeof b0);
+    std::memcpy(&b1, b + 4, sizeof b1);
+    std::memcpy(&b2, b + 8, sizeof b2);
     for (int r = 0; r < 3; ++r) {
         const float* ar = a + r * 4;
-        for (int c = 0; c < 4; ++c)
-            out[r * 4 + c] =
-                ar[0] * b[c] + ar[1] * b[4 + c] + ar[2] * b[8 + c] + (c == 3 ? ar[3] : 0);
+        const Lanes last = {0.0f, 0.0f, 0.0f, ar[3]};
+        const Lanes row = ar[0] * b0 + ar[1] * b1 + ar[2] * b2 + last;
+        std::memcpy(out + r * 4, &row, sizeof row);
     }
 }
 
