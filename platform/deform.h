@@ -27,10 +27,6 @@ public:
     // and `maxDepth` below it. An upward force lifts dents back, never above the authored ground.
     void Deform(Vector3 worldPoint, Vector3 force);
 
-    // Whether a point lies within `margin` metres of the ground it dents, measured across the
-    // boxes its grounds fill (up to their full height).
-    bool IsNear(Vector3 worldPoint, float margin);
-
     // The enabled ones.
     static const std::vector<GroundDeformer*>& All();
 

@@ -13,6 +13,8 @@ using engine::WheelController;
 namespace {
 constexpr float kRadToDeg = 57.29578f;
 const Vector3 kDown{0.0f, -1.0f, 0.0f};
+// A quarter turn about the local up axis, as Rotate({0, 90, 0}) makes it.
+const engine::Quaternion kQuarterTurn = engine::Quaternion::Euler(0.0f, 90.0f, 0.0f);
 
 void SetLength(Transform* piece, float size) {
     Vector3 s = piece->localScale();
@@ -42,7 +44,7 @@ void Rigging::Update(engine::VehicleController* vc) {
         bone->SetPosition((l + r) * 0.5f);
         // Aimed at the left hub and turned a quarter, its right axis runs to the right wheel.
         bone->LookAt(l, frame->up());
-        bone->Rotate({0.0f, 90.0f, 0.0f});
+        bone->SetLocalRotation(bone->localRotation() * kQuarterTurn);
         if (firstPass && i == 0)
             FrontRig();
         else if (firstPass && i == 1)
@@ -57,8 +59,10 @@ void Rigging::Update(engine::VehicleController* vc) {
         right->camber = -a;
     }
 
-    FrontRig();
-    RearRig();
+    // Where no piece carries what the rig reads, a piece's own length moves nothing it reads, so
+    // each piece is aimed before it is stretched, from the pose its length left cached.
+    FrontRig(!firstPass);
+    RearRig(!firstPass);
     const size_t wheelCount = std::min(wheelBones.size(), vc->wheels.size());
     for (size_t i = 0; i < wheelCount; ++i) {
         Transform* bone = wheelBones[i].Get();
@@ -137,15 +141,15 @@ Rigging::Corner Rigging::At(SpringCorner& c, float& size) {
             size};
 }
 
-void Rigging::FrontRig() {
-    SideRig(At(corners.FL, sizeFL), At(corners.FR, sizeFR));
+void Rigging::FrontRig(bool aimFirst) {
+    SideRig(At(corners.FL, sizeFL), At(corners.FR, sizeFR), aimFirst);
 }
 
-void Rigging::RearRig() {
-    SideRig(At(corners.RL, sizeRL), At(corners.RR, sizeRR));
+void Rigging::RearRig(bool aimFirst) {
+    SideRig(At(corners.RL, sizeRL), At(corners.RR, sizeRR), aimFirst);
 }
 
-void Rigging::SideRig(Corner left, Corner right) {
+void Rigging::SideRig(Corner left, Corner right, bool aimFirst) {
     Corner* corners[] = {&left, &right};
     for (Corner* c : corners) {
         if (!c->bottom) continue;
@@ -157,22 +161,18 @@ void Rigging::SideRig(Corner left, Corner right) {
     for (Corner* c : corners)
         if (c->top && c->spring)
             c->size = 2.0f * Vector3::Distance(c->spring->position(), c->top->position());
-    for (Corner* c : corners) {
-        if (!c->spring) continue;
-        SetLength(c->spring.Get(), c->size);
-        if (c->top) c->spring->LookAt(c->top->position(), kDown);
-    }
-    for (Corner* c : corners) {
-        if (!c->arm) continue;
-        SetLength(c->arm.Get(), c->size);
-        if (c->top) c->arm->LookAt(c->top->position(), kDown);
-    }
+    const auto stretchAndAim = [aimFirst](Transform* piece, float size, const Transform* target) {
+        if (!aimFirst) SetLength(piece, size);
+        if (target) piece->LookAt(target->position(), kDown);
+        if (aimFirst) SetLength(piece, size);
+    };
+    for (Corner* c : corners)
+        if (c->spring) stretchAndAim(c->spring.Get(), c->size, c->top.Get());
+    for (Corner* c : corners)
+        if (c->arm) stretchAndAim(c->arm.Get(), c->size, c->top.Get());
     // A hydraulic takes its corner's spring length, aimed at its own top marker.
-    for (Corner* c : corners) {
-        if (!c->hydro) continue;
-        SetLength(c->hydro.Get(), c->size);
-        if (c->hydroTop) c->hydro->LookAt(c->hydroTop->position(), kDown);
-    }
+    for (Corner* c : corners)
+        if (c->hydro) stretchAndAim(c->hydro.Get(), c->size, c->hydroTop.Get());
 }
 
 void Rigging::DisableMesh() {

@@ -52,9 +52,11 @@ private:
     // references stay the same.
     bool FirstPassSeen(engine::VehicleController* vc);
     bool PieceCarriesWhatIsRead(engine::VehicleController* vc) const;
-    void SideRig(Corner left, Corner right);
-    void FrontRig();
-    void RearRig();
+    // With aimFirst, each piece is aimed at its top marker before it is stretched; the same
+    // where the piece's length moves nothing that is read.
+    void SideRig(Corner left, Corner right, bool aimFirst = false);
+    void FrontRig(bool aimFirst = false);
+    void RearRig(bool aimFirst = false);
 
     uint64_t checkedVersion_ = 0;
     const engine::VehicleController* checkedController_ = nullptr;

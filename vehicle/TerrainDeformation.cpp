@@ -1,7 +1,5 @@
 #include "vehicle/TerrainDeformation.h"
 
-#include <algorithm>
-
 #include "platform/engine/Reflection.h"
 
 ENGINE_REFLECT(TerrainDeformation, engine::Behaviour) {
@@ -16,23 +14,6 @@ void TerrainDeformation::Start() {
     VehicleController = GetComponent<engine::VehicleController>();
 }
 
-namespace {
-
-// Whether any deformable ground lies within reach of the vehicle's wheels' rays.
-bool NearDeformableGround(const engine::VehicleController& vc, float rayLength) {
-    const engine::Vector3 centre = vc.transform()->position();
-    float reach = rayLength;
-    for (const auto& ref : vc.wheels)
-        if (const engine::WheelController* wheel = ref.Get(); wheel && wheel->visual.Get())
-            reach = std::max(
-                reach, rayLength + engine::Vector3::Distance(centre, wheel->visual->position()));
-    for (engine::GroundDeformer* deformer : engine::GroundDeformer::All())
-        if (deformer->IsNear(centre, reach)) return true;
-    return false;
-}
-
-}  // namespace
-
 void TerrainDeformation::Update() {
     engine::VehicleController* vc = VehicleController.Get();
     // Without deformable ground anywhere (the garage, a world without mud) no ray can dent.
@@ -40,7 +21,7 @@ void TerrainDeformation::Update() {
     direction = -vc->transform()->up();
     // A wheel on the ground met it in the physics step already: the ray from its visual meets
     // the ground where that contact's plane crosses it. Only wheels in the air cast a ray, all
-    // in one batch, and only near deformable ground: away from it there is nothing to dent.
+    // in one batch: what they meet names the mud below, deformable or not.
     engine::RaycastHit hits[engine::Physics::MaxBatchedRays];
     bool found[engine::Physics::MaxBatchedRays] = {};
     engine::RaycastQuery rays[engine::Physics::MaxBatchedRays];
@@ -70,7 +51,7 @@ void TerrainDeformation::Update() {
         slots[casts] = i;
         rays[casts++] = {origin, direction, kRayLength};
     }
-    if (casts && NearDeformableGround(*vc, kRayLength)) {
+    if (casts) {
         engine::RaycastHit cast[engine::Physics::MaxBatchedRays];
         bool met[engine::Physics::MaxBatchedRays];
         // The vehicle's own colliders are passed through: they are never the ground.

@@ -59,21 +59,6 @@ void GroundDeformer::Take(TerrainCollider* collider) {
     collider->deformable = true;
 }
 
-bool GroundDeformer::IsNear(Vector3 worldPoint, float margin) {
-    SetUp();
-    for (const Ground& g : grounds_) {
-        const TerrainCollider* tc = g.collider.Get();
-        if (!tc || !tc->isActiveAndEnabled() || !tc->terrainData) continue;
-        const Vector3 size = tc->terrainData->size;
-        const Quaternion toLocal = Quaternion::Inverse(tc->transform()->rotation());
-        const Vector3 p = toLocal * (worldPoint - tc->transform()->position());
-        if (p.x >= -margin && p.x <= size.x + margin && p.y >= -margin && p.y <= size.y + margin &&
-            p.z >= -margin && p.z <= size.z + margin)
-            return true;
-    }
-    return false;
-}
-
 void GroundDeformer::Deform(Vector3 worldPoint, Vector3 force) {
     SetUp();
     if (!(radius > 0.0f)) return;

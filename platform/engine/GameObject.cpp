@@ -1,6 +1,7 @@
 #include "platform/engine/GameObject.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
@@ -78,13 +79,19 @@ void Transform::InvalidatePose() {
 
 namespace {
 
-// a * b, both affine maps of 3 rows of 4.
+// a * b, both affine maps of 3 rows of 4. Each row is a sum of b's rows, four lanes at a time,
+// in the order of a scalar sum; the translation's column adds a's own, the others add zero.
 void Compose(const float* a, const float* b, float* out) {
+    using Lanes = float __attribute__((vector_size(16)));
+    Lanes b0, b1, b2;
+    std::memcpy(&b0, b, sizeof b0);
+    std::memcpy(&b1, b + 4, sizeof b1);
+    std::memcpy(&b2, b + 8, sizeof b2);
     for (int r = 0; r < 3; ++r) {
         const float* ar = a + r * 4;
-        for (int c = 0; c < 4; ++c)
-            out[r * 4 + c] =
-                ar[0] * b[c] + ar[1] * b[4 + c] + ar[2] * b[8 + c] + (c == 3 ? ar[3] : 0);
+        const Lanes last = {0.0f, 0.0f, 0.0f, ar[3]};
+        const Lanes row = ar[0] * b0 + ar[1] * b1 + ar[2] * b2 + last;
+        std::memcpy(out + r * 4, &row, sizeof row);
     }
 }
 
@@ -108,10 +115,8 @@ void Rotation(Quaternion q, float (&r)[3][3]) {
     r[2][2] = 1 - 2 * (x * x + y * y);
 }
 
-// Scale, then rotation, then translation.
-void LocalMap(Vector3 p, Quaternion q, Vector3 s, float* toParent) {
-    float r[3][3];
-    Rotation(q, r);
+// Scale, then rotation (`r`, of the local rotation), then translation.
+void LocalMap(Vector3 p, const float (&r)[3][3], Vector3 s, float* toParent) {
     const float scale[3] = {s.x, s.y, s.z};
     const float pos[3] = {p.x, p.y, p.z};
     for (int row = 0; row < 3; ++row) {
@@ -121,9 +126,7 @@ void LocalMap(Vector3 p, Quaternion q, Vector3 s, float* toParent) {
 }
 
 // Its inverse, where a scale of 0 maps to 0 as InverseTransformPoint always had it.
-void LocalInverse(Vector3 p, Quaternion q, Vector3 s, float* fromParent) {
-    float r[3][3];
-    Rotation(q, r);
+void LocalInverse(Vector3 p, const float (&r)[3][3], Vector3 s, float* fromParent) {
     const float scale[3] = {s.x, s.y, s.z};
     const float pos[3] = {p.x, p.y, p.z};
     for (int row = 0; row < 3; ++row) {
@@ -140,17 +143,27 @@ void LocalInverse(Vector3 p, Quaternion q, Vector3 s, float* fromParent) {
 
 }  // namespace
 
+const float (&Transform::LocalRows() const)[3][3] {
+    const float q[4] = {localRotation_.x, localRotation_.y, localRotation_.z, localRotation_.w};
+    if (!localRowsSet_ || std::memcmp(q, localRowsOf_, sizeof q) != 0) {
+        Rotation(localRotation_, localRows_);
+        std::memcpy(localRowsOf_, q, sizeof q);
+        localRowsSet_ = true;
+    }
+    return localRows_;
+}
+
 // From the parent's cached pose: one step, however deep the object stands.
 void Transform::UpdatePose() const {
     if (!poseStale_) return;
     if (parent_) {
         parent_->UpdatePose();
         float toParent[12];
-        LocalMap(localPosition_, localRotation_, localScale_, toParent);
+        LocalMap(localPosition_, LocalRows(), localScale_, toParent);
         Compose(parent_->toWorld_, toParent, toWorld_);
         worldRotation_ = (parent_->worldRotation_ * localRotation_).normalized();
     } else {
-        LocalMap(localPosition_, localRotation_, localScale_, toWorld_);
+        LocalMap(localPosition_, LocalRows(), localScale_, toWorld_);
         worldRotation_ = localRotation_;
     }
     worldPosition_ = {toWorld_[3], toWorld_[7], toWorld_[11]};
@@ -163,10 +176,10 @@ void Transform::UpdateInverse() const {
     if (parent_) {
         parent_->UpdateInverse();
         float fromParent[12];
-        LocalInverse(localPosition_, localRotation_, localScale_, fromParent);
+        LocalInverse(localPosition_, LocalRows(), localScale_, fromParent);
         Compose(fromParent, parent_->toLocal_, toLocal_);
     } else {
-        LocalInverse(localPosition_, localRotation_, localScale_, toLocal_);
+        LocalInverse(localPosition_, LocalRows(), localScale_, toLocal_);
     }
     inverseStale_ = false;
 }

@@ -184,6 +184,8 @@ private:
     void UpdatePose() const;
     // Brings the cached map from world space back to local space up to date.
     void UpdateInverse() const;
+    // The local rotation as 3 rows of 3, made again only when the rotation changes.
+    const float (&LocalRows() const)[3][3];
 
     Transform* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
@@ -200,6 +202,10 @@ private:
     mutable float toLocal_[12] = {};
     mutable bool poseStale_ = true;
     mutable bool inverseStale_ = true;  // stale whenever the pose is, and until first asked for
+    // LocalRows() and the rotation they were made from, bit for bit.
+    mutable float localRows_[3][3] = {};
+    mutable float localRowsOf_[4] = {};
+    mutable bool localRowsSet_ = false;
 };
 
 class GameObject : public Object {

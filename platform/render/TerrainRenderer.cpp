@@ -33,7 +33,10 @@ out vec3 vLight;
 void main() {
     vec3 world = position + corner;
     vec3 n = normalize(normal);
-    vec3 light = ambient + sunColor * max(dot(n, normalize(-sunDir)), 0.0);
+    float diffuse = max(dot(n, normalize(-sunDir)), 0.0);
+    // The mesh program's fill from the sky round about on the slopes the sun does not reach.
+    float fill = 0.45 * (1.0 - abs(n.y)) * (1.0 - diffuse);
+    vec3 light = ambient + sunColor * (diffuse + fill);
     for (int i = 0; i < spotCount; ++i) {
         vec3 toLight = spotPos[i].xyz - world;
         float d = length(toLight);

@@ -1,7 +1,9 @@
 #include "platform/vehicle_physics/DrivingScene.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/engine/Console.h"
@@ -271,14 +273,18 @@ void DigitalGauge::LateUpdate() {
         // Formatted again only when the shown number or its decimals change, or the text was
         // written by someone else since.
         const int places = std::clamp(decimals, 0, 6);
-        if (t != shownOn_ || number != shownNumber_ || places != shownDecimals_ ||
-            t->text != shown_) {
+        // Whole numbers print as the nearest integer does (its sign included), so a number that
+        // rounds to the one shown changes nothing.
+        const double shown =
+            places == 0 ? std::nearbyint(static_cast<double>(number)) : static_cast<double>(number);
+        if (t != shownOn_ || std::bit_cast<std::uint64_t>(shown) != shownBits_ ||
+            places != shownDecimals_ || t->text != shown_) {
             char buffer[64];
             std::snprintf(buffer, sizeof buffer, "%.*f", places, static_cast<double>(number));
             t->text = buffer;
             shown_ = t->text;
             shownOn_ = t;
-            shownNumber_ = number;
+            shownBits_ = std::bit_cast<std::uint64_t>(shown);
             shownDecimals_ = places;
         }
     }

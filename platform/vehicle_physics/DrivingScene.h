@@ -2,6 +2,7 @@
 // The driving scene's helpers, on the vehicle-physics package: touch input, the vehicle changer,
 // cameras and gauges.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -202,10 +203,10 @@ public:
     void LateUpdate() override;
 
 private:
-    // What was last written to numberText, from which number.
+    // What was last written to numberText, from which number (rounded when it has no decimals).
     std::string shown_;
     const Text* shownOn_ = nullptr;
-    float shownNumber_ = 0.0f;
+    std::uint64_t shownBits_ = 0;
     int shownDecimals_ = -1;
 };
 

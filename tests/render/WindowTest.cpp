@@ -322,6 +322,38 @@ TEST_F(WindowTest, TerrainDrawsTheDentsInItsHeights) {
     EXPECT_EQ(farAfter.b, farBefore.b);
 }
 
+// A steep slope turned away from a sun low from the side takes none of its direct light, but
+// the fill from the sky reaches it as it reaches a vehicle's sides: brighter than the ambient
+// alone, by the same amount the mesh program gives a face that steep.
+TEST_F(WindowTest, TerrainSlopesAwayFromTheSunTakeTheSkysFill) {
+    auto data = std::make_shared<engine::TerrainData>();
+    data->heightmapResolution = 33;
+    data->size = {16.0f, 32.0f, 16.0f};  // falling 2 m for each metre along x
+    data->heights.resize(33 * 33);
+    for (int z = 0; z < 33; ++z)
+        for (int x = 0; x < 33; ++x)
+            data->heights[static_cast<size_t>(z * 33 + x)] = 1.0f - static_cast<float>(x) / 32;
+    data->alphamapResolution = 1;
+    data->textureIndices = {0};
+    Field(data, {-8.0f, -16.0f, -8.0f});
+    engine::Camera* camera = Eye({0.0f, 40.0f, 0.0f}, {90.0f, 0.0f, 0.0f});
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles({45.0f, 90.0f, 0.0f});  // down, towards +x: behind the slope
+    auto* light = sun->AddComponent<engine::Light>();
+    light->type = engine::LightType::Directional;
+    light->intensity = 1.0f;
+    engine::RenderSettings::SetAmbientLight({0.2f, 0.2f, 0.2f, 1.0f});
+    Frames(1);
+    const engine::Vector3 p = camera->WorldToScreenPoint({0.0f, 0.0f, 0.0f});
+    const Pixel px = At(static_cast<int>(p.x), static_cast<int>(p.y));
+    const float up = 1.0f / std::sqrt(5.0f);  // the slope's normal, upwards
+    const float light0 = 0.2f + 0.45f * (1.0f - up);
+    const Color grass{0.33f, 0.52f, 0.22f};
+    EXPECT_NEAR(px.r / 255.0, grass.r * light0, 0.02);
+    EXPECT_NEAR(px.g / 255.0, grass.g * light0, 0.02);
+    EXPECT_NEAR(px.b / 255.0, grass.b * light0, 0.02);
+}
+
 // A kilometre of 513 x 513 samples (524 288 triangles at full detail): seen whole from high
 // above it is drawn at its coarsest, and from the ground looking along it only the chunks in
 // view are drawn, fine near the camera and coarser away from it.

@@ -98,9 +98,10 @@ TEST_F(TerrainDeformationTest, GroundNotTaggedMudOrWithoutADeformerAboveItStaysA
     EXPECT_FLOAT_EQ(Lowest(plain), 0.5f);
     EXPECT_FLOAT_EQ(Lowest(loose), 0.5f);
     auto* deformation = v.root->GetComponent<TerrainDeformation>();
-    // In the air above it, out of reach of every deformer, the wheels cast nothing.
-    EXPECT_EQ(deformation->lastName, "");
-    // Within reach of a deformer (beside x 40), they do: the name is cached all the same.
+    // In the air above it, far from every deformer, the wheels' rays still meet it: its name is
+    // taken, with no deformer to dent it through.
+    EXPECT_EQ(deformation->lastName, "MudGround");
+    EXPECT_EQ(deformation->meshDeformer.Get(), nullptr);
     TerrainCollider* beside = Patch("Beside", "Untagged", 40.0f, -10.0f, 0.0f);
     v.root->transform()->SetPosition({37.0f, 1.0f, 0.0f});
     for (int i = 0; i < 10; ++i) Engine::Step();

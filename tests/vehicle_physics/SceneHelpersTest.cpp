@@ -328,6 +328,13 @@ TEST_F(SceneHelpersTest, GaugesShowTheirValues) {
         const char* overwrite;  // what someone else wrote into the label first, if anything
         const char* shown;
     } changes[] = {{36.4f, 0, nullptr, "36"},
+                   // Without decimals, as printed: to the nearest, halves to even, the sign kept.
+                   {36.45f, 0, nullptr, "36"},
+                   {36.6f, 0, nullptr, "37"},
+                   {-0.3f, 0, nullptr, "-0"},
+                   {0.3f, 0, nullptr, "0"},
+                   {2.5f, 0, nullptr, "2"},
+                   {3.5f, 0, nullptr, "4"},
                    {41.0f, 0, nullptr, "41"},
                    {41.0f, 1, nullptr, "41.0"},
                    {41.0f, 1, "x", "41.0"},
