@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,7 @@ class PositionCameraTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        Engine::SetClock(std::make_unique<engine::VirtualClock>(1.0 / 60.0));
         GameObject* target = GameObject::Create("Vehicle");
         camera = GameObject::Create("Camera");
         orbit = camera->AddComponent<Swivelview>();
