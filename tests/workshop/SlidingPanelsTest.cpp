@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -265,6 +266,37 @@ TEST_F(PositionCameraTest, EnablingTurnsToTheStartAngleWhenAsked) {
     EXPECT_EQ(turner->targetAngle, 45);
     Engine::Steps(120);
     EXPECT_NEAR(Yaw(), 45.0f, 1e-3f);
+}
+
+// The page's buttons reach the slide box and the camera turn through bindings in data.
+TEST_F(PositionCameraTest, ButtonsBoundInDataSwitchPanelsAndTurnTheCamera) {
+    const std::string file = ::testing::TempDir() + "workshop_bindings.json";
+    {
+        std::ofstream out(file);
+        out << R"({"objects": [{"name": "Page", "components": [
+            {"type": "SlideBox", "slideInOnStart": false, "slideInOnStartSide": false,
+             "sidePanels": ["Page/Body", "Page/Rims"]},
+            {"type": "PositionCamera", "rotationSpeed": 5}],
+          "children": [
+            {"name": "Body", "components": [{"type": "Animator"}]},
+            {"name": "Rims", "components": [{"type": "Animator"}]},
+            {"name": "Colour", "components": [{"type": "Button", "onClick": [
+                {"target": "Page", "component": "SlideBox", "method": "SwitchSidePanel",
+                 "arg": 1},
+                {"target": "Page", "component": "PositionCamera", "method": "Click",
+                 "arg": 450}]}]}]}]})";
+    }
+    engine::SceneManager::LoadSceneFile(file, engine::LoadSceneMode::Additive);
+    Engine::Step();
+    GameObject* page = GameObject::Find("Page");
+    ASSERT_NE(page, nullptr);
+    auto* box = page->GetComponent<SlideBox>();
+    auto* turn = page->GetComponent<PositionCamera>();
+    EXPECT_EQ(turn->rotationSpeed, 5.0f);
+    engine::EventSystem::Tap(GameObject::Find("Page/Colour"));
+    EXPECT_EQ(box->activeSidePanel, 1);
+    EXPECT_EQ(box->sidePanels[1]->GetComponent<Animator>()->GetCurrentState(), "SlideIn");
+    EXPECT_EQ(turn->targetAngle, 90);
 }
 
 TEST(RotateObjectsTest, SpinsTheObjectsItStartedWithByTheSameDegreesEveryFrame) {
