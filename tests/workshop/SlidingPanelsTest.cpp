@@ -85,33 +85,27 @@ TEST_F(SlideBoxTest, ColourButtonsOpenCloseAndReplaceSidePanels) {
     root->SetActive(true);
     struct Step {
         const char* what;
-        void (SlideBox::*call)(int);
+        char call;  // s SwitchSidePanel, o ShowSidePanel, h HideSidePanel
         int index;
         int shown;
         std::vector<std::string> sides;
     };
-    const Step steps[] = {
-        {"a press opens", &SlideBox::SwitchSidePanel, 1, 1, {"off", "SlideIn", "off"}},
-        {"a second press closes", &SlideBox::SwitchSidePanel, 1, -1, {"off", "SlideOut", "off"}},
-        {"opens again", &SlideBox::SwitchSidePanel, 1, 1, {"off", "SlideIn", "off"}},
-        {"another button replaces it",
-         &SlideBox::SwitchSidePanel,
-         2,
-         2,
-         {"off", "SlideOut", "SlideIn"}},
-        {"past the last panel", &SlideBox::ShowSidePanel, 5, 2, {"off", "SlideOut", "SlideIn"}},
-        {"a negative panel", &SlideBox::ShowSidePanel, -1, 2, {"off", "SlideOut", "SlideIn"}},
-        {"hiding past the last", &SlideBox::HideSidePanel, 3, 2, {"off", "SlideOut", "SlideIn"}},
-        // Shown is none: a switch to a panel past the end closes the one shown and opens none.
-        {"a switch past the end",
-         &SlideBox::SwitchSidePanel,
-         7,
-         -1,
-         {"off", "SlideOut", "SlideOut"}},
+    const std::vector<Step> steps = {
+        {"a press opens", 's', 1, 1, {"off", "SlideIn", "off"}},
+        {"a second press closes", 's', 1, -1, {"off", "SlideOut", "off"}},
+        {"opens again", 's', 1, 1, {"off", "SlideIn", "off"}},
+        {"another button replaces it", 's', 2, 2, {"off", "SlideOut", "SlideIn"}},
+        {"past the last panel", 'o', 5, 2, {"off", "SlideOut", "SlideIn"}},
+        {"a negative panel", 'o', -1, 2, {"off", "SlideOut", "SlideIn"}},
+        {"hiding past the last", 'h', 3, 2, {"off", "SlideOut", "SlideIn"}},
+        // A switch to a panel past the end closes the one shown and opens none.
+        {"a switch past the end", 's', 7, -1, {"off", "SlideOut", "SlideOut"}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        (box->*s.call)(s.index);
+        if (s.call == 's') box->SwitchSidePanel(s.index);
+        if (s.call == 'o') box->ShowSidePanel(s.index);
+        if (s.call == 'h') box->HideSidePanel(s.index);
         EXPECT_EQ(box->activeSidePanel, s.shown);
         EXPECT_EQ(Sides(), s.sides);
     }
