@@ -26,14 +26,16 @@ Result Fail(std::string error) {
 }
 
 // Splits a command line into words; double quotes group words (with \" and \\ inside), and a
-// word starting with # ends the line.
+// word starting with # ends the line, except the colour of `color PATH #RRGGBB`.
 bool Tokenize(const std::string& line, std::vector<std::string>& words, std::string& error) {
     words.clear();
     size_t i = 0;
     const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (i < line.size()) {
         while (i < line.size() && space(line[i])) ++i;
-        if (i >= line.size() || line[i] == '#') break;
+        const bool colour =
+            words.size() == 2 && words[0] == "color" && i + 1 < line.size() && !space(line[i + 1]);
+        if (i >= line.size() || (line[i] == '#' && !colour)) break;
         std::string word;
         bool quoted = false;
         while (i < line.size() && (quoted || !space(line[i]))) {
@@ -210,7 +212,8 @@ void Select(GameObject* go) {
 }
 
 const char* kCommands =
-    "show, tap, type, slide, pick, toggle, hold, key, wait, frames, inspect, prefs, touch, drag, "
+    "show, tap, type, slide, color, pick, toggle, hold, key, wait, frames, inspect, prefs, touch, "
+    "drag, "
     "status, quit";
 
 std::vector<ConsoleFrontEnd::StatusReport>& StatusReports() {
@@ -250,6 +253,10 @@ std::vector<std::string> ConsoleFrontEnd::Show() const {
                 add("button", path, {LabelOf(go), InteractableNote(button)});
             } else if (auto* slider = dynamic_cast<Slider*>(b)) {
                 add("slider", path, {FormatFloat(slider->value()), InteractableNote(slider)});
+            } else if (auto* picker = dynamic_cast<ColorPicker*>(b)) {
+                add("picker", path,
+                    {"#" + ColorUtility::ToHtmlStringRGB(picker->color()),
+                     InteractableNote(picker)});
             } else if (auto* toggle = dynamic_cast<Toggle*>(b)) {
                 add("toggle", path,
                     {toggle->isOn() ? "on" : "off", LabelOf(go), InteractableNote(toggle)});
@@ -351,6 +358,7 @@ Result ConsoleFrontEnd::Execute(const std::string& line) {
         {"tap", &ConsoleFrontEnd::Tap},
         {"type", &ConsoleFrontEnd::Type},
         {"slide", &ConsoleFrontEnd::Slide},
+        {"color", &ConsoleFrontEnd::ColorCommand},
         {"pick", &ConsoleFrontEnd::Pick},
         {"toggle", &ConsoleFrontEnd::ToggleCommand},
         {"hold", &ConsoleFrontEnd::Hold},
@@ -451,6 +459,25 @@ Result ConsoleFrontEnd::Slide(const std::vector<std::string>& args) {
     if (!slider->IsInteractable()) return Fail(t.object->Path() + " is not interactable");
     Select(t.object);
     slider->SetValue(value);
+    return Step(1);
+}
+
+Result ConsoleFrontEnd::ColorCommand(const std::vector<std::string>& args) {
+    if (args.size() != 2) return Fail("usage: color PATH #RRGGBB");
+    const std::string& text = args[1];
+    Color color;
+    const bool hex = text.size() == 7 && text[0] == '#' &&
+                     text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+    if (!hex || !ColorUtility::TryParseHtmlString(text, color))
+        return Fail("\"" + text + "\" is not a colour like #FF8000");
+    Target t = Resolve(args[0]);
+    if (!t.object) return Fail(t.error);
+    std::string error;
+    auto* picker = VisibleWidget<ColorPicker>(t.object, "a colour picker", error);
+    if (!picker) return Fail(error);
+    if (!picker->IsInteractable()) return Fail(t.object->Path() + " is not interactable");
+    Select(t.object);
+    picker->SetColor(color);
     return Step(1);
 }
 
