@@ -2,6 +2,7 @@
 // A room client with every callback written down as a line, for tests that check what a player
 // was told and in which order.
 
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -85,5 +86,13 @@ struct Player {
         return false;
     }
 };
+
+// The players' clients, to pump together.
+inline std::vector<engine::RoomClient*> Clients(
+    const std::vector<std::unique_ptr<Player>>& players) {
+    std::vector<engine::RoomClient*> clients;
+    for (const auto& p : players) clients.push_back(&p->client);
+    return clients;
+}
 
 }  // namespace room_testing

@@ -49,13 +49,6 @@ protected:
         return player;
     }
 
-    static std::vector<engine::RoomClient*> Clients(
-        const std::vector<std::unique_ptr<Player>>& players) {
-        std::vector<engine::RoomClient*> clients;
-        for (const auto& p : players) clients.push_back(&p->client);
-        return clients;
-    }
-
     std::filesystem::path folder_;
 };
 

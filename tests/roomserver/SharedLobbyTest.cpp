@@ -49,13 +49,6 @@ protected:
         return player;
     }
 
-    static std::vector<engine::RoomClient*> Clients(
-        const std::vector<std::unique_ptr<Player>>& players) {
-        std::vector<engine::RoomClient*> clients;
-        for (const auto& p : players) clients.push_back(&p->client);
-        return clients;
-    }
-
     static bool Lists(const Player& p, const std::string& room) {
         for (const auto& r : p.rooms)
             if (r.name == room) return true;
