@@ -18,9 +18,9 @@ import json
 import os
 
 from make_vehicles import MODELS
-from scene_json import (BUTTON_COLOR, CONTENT, PANEL_COLOR, RES, SCENES, Node, arrange_dialog,
-                        button, call, is_group, lay_out, obj, place, rect, text, write_json,
-                        write_objects)
+from scene_json import (BUTTON_COLOR, CONTENT, GAP, PANEL_COLOR, RES, SCENES, Node,
+                        arrange_dialog, button, call, is_group, lay_out, obj, place, rect, text,
+                        write_json, write_objects)
 
 MANAGER = "GameManager"
 PAGES_PATH = "Canvas/Pages"
@@ -91,6 +91,7 @@ TITLE_SIZE = 64
 BACK_SIZE = (260, 90)
 CONTENT_TOP = 170
 CONTENT_WIDTH = 1800
+LAYOUT_BOTTOM = "_bottom"  # laid in the band above the Back button (kept out of the scene data)
 
 
 def arrange(page_obj):
@@ -101,7 +102,19 @@ def arrange(page_obj):
     for c in content:
         if is_group(c):
             c.setdefault("components", []).append({"type": "Image", "color": PANEL_COLOR})
-    lay_out(content, CONTENT_WIDTH, top=CONTENT_TOP, by_kind=True)
+    lay_out([c for c in content if not c.get(LAYOUT_BOTTOM)], CONTENT_WIDTH, top=CONTENT_TOP,
+            by_kind=True)
+    # The widgets marked for the bottom stand in rows above the Back button, leaving the middle
+    # of the screen to what the page shows there (a model for sale).
+    bottom = [c for c in content if c.get(LAYOUT_BOTTOM)]
+    if bottom:
+        _, height = lay_out(bottom, CONTENT_WIDTH, by_kind=True)
+        base = 48 + BACK_SIZE[1] + GAP
+        for c in bottom:
+            rt = next(comp for comp in c["components"] if comp["type"] == "RectTransform")
+            rt["anchorMin"] = rt["anchorMax"] = [0.5, 0]
+            rt["anchoredPosition"] = [rt["anchoredPosition"][0],
+                                      round(base + height + rt["anchoredPosition"][1], 2)]
     for c in children:
         if c["name"] == "Title":
             place(c, rect(anchor=(0.5, 1), position=(0, -32), size=(1400, 120), pivot=(0.5, 1)))
@@ -313,12 +326,15 @@ def dealership_page(p):
         group = p.group(currency)
         group.add(text("Label", label))
         prices[currency] = group.add(text("Price" + currency, ""))
-    p.add(button("Previous", "Previous", dealer("PreviousVehicle")))
-    p.add(button("Next", "Next", dealer("NextVehicle")))
-    p.add(button("BuyMoney", "Buy for money", dealer("BuyVehicleMoney")))
-    p.add(button("BuyGold", "Buy for gold", dealer("BuyVehicleGold")))
+    # The buttons stand low, so that the model on show stays in sight.
+    for control, label, method in (("Previous", "Previous", "PreviousVehicle"),
+                                   ("Next", "Next", "NextVehicle"),
+                                   ("BuyMoney", "Buy for money", "BuyVehicleMoney"),
+                                   ("BuyGold", "Buy for gold", "BuyVehicleGold")):
+        p.add(dict(button(control, label, dealer(method)), **{LAYOUT_BOTTOM: True}))
     if name == DEALERSHIPS[0][0]:
         kinds = p.group("Kinds")
+        kinds.obj[LAYOUT_BOTTOM] = True
         for other, _, _, _, label, _ in DEALERSHIPS[1:]:
             kinds.add(button(other[len("Dealership"):], label, open_page(other)))
     p.component({
