@@ -66,6 +66,7 @@ commands:
   tap PATH           tap a control (PATH: "Canvas/Menu/Play", or a label's text: "Play")
   type PATH TEXT     replace an input field's text and finish editing
   slide PATH VALUE   move a slider
+  color PATH #RRGGBB set a colour picker
   pick PATH INDEX    choose a drop-down entry (from 0)
   toggle PATH        flip a toggle
   hold PATH SECONDS  press a control for that long

@@ -210,7 +210,8 @@ void Select(GameObject* go) {
 }
 
 const char* kCommands =
-    "show, tap, type, slide, pick, toggle, hold, key, wait, frames, inspect, prefs, touch, drag, "
+    "show, tap, type, slide, color, pick, toggle, hold, key, wait, frames, inspect, prefs, touch, "
+    "drag, "
     "status, quit";
 
 std::vector<ConsoleFrontEnd::StatusReport>& StatusReports() {
@@ -250,6 +251,10 @@ std::vector<std::string> ConsoleFrontEnd::Show() const {
                 add("button", path, {LabelOf(go), InteractableNote(button)});
             } else if (auto* slider = dynamic_cast<Slider*>(b)) {
                 add("slider", path, {FormatFloat(slider->value()), InteractableNote(slider)});
+            } else if (auto* picker = dynamic_cast<ColorPicker*>(b)) {
+                add("picker", path,
+                    {"#" + ColorUtility::ToHtmlStringRGB(picker->color()),
+                     InteractableNote(picker)});
             } else if (auto* toggle = dynamic_cast<Toggle*>(b)) {
                 add("toggle", path,
                     {toggle->isOn() ? "on" : "off", LabelOf(go), InteractableNote(toggle)});
@@ -351,6 +356,7 @@ Result ConsoleFrontEnd::Execute(const std::string& line) {
         {"tap", &ConsoleFrontEnd::Tap},
         {"type", &ConsoleFrontEnd::Type},
         {"slide", &ConsoleFrontEnd::Slide},
+        {"color", &ConsoleFrontEnd::ColorCommand},
         {"pick", &ConsoleFrontEnd::Pick},
         {"toggle", &ConsoleFrontEnd::ToggleCommand},
         {"hold", &ConsoleFrontEnd::Hold},
@@ -451,6 +457,25 @@ Result ConsoleFrontEnd::Slide(const std::vector<std::string>& args) {
     if (!slider->IsInteractable()) return Fail(t.object->Path() + " is not interactable");
     Select(t.object);
     slider->SetValue(value);
+    return Step(1);
+}
+
+Result ConsoleFrontEnd::ColorCommand(const std::vector<std::string>& args) {
+    if (args.size() != 2) return Fail("usage: color PATH #RRGGBB");
+    const std::string& text = args[1];
+    Color color;
+    const bool hex = text.size() == 7 && text[0] == '#' &&
+                     text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+    if (!hex || !ColorUtility::TryParseHtmlString(text, color))
+        return Fail("\"" + text + "\" is not a colour like #FF8000");
+    Target t = Resolve(args[0]);
+    if (!t.object) return Fail(t.error);
+    std::string error;
+    auto* picker = VisibleWidget<ColorPicker>(t.object, "a colour picker", error);
+    if (!picker) return Fail(error);
+    if (!picker->IsInteractable()) return Fail(t.object->Path() + " is not interactable");
+    Select(t.object);
+    picker->SetColor(color);
     return Step(1);
 }
 

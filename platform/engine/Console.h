@@ -7,6 +7,7 @@
 //   tap PATH              pointer down, up and click
 //   type PATH TEXT        replaces an input field's text, then ends the edit
 //   slide PATH VALUE      sets a slider
+//   color PATH #RRGGBB    sets a colour picker
 //   pick PATH INDEX       chooses a drop-down entry
 //   toggle PATH           taps a toggle
 //   hold PATH SECONDS     pointer down, that many seconds of frames, pointer up
@@ -89,6 +90,7 @@ private:
     Result Tap(const std::vector<std::string>& args);
     Result Type(const std::vector<std::string>& args);
     Result Slide(const std::vector<std::string>& args);
+    Result ColorCommand(const std::vector<std::string>& args);
     Result Pick(const std::vector<std::string>& args);
     Result ToggleCommand(const std::vector<std::string>& args);
     Result Hold(const std::vector<std::string>& args);

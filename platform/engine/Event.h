@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -37,6 +38,8 @@ MethodArg ToMethodArg(const Args&... args) {
             return static_cast<float>((args, ...));
         else if constexpr (std::is_convertible_v<A, std::string>)
             return std::string((args, ...));
+        else if constexpr (std::is_same_v<A, Color>)
+            return (args, ...);
         else
             return {};
     } else {

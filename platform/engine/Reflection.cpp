@@ -279,7 +279,16 @@ MethodArg Convert(const MethodArg& a, MethodInfo::ArgKind kind) {
             return false;
         case K::String:
             if (auto* s = std::get_if<std::string>(&a)) return *s;
+            if (auto* c = std::get_if<Color>(&a)) return "#" + ColorUtility::ToHtmlStringRGBA(*c);
             return std::string();
+        case K::Color:
+            if (auto* c = std::get_if<Color>(&a)) return *c;
+            if (auto* s = std::get_if<std::string>(&a)) {
+                Color parsed = Color::white();
+                ColorUtility::TryParseHtmlString(*s, parsed);
+                return parsed;
+            }
+            return Color::white();
     }
     return {};
 }
@@ -323,6 +332,15 @@ void detail::LoadPersistentCalls(const json& j, std::vector<PersistentCall>& cal
         call.target = target;
         call.method = method;
         if (entry.contains("arg")) call.arg = ArgFromJson(entry["arg"], ctx);
+        const MethodInfo* m = TypeRegistry::Of(*target).FindMethod(method);
+        if (m && m->arg == MethodInfo::ArgKind::Color &&
+            !std::holds_alternative<std::monostate>(call.arg)) {
+            Color parsed;
+            const auto* text = std::get_if<std::string>(&call.arg);
+            if (!text || !ColorUtility::TryParseHtmlString(*text, parsed))
+                ctx.Fail("\"" + method + "\" takes a colour: an \"arg\" like \"#FF8000\"");
+            call.arg = parsed;
+        }
         calls.push_back(std::move(call));
     }
 }
@@ -347,7 +365,10 @@ json detail::SavePersistentCalls(const std::vector<PersistentCall>& calls) {
         std::visit(
             [&](auto&& v) {
                 using V = std::decay_t<decltype(v)>;
-                if constexpr (!std::is_same_v<V, std::monostate>) e["arg"] = v;
+                if constexpr (std::is_same_v<V, Color>)
+                    e["arg"] = "#" + ColorUtility::ToHtmlStringRGBA(v);
+                else if constexpr (!std::is_same_v<V, std::monostate>)
+                    e["arg"] = v;
             },
             c.arg);
         out.push_back(e);

@@ -411,6 +411,14 @@ public:
                          });
     }
 
+    template <class Owner>
+    TypeBuilder& Method(const std::string& methodName, void (Owner::*fn)(Color)) {
+        return AddMethod(methodName, MethodInfo::ArgKind::Color, [fn](void* o, const MethodArg& a) {
+            (static_cast<T*>(o)->*fn)(std::holds_alternative<Color>(a) ? std::get<Color>(a)
+                                                                       : Color::white());
+        });
+    }
+
 private:
     template <class O>
     static O& Follow(O& o) {

@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 
 namespace engine {
@@ -57,7 +58,8 @@ public:
 class TypeInfo;
 
 // A value passed to a method called by name.
-using MethodArg = std::variant<std::monostate, int, float, bool, std::string>;
+// A colour arrives from an event as a Color, from data as a "#RRGGBB" or "#RRGGBBAA" text.
+using MethodArg = std::variant<std::monostate, int, float, bool, std::string, Color>;
 
 struct FieldInfo {
     std::string name;
@@ -72,7 +74,7 @@ struct FieldInfo {
 };
 
 struct MethodInfo {
-    enum class ArgKind { None, Int, Float, Bool, String };
+    enum class ArgKind { None, Int, Float, Bool, String, Color };
     std::string name;
     const TypeInfo* owner = nullptr;
     ArgKind arg = ArgKind::None;

@@ -81,6 +81,38 @@ void Slider::Awake() {
     value_ = Clamp(value_);
 }
 
+// ---------------- ColorPicker ----------------
+
+void ColorPicker::Set(Color c, bool notify) {
+    if (std::isnan(c.r) || std::isnan(c.g) || std::isnan(c.b) || std::isnan(c.a)) return;
+    if (c == color_) return;
+    color_ = c;
+    if (notify) onValueChanged.Invoke(color_);
+}
+
+void ColorPicker::SetColor(Color c) {
+    Set(c, true);
+}
+void ColorPicker::SetColorWithoutNotify(Color c) {
+    Set(c, false);
+}
+
+Color ColorPicker::ColorAt(float hue, float brightness) {
+    hue = std::isnan(hue) ? 0.0f : Mathf::Clamp01(hue);
+    brightness = std::isnan(brightness) ? 0.0f : Mathf::Clamp01(brightness);
+    // The pure hue: each channel a trapezoid over the hue circle, shifted by a third.
+    const auto channel = [h = hue * 6.0f](float shift) {
+        return Mathf::Clamp01(std::abs(std::fmod(h + shift, 6.0f) - 3.0f) - 1.0f);
+    };
+    const Color pure(channel(0.0f), channel(4.0f), channel(2.0f));
+    if (brightness <= 0.5f) return Color::Lerp(Color::black(), pure, brightness * 2.0f);
+    return Color::Lerp(pure, Color::white(), brightness * 2.0f - 1.0f);
+}
+
+void ColorPicker::PickAt(float hue, float brightness) {
+    SetColor(ColorAt(hue, brightness));
+}
+
 // ---------------- Toggle ----------------
 
 void Toggle::Set(bool on, bool notify) {
@@ -413,6 +445,10 @@ public:
         t.Field("value", &Slider::value_);
         t.Field("onValueChanged", &Slider::onValueChanged);
     }
+    static void Register(TypeBuilder<ColorPicker>& t) {
+        t.Field("color", &ColorPicker::color_);
+        t.Field("onValueChanged", &ColorPicker::onValueChanged);
+    }
     static void Register(TypeBuilder<Toggle>& t) {
         t.Field("isOn", &Toggle::isOn_);
         t.Field("group", &Toggle::group_);
@@ -468,6 +504,9 @@ ENGINE_REFLECT(Button, Selectable) {
     t.Field("onClick", &Button::onClick);
 }
 ENGINE_REFLECT(Slider, Selectable) {
+    UIReflection::Register(t);
+}
+ENGINE_REFLECT(ColorPicker, Selectable) {
     UIReflection::Register(t);
 }
 ENGINE_REFLECT(Toggle, Selectable) {

@@ -162,6 +162,31 @@ private:
     float value_ = 0.0f;
 };
 
+// A colour chooser drawn as a field: hue runs across it (red at the left edge round to red at
+// the right), brightness up it (black at the bottom, the pure hue halfway, white at the top).
+// onValueChanged fires only when the colour really changes, whoever changed it; a colour loaded
+// from data or set without notification never fires it.
+class ColorPicker : public Selectable {
+public:
+    Event<Color> onValueChanged;
+
+    Color color() const { return color_; }
+    void SetColor(Color c);
+    void SetColorWithoutNotify(Color c);
+
+    // The colour at a point of the field, each coordinate from 0 to 1 (kept within them).
+    static Color ColorAt(float hue, float brightness);
+    // Picks the colour under a point of the field, with notification; a pointer press and a
+    // drag on the field end up here.
+    void PickAt(float hue, float brightness);
+
+private:
+    friend class UIReflection;
+    void Set(Color c, bool notify);
+
+    Color color_ = Color::white();
+};
+
 class ToggleGroup;
 
 // A switch; a click flips it. In a group, turning one toggle on turns the others off first.
