@@ -24,10 +24,13 @@ void PositionCamera::Click(int angle) {
     if (!orbitCamera) return;
     const float yaw = orbitCamera->transform()->eulerAngles().y;
     const auto target = static_cast<float>(targetAngle);
-    if (target < yaw) {
+    // A yaw read back from the camera's rotation carries rounding: within a thousandth of a
+    // degree counts as the same.
+    constexpr float kSame = 1e-3f;
+    if (target < yaw - kSame) {
         direction = -1;
         canRotate = true;
-    } else if (target > yaw) {
+    } else if (target > yaw + kSame) {
         direction = 1;
         canRotate = true;
     } else {

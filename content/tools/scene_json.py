@@ -118,6 +118,13 @@ def button(name, label, *calls, extra=None):
     return obj(name, components=components + (extra or []), children=[text("Label", label)])
 
 
+def picker(name, color, *calls):
+    """A colour picker, its field of hues and brightness set to `color` ("#RRGGBB"); `calls`
+    bind its value-changed event (a method taking a colour gets the new one)."""
+    return obj(name, components=[{"type": "ColorPicker", "color": color,
+                                  "onValueChanged": list(calls)}])
+
+
 class Node:
     """An object being written with the paths of what it holds: `add(child)` puts a child in it
     and returns the child's path, `group(name)` adds an empty child to fill in the same way, so
@@ -153,9 +160,10 @@ PADDING = 24
 LABEL_WIDTH = 300       # a drop-down's or slider's label, at its left
 TOGGLE_BOX = 64
 CONTROL_HEIGHT = 80
+PICKER_SIZE = (560, 280)
 LAYOUT_WIDTH = "_width"  # a group's widest row (kept out of the scene data)
 LAYOUT_SIZE = "_size"    # a widget's own size (kept out of the scene data)
-CONTROLS = ("Button", "Dropdown", "InputField", "Slider", "Toggle")
+CONTROLS = ("Button", "ColorPicker", "Dropdown", "InputField", "Slider", "Toggle")
 # The font's advance widths of the printable ASCII characters, in 1/2048 of its size.
 ADVANCE = [
     651, 821, 942, 1716, 1303, 1946, 1597, 563, 799, 799, 1024, 1716, 651, 739, 651, 690,
@@ -200,6 +208,8 @@ def natural_size(o):
         return (TOGGLE_BOX + 16 + text_width(words, font) + 24, CONTROL_HEIGHT)
     if "InputField" in k:
         return (BUTTON_SIZE[0], CONTROL_HEIGHT)
+    if "ColorPicker" in k:
+        return PICKER_SIZE
     if "Button" in k:
         return (max(200, text_width(words, font) + 64), CONTROL_HEIGHT)
     t = text_component(o)

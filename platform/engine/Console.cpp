@@ -26,14 +26,16 @@ Result Fail(std::string error) {
 }
 
 // Splits a command line into words; double quotes group words (with \" and \\ inside), and a
-// word starting with # ends the line.
+// word starting with # ends the line, except the colour of `color PATH #RRGGBB`.
 bool Tokenize(const std::string& line, std::vector<std::string>& words, std::string& error) {
     words.clear();
     size_t i = 0;
     const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (i < line.size()) {
         while (i < line.size() && space(line[i])) ++i;
-        if (i >= line.size() || line[i] == '#') break;
+        const bool colour =
+            words.size() == 2 && words[0] == "color" && i + 1 < line.size() && !space(line[i + 1]);
+        if (i >= line.size() || (line[i] == '#' && !colour)) break;
         std::string word;
         bool quoted = false;
         while (i < line.size() && (quoted || !space(line[i]))) {

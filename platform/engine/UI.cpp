@@ -109,6 +109,21 @@ Color ColorPicker::ColorAt(float hue, float brightness) {
     return Color::Lerp(pure, Color::white(), brightness * 2.0f - 1.0f);
 }
 
+Vector2 ColorPicker::PointOf(Color c) {
+    const float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+    const float lightness = Mathf::Clamp01((hi + lo) * 0.5f);
+    const float span = hi - lo;
+    if (span <= 0.0f) return {0.0f, lightness};
+    float h;
+    if (hi == c.r)
+        h = std::fmod((c.g - c.b) / span + 6.0f, 6.0f);
+    else if (hi == c.g)
+        h = (c.b - c.r) / span + 2.0f;
+    else
+        h = (c.r - c.g) / span + 4.0f;
+    return {Mathf::Clamp01(h / 6.0f), lightness};
+}
+
 void ColorPicker::PickAt(float hue, float brightness) {
     SetColor(ColorAt(hue, brightness));
 }

@@ -176,6 +176,9 @@ public:
 
     // The colour at a point of the field, each coordinate from 0 to 1 (kept within them).
     static Color ColorAt(float hue, float brightness);
+    // Where a colour lies on the field (hue, brightness); a colour the field does not hold (a
+    // grey, a pale one) gives the point of the nearest in hue and lightness.
+    static Vector2 PointOf(Color c);
     // Picks the colour under a point of the field, with notification; a pointer press and a
     // drag on the field end up here.
     void PickAt(float hue, float brightness);

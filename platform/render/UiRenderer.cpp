@@ -274,6 +274,41 @@ void UiRenderer::DrawEntry(const UiLayout::Entry& e, const UiState& state, float
         Quad({r.x + r.w * t - knob * 0.5f, r.y + (r.h - knob) * 0.5f, knob, knob},
              Color::white() * tint);
     }
+    if (auto* picker = Enabled<ColorPicker>(go)) {
+        // The field in cells whose corners take the field's own colours; hue and brightness
+        // change linearly between them.
+        constexpr int kColumns = 24, kRows = 4;
+        UseTexture(0);
+        for (int i = 0; i < kColumns; ++i)
+            for (int j = 0; j < kRows; ++j) {
+                const float u0 = static_cast<float>(i) / kColumns;
+                const float u1 = static_cast<float>(i + 1) / kColumns;
+                const float v0 = static_cast<float>(j) / kRows;
+                const float v1 = static_cast<float>(j + 1) / kRows;
+                const float x0 = r.x + r.w * u0, x1 = r.x + r.w * u1;
+                const float y0 = r.y + r.h * v0, y1 = r.y + r.h * v1;
+                const Color c00 = ColorPicker::ColorAt(u0, v0) * tint;
+                const Color c10 = ColorPicker::ColorAt(u1, v0) * tint;
+                const Color c11 = ColorPicker::ColorAt(u1, v1) * tint;
+                const Color c01 = ColorPicker::ColorAt(u0, v1) * tint;
+                Vertex(x0, y0, 0, 0, c00);
+                Vertex(x1, y0, 0, 0, c10);
+                Vertex(x1, y1, 0, 0, c11);
+                Vertex(x0, y0, 0, 0, c00);
+                Vertex(x1, y1, 0, 0, c11);
+                Vertex(x0, y1, 0, 0, c01);
+            }
+        // The marker: the chosen colour in a ring that stands out on light and dark alike.
+        const Vector2 at = ColorPicker::PointOf(picker->color());
+        const float side = std::max(12.0f, std::min(r.w, r.h) * 0.12f);
+        const UiRect mark{r.x + r.w * at.x - side * 0.5f, r.y + r.h * at.y - side * 0.5f, side,
+                          side};
+        Quad(mark, Color::black());
+        Quad(Inset(mark, side * 0.12f), Color::white());
+        Color chosen = picker->color();
+        chosen.a = 1.0f;
+        Quad(Inset(mark, side * 0.25f), chosen * tint);
+    }
     if (auto* toggle = Enabled<Toggle>(go)) {
         const float side = std::min(r.h, r.w);
         const UiRect box{r.x, r.y + (r.h - side) * 0.5f, side, side};

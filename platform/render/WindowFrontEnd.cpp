@@ -163,6 +163,11 @@ void WindowFrontEnd::PointerMove(Vector2 p) {
         if (const UiRect* r = layout_.RectOf(slider->gameObject()); r && r->w > 0)
             slider->SetNormalizedValue((p.x - r->x) / r->w);
     }
+    if (auto* picker = pressed->GetComponentInParent<ColorPicker>();
+        picker && picker->IsInteractable()) {
+        if (const UiRect* r = layout_.RectOf(picker->gameObject()); r && r->w > 0 && r->h > 0)
+            picker->PickAt((p.x - r->x) / r->w, (p.y - r->y) / r->h);
+    }
     const float dx = p.x - downAt_.x, dy = p.y - downAt_.y;
     if (!dragging_ && dx * dx + dy * dy > kDragThreshold * kDragThreshold) {
         dragging_ = true;

@@ -34,6 +34,7 @@ public:
     void Quality(int i) { heard.push_back("quality " + std::to_string(i)); }
     void Name(const std::string& s) { heard.push_back("name " + s); }
     void Sound(bool on) { heard.push_back(std::string("sound ") + (on ? "on" : "off")); }
+    void Paint(Color c) { heard.push_back("paint #" + ColorUtility::ToHtmlStringRGB(c)); }
     // Closes the menu and moves on, between frames as a tap does.
     void Leave() {
         Destroy(GameObject::Find("Title"));
@@ -87,6 +88,7 @@ ENGINE_REFLECT(ConsoleProbe, Behaviour) {
     t.Method("Quality", &ConsoleProbe::Quality);
     t.Method("Name", &ConsoleProbe::Name);
     t.Method("Sound", &ConsoleProbe::Sound);
+    t.Method("Paint", &ConsoleProbe::Paint);
 }
 ENGINE_REFLECT(HoldProbe, Behaviour) {}
 
@@ -145,6 +147,7 @@ TEST_F(ConsoleTest, ShowListsTheVisibleWidgetsInTreeOrder) {
                   R"(dropdown  Canvas/Settings/Quality  1 "Medium")",
                   R"(input  Canvas/Settings/Name  "abc")",
                   R"(toggle  Canvas/Settings/Sound  on "Sound")",
+                  R"(picker  Canvas/Settings/Paint  #FF0000)",
                   R"(button  Canvas/Settings/Locked  "Locked" (not interactable))",
                   R"(slider  Canvas/Settings/Locked  0 (not interactable))",
                   R"(button  Canvas/Settings/Back  "Back")",
@@ -196,6 +199,14 @@ TEST_F(ConsoleTest, BadCommandsFailWithAClearMessageAndRunNoFrame) {
         {"slide Canvas/MainMenu/Play 1", "Canvas/MainMenu/Play is not a slider"},
         {"slide Canvas/Settings/Volume loud", "\"loud\" is not a number"},
         {"slide Canvas/Settings/Locked 1", "Canvas/Settings/Locked is not interactable"},
+        {"color Canvas/Settings/Paint", "usage: color PATH #RRGGBB"},
+        {"color Canvas/Settings/Paint # no colour, a comment", "usage: color PATH #RRGGBB"},
+        {"color Canvas/Settings/Paint orange", "\"orange\" is not a colour like #FF8000"},
+        {"color Canvas/Settings/Paint #F80", "\"#F80\" is not a colour like #FF8000"},
+        {"color Canvas/Settings/Paint FF8000", "\"FF8000\" is not a colour like #FF8000"},
+        {"color Canvas/Settings/Paint #FF8000AA", "\"#FF8000AA\" is not a colour like #FF8000"},
+        {"color Canvas/Settings/Paint #GG8000", "\"#GG8000\" is not a colour like #FF8000"},
+        {"color Canvas/Settings/Volume #FF8000", "Canvas/Settings/Volume is not a colour picker"},
         {"pick Canvas/Settings/Quality 3",
          "index 3 is out of range: Canvas/Settings/Quality has 3 options"},
         {"pick Canvas/Settings/Quality 1.5", "\"1.5\" is not a whole number"},
@@ -268,6 +279,23 @@ TEST_F(ConsoleTest, ValueCommandsChangeTheControlNotifyAndSelectIt) {
          [] { return Get<Text>("Canvas/Settings/Quality/Label")->text; },
          "High",
          {"quality 2"}},
+        {"color Canvas/Settings/Paint #ff8000",
+         "Canvas/Settings/Paint",
+         [] {
+             return ColorUtility::ToHtmlStringRGBA(
+                 Get<ColorPicker>("Canvas/Settings/Paint")->color());
+         },
+         "FF8000FF",
+         {"paint #FF8000"}},
+        // The same colour again changes nothing, so nothing hears of it.
+        {"color Canvas/Settings/Paint #FF8000  # the same",
+         "Canvas/Settings/Paint",
+         [] {
+             return ColorUtility::ToHtmlStringRGBA(
+                 Get<ColorPicker>("Canvas/Settings/Paint")->color());
+         },
+         "FF8000FF",
+         {}},
         {"toggle Sound",
          "Canvas/Settings/Sound",
          [] { return std::string(Get<Toggle>("Canvas/Settings/Sound")->isOn() ? "on" : "off"); },

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -424,6 +425,62 @@ TEST_F(WindowTest, ATurnedNeedleDrawsAndIsHitAboutItsPivot) {
                 << c.degrees << " degrees, hit at " << other.dx << "," << other.dy;
         }
     }
+}
+
+TEST_F(WindowTest, AColourPickerDrawsItsFieldAndAClickOrADragOnItPicksTheColour) {
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::RectTransform>();
+    GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    GameObject* field = GameObject::Create("Paint", canvas->transform());
+    field->AddComponent<engine::RectTransform>()->sizeDelta = {600, 300};
+    auto* picker = field->AddComponent<engine::ColorPicker>();
+    std::vector<std::string> heard;
+    picker->onValueChanged.AddListener(
+        [&](Color c) { heard.push_back(engine::ColorUtility::ToHtmlStringRGB(c)); });
+    Frames(1);
+    const UiRect r = RectOf("Canvas/Paint");
+    ASSERT_GT(r.w, 100.0f);
+    // A point of the field by hue (across) and brightness (up).
+    auto point = [&](float hue, float brightness) {
+        return engine::Vector2{r.x + r.w * hue, r.y + r.h * brightness};
+    };
+    auto pixel = [&](float hue, float brightness) {
+        const engine::Vector2 p = point(hue, brightness);
+        return At(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    EXPECT_TRUE(Near(pixel(0.02f, 0.5f), {1, 0.12f, 0}, 12)) << "red at the left";
+    EXPECT_TRUE(Near(pixel(2.0f / 6, 0.5f), {0, 1, 0}, 12)) << "green a third across";
+    EXPECT_TRUE(Near(pixel(4.0f / 6, 0.5f), {0, 0, 1}, 12)) << "blue two thirds across";
+    EXPECT_TRUE(Near(pixel(0.3f, 0.02f), Color::black(), 12)) << "black at the bottom";
+    EXPECT_TRUE(Near(pixel(0.6f, 0.98f), Color::white(), 12)) << "white at the top";
+
+    // A click takes the colour under the pointer, and says so once.
+    Click(point(4.0f / 6, 0.5f));
+    Frames(1);
+    const engine::Vector2 blue = engine::ColorPicker::PointOf(picker->color());
+    EXPECT_NEAR(blue.x, 4.0f / 6, 0.01f);
+    EXPECT_NEAR(blue.y, 0.5f, 0.01f);
+    EXPECT_EQ(heard.size(), 1u);
+    // The marker shows the chosen colour where it lies on the field.
+    EXPECT_TRUE(Near(pixel(blue.x, blue.y), picker->color(), 12));
+
+    // A drag follows the pointer across the field to where it is let go.
+    heard.clear();
+    Drag(point(1.0f / 6, 0.3f), {r.w * 2.0f / 6, r.h * 0.4f}, 8);
+    const engine::Vector2 end = engine::ColorPicker::PointOf(picker->color());
+    EXPECT_NEAR(end.x, 0.5f, 0.01f);
+    EXPECT_NEAR(end.y, 0.7f, 0.01f);
+    EXPECT_GE(heard.size(), 8u) << "a change at each step of the drag";
+    EXPECT_EQ(std::set<std::string>(heard.begin(), heard.end()).size(), heard.size())
+        << "never the same colour twice in a row";
+
+    // A picker that is not interactable keeps its colour.
+    picker->interactable = false;
+    const Color kept = picker->color();
+    Click(point(0.0f, 0.5f));
+    Frames(1);
+    EXPECT_EQ(picker->color(), kept);
 }
 
 TEST_F(WindowTest, HoldingUpOrAControllersTriggerInADriveDrivesTheVehicleForward) {
