@@ -146,9 +146,7 @@ void TempCustomize::OnEnable() {
 }
 
 void TempCustomize::Refresh() {
-    VehicleBuilder = nullptr;
-    if (vehicleParent && vehicleParent->childCount() > 0)
-        VehicleBuilder = vehicleParent->GetChild(0)->GetComponent<::VehicleBuilder>();
+    VehicleBuilder = ::VehicleBuilder::FirstUnder(vehicleParent.Get());
     CalculateTotalPrice();
     if (fetchBodyMods) {
         fetchBodyMods = false;
@@ -263,9 +261,8 @@ void TempCustomize::HideGUI() {
 }
 
 void TempCustomize::ResetOEM() {
-    const ::DefaultData* d = nullptr;
-    if (vehicleParent && vehicleParent->childCount() > 0)
-        d = vehicleParent->GetChild(0)->GetComponent<::DefaultData>();
+    const ::VehicleBuilder* shown = ::VehicleBuilder::FirstUnder(vehicleParent.Get());
+    const ::DefaultData* d = shown ? shown->GetComponent<::DefaultData>() : nullptr;
     const ::DefaultData stock;
     if (!d) d = &stock;
     look.windowTint = 0.0f;

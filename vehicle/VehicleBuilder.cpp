@@ -60,6 +60,14 @@ std::shared_ptr<engine::Texture> DirtTexture() {
 
 // ---------------- discovery and start-up ----------------
 
+VehicleBuilder* VehicleBuilder::FirstUnder(const Transform* holder) {
+    for (int i = 0; holder && i < holder->childCount(); ++i) {
+        engine::GameObject* child = holder->GetChild(i)->gameObject();
+        if (!child->isDestroyPending()) return child->GetComponent<VehicleBuilder>();
+    }
+    return nullptr;
+}
+
 void VehicleBuilder::OnEnable() {
     Transform* root = transform();
     bodyColor = root->Find("body");

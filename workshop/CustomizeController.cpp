@@ -171,9 +171,7 @@ void CustomizeController::RecomputeBill() {
 void CustomizeController::OnEnable() {
     openWrapsScene = opened = false;
     counter = 0;
-    VehicleBuilder = nullptr;
-    if (vehicleParent && vehicleParent->childCount() > 0)
-        VehicleBuilder = vehicleParent->GetChild(0)->GetComponent<::VehicleBuilder>();
+    VehicleBuilder = ::VehicleBuilder::FirstUnder(vehicleParent.Get());
     activeMod = 0;
     TempCustomize* t = Preview();
     if (!t)
@@ -541,6 +539,8 @@ GameObject* CustomizeController::MakeItem(GameObject* original, engine::RectTran
     GameObject* item = engine::Instantiate(original, t->position(), t->rotation(),
                                            holder->gameObject()->transform());
     item->transform()->SetParent(holder->gameObject()->transform(), false);
+    // Named by their place, so that a script can tap one.
+    item->name = original->name + std::to_string(orderIndex);
     if (auto* rect = item->GetComponent<engine::RectTransform>())
         rect->anchoredPosition = {spacing * static_cast<float>(orderIndex), 0};
     newObj = item;

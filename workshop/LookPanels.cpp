@@ -63,9 +63,8 @@ ENGINE_REFLECT(Tires, engine::Behaviour) {
 
 namespace {
 
-VehicleBuilder* BuilderUnder(const engine::Ref<Transform>& parent) {
-    if (!parent || parent->childCount() == 0) return nullptr;
-    return parent->GetChild(0)->GetComponent<VehicleBuilder>();
+::VehicleBuilder* BuilderUnder(const engine::Ref<Transform>& parent) {
+    return ::VehicleBuilder::FirstUnder(parent.Get());
 }
 TempCustomize* Preview() {
     return TempCustomize::instance.Get();

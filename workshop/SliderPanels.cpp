@@ -48,8 +48,7 @@ namespace {
 constexpr float kStep = 0.05f;
 
 ::VehicleBuilder* BuilderUnder(const engine::Ref<Transform>& parent) {
-    if (!parent || parent->childCount() == 0) return nullptr;
-    return parent->GetChild(0)->GetComponent<::VehicleBuilder>();
+    return ::VehicleBuilder::FirstUnder(parent.Get());
 }
 
 engine::Text* LabelUnder(engine::Slider* slider) {
