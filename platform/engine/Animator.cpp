@@ -4,6 +4,8 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/UI.h"
 
 namespace engine {
 
@@ -17,6 +19,54 @@ void Animator::Play(const std::string& state) {
         return;
     }
     current_ = state;
+    Move(state, true);
+}
+
+void Animator::Awake() {
+    Move(defaultState, false);
+}
+
+const AnimatorMotion* Animator::MotionOf(const std::string& state) const {
+    for (const AnimatorMotion& m : motions)
+        if (m.state == state) return &m;
+    return nullptr;
+}
+
+void Animator::Move(const std::string& state, bool glide) {
+    const AnimatorMotion* motion = MotionOf(state);
+    auto* rect = motion ? GetComponent<RectTransform>() : nullptr;
+    if (!rect) return;
+    if (!restTaken_) {
+        rest_ = rect->anchoredPosition;
+        restTaken_ = true;
+    }
+    from_ = rect->anchoredPosition;
+    to_ = rest_ + motion->offset;
+    glided_ = 0.0f;
+    glideSeconds_ = motion->seconds;
+    // Only a running animator glides; one switched off or hidden is put there at once.
+    gliding_ = glide && motion->seconds > 0.0f && isActiveAndEnabled();
+    if (!gliding_) rect->anchoredPosition = to_;
+}
+
+void Animator::OnDisable() {
+    if (!gliding_) return;
+    gliding_ = false;
+    if (auto* rect = GetComponent<RectTransform>()) rect->anchoredPosition = to_;
+}
+
+void Animator::Glide() {
+    if (!gliding_) return;
+    auto* rect = GetComponent<RectTransform>();
+    if (!rect) {
+        gliding_ = false;
+        return;
+    }
+    glided_ += Time::deltaTime();
+    const float t = Mathf::Clamp01(glided_ / glideSeconds_);
+    // Eased at both ends.
+    rect->anchoredPosition = Vector2::Lerp(from_, to_, t * t * (3.0f - 2.0f * t));
+    if (t >= 1.0f) gliding_ = false;
 }
 
 void Animator::Rebind() {
@@ -76,6 +126,7 @@ void Animator::RemoveIKPass(Behaviour* owner) {
 }
 
 void Animator::LateUpdate() {
+    Glide();
     inPass_ = true;
     // A pass may switch this animator off: the later ones wait for the next frame it runs.
     for (size_t i = 0; i < passes_.size() && isActiveAndEnabled(); ++i) {
@@ -95,6 +146,12 @@ ENGINE_REFLECT_STRUCT(IKGoal) {
     t.Field("rotationWeight", &IKGoal::rotationWeight);
 }
 
+ENGINE_REFLECT_STRUCT(AnimatorMotion) {
+    t.Field("state", &AnimatorMotion::state);
+    t.Field("offset", &AnimatorMotion::offset);
+    t.Field("seconds", &AnimatorMotion::seconds);
+}
+
 ENGINE_REFLECT_STRUCT(IKGoals) {
     t.Field("leftFoot", &IKGoals::leftFoot);
     t.Field("rightFoot", &IKGoals::rightFoot);
@@ -106,6 +163,7 @@ ENGINE_REFLECT(Animator, Behaviour) {
     t.Field("states", &Animator::states);
     t.Field("defaultState", &Animator::defaultState);
     t.Field("ikGoals", &Animator::ikGoals);
+    t.Field("motions", &Animator::motions);
     t.Method("Play", &Animator::Play);
     t.Method("Rebind", &Animator::Rebind);
 }

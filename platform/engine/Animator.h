@@ -1,6 +1,7 @@
 #pragma once
-// Named animation states and inverse-kinematics goals. Nothing moves: the state played last and
-// the goals set last are what the game reads back.
+// Named animation states and inverse-kinematics goals. The state played last and the goals set
+// last are what the game reads back; the only thing that moves is a widget whose state has a
+// motion (a panel sliding in or out).
 
 #include <functional>
 #include <string>
@@ -27,6 +28,14 @@ struct IKGoals {
     IKGoal leftFoot, rightFoot, leftHand, rightHand;
 };
 
+// A widget's place in a state: its offset from where its data put it. Playing the state glides
+// the widget there in `seconds`; the default state's place is taken at once when it wakes.
+struct AnimatorMotion {
+    std::string state;
+    Vector2 offset;
+    float seconds = 0.25f;
+};
+
 class Animator : public Behaviour {
 public:
     // The states it holds; empty means any name plays.
@@ -35,6 +44,7 @@ public:
     std::string defaultState;
     // The goals as the last IK pass left them.
     IKGoals ikGoals;
+    std::vector<AnimatorMotion> motions;
 
     // An unknown state is ignored with a warning.
     void Play(const std::string& state);
@@ -56,18 +66,30 @@ public:
     void AddIKPass(Behaviour* owner, IKPass pass);
     void RemoveIKPass(Behaviour* owner);
 
-    // Enabling starts again from the default state.
+    // Enabling starts again from the default state (a widget stays where it is).
     void OnEnable() override { Rebind(); }
+    void Awake() override;
+    // A glide under way ends where it was going.
+    void OnDisable() override;
     void LateUpdate() override;
 
 private:
     IKGoal& Goal(AvatarIKGoal goal);
+    const AnimatorMotion* MotionOf(const std::string& state) const;
+    // Starts the glide to `state`'s place, or puts the widget there at once.
+    void Move(const std::string& state, bool glide);
+    void Glide();
 
     struct Pass {
         Ref<Behaviour> owner;
         IKPass run;
     };
     std::string current_;
+    // Where data put the widget, and the glide under way.
+    bool restTaken_ = false;
+    Vector2 rest_, from_, to_;
+    float glideSeconds_ = 0.0f, glided_ = 0.0f;
+    bool gliding_ = false;
     std::vector<Pass> passes_;
     std::vector<Pass> added_;  // during the pass, by a pass
     bool inPass_ = false;

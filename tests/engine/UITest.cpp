@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/UI.h"
 
 namespace {
@@ -550,6 +552,40 @@ TEST_F(UITest, AnimatorPlaysNamedStatesAndStartsOverWhenEnabled) {
     panel->SetEnabled(false);
     panel->SetEnabled(true);
     EXPECT_EQ(panel->GetCurrentState(), "SlideOut");
+}
+
+TEST_F(UITest, AStateWithAMotionGlidesTheWidgetFromWhereDataPutIt) {
+    Engine::SetClock(std::make_unique<VirtualClock>(1.0 / 60.0));
+    GameObject* panel = GameObject::Create("Panel");
+    panel->SetActive(false);
+    auto* rect = panel->AddComponent<RectTransform>();
+    rect->anchoredPosition = {100, 50};
+    auto* animator = panel->AddComponent<Animator>();
+    animator->states = {"SlideIn", "SlideOut", "Idle"};
+    animator->defaultState = "SlideOut";
+    animator->motions = {{"SlideOut", {900, 0}, 0.25f}, {"SlideIn", {0, 0}, 0.25f}};
+    panel->SetActive(true);
+    EXPECT_EQ(rect->anchoredPosition, Vector2(1000, 50)) << "the default state's place at once";
+
+    animator->Play("SlideIn");
+    Engine::Steps(7);
+    EXPECT_GT(rect->anchoredPosition.x, 100.0f);
+    EXPECT_LT(rect->anchoredPosition.x, 1000.0f);
+    Engine::Steps(9);  // a quarter of a second in all
+    EXPECT_EQ(rect->anchoredPosition, Vector2(100, 50));
+    animator->Play("Idle");  // no motion: it stays
+    Engine::Steps(20);
+    EXPECT_EQ(rect->anchoredPosition, Vector2(100, 50));
+
+    // Switched off mid-way, or played while hidden, it is put where it was going.
+    animator->Play("SlideOut");
+    Engine::Step();
+    animator->SetEnabled(false);
+    EXPECT_EQ(rect->anchoredPosition, Vector2(1000, 50));
+    panel->SetActive(false);
+    animator->SetEnabled(true);
+    animator->Play("SlideIn");
+    EXPECT_EQ(rect->anchoredPosition, Vector2(100, 50));
 }
 
 TEST_F(UITest, ImageFillAmountStaysWithinZeroAndOne) {

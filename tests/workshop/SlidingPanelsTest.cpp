@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,33 +85,27 @@ TEST_F(SlideBoxTest, ColourButtonsOpenCloseAndReplaceSidePanels) {
     root->SetActive(true);
     struct Step {
         const char* what;
-        void (SlideBox::*call)(int);
+        char call;  // s SwitchSidePanel, o ShowSidePanel, h HideSidePanel
         int index;
         int shown;
         std::vector<std::string> sides;
     };
-    const Step steps[] = {
-        {"a press opens", &SlideBox::SwitchSidePanel, 1, 1, {"off", "SlideIn", "off"}},
-        {"a second press closes", &SlideBox::SwitchSidePanel, 1, -1, {"off", "SlideOut", "off"}},
-        {"opens again", &SlideBox::SwitchSidePanel, 1, 1, {"off", "SlideIn", "off"}},
-        {"another button replaces it",
-         &SlideBox::SwitchSidePanel,
-         2,
-         2,
-         {"off", "SlideOut", "SlideIn"}},
-        {"past the last panel", &SlideBox::ShowSidePanel, 5, 2, {"off", "SlideOut", "SlideIn"}},
-        {"a negative panel", &SlideBox::ShowSidePanel, -1, 2, {"off", "SlideOut", "SlideIn"}},
-        {"hiding past the last", &SlideBox::HideSidePanel, 3, 2, {"off", "SlideOut", "SlideIn"}},
-        // Shown is none: a switch to a panel past the end closes the one shown and opens none.
-        {"a switch past the end",
-         &SlideBox::SwitchSidePanel,
-         7,
-         -1,
-         {"off", "SlideOut", "SlideOut"}},
+    const std::vector<Step> steps = {
+        {"a press opens", 's', 1, 1, {"off", "SlideIn", "off"}},
+        {"a second press closes", 's', 1, -1, {"off", "SlideOut", "off"}},
+        {"opens again", 's', 1, 1, {"off", "SlideIn", "off"}},
+        {"another button replaces it", 's', 2, 2, {"off", "SlideOut", "SlideIn"}},
+        {"past the last panel", 'o', 5, 2, {"off", "SlideOut", "SlideIn"}},
+        {"a negative panel", 'o', -1, 2, {"off", "SlideOut", "SlideIn"}},
+        {"hiding past the last", 'h', 3, 2, {"off", "SlideOut", "SlideIn"}},
+        // A switch to a panel past the end closes the one shown and opens none.
+        {"a switch past the end", 's', 7, -1, {"off", "SlideOut", "SlideOut"}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        (box->*s.call)(s.index);
+        if (s.call == 's') box->SwitchSidePanel(s.index);
+        if (s.call == 'o') box->ShowSidePanel(s.index);
+        if (s.call == 'h') box->HideSidePanel(s.index);
         EXPECT_EQ(box->activeSidePanel, s.shown);
         EXPECT_EQ(Sides(), s.sides);
     }
@@ -177,6 +173,7 @@ class PositionCameraTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        Engine::SetClock(std::make_unique<engine::VirtualClock>(1.0 / 60.0));
         GameObject* target = GameObject::Create("Vehicle");
         camera = GameObject::Create("Camera");
         orbit = camera->AddComponent<Swivelview>();
@@ -263,6 +260,37 @@ TEST_F(PositionCameraTest, EnablingTurnsToTheStartAngleWhenAsked) {
     EXPECT_EQ(turner->targetAngle, 45);
     Engine::Steps(120);
     EXPECT_NEAR(Yaw(), 45.0f, 1e-3f);
+}
+
+// The page's buttons reach the slide box and the camera turn through bindings in data.
+TEST_F(PositionCameraTest, ButtonsBoundInDataSwitchPanelsAndTurnTheCamera) {
+    const std::string file = ::testing::TempDir() + "workshop_bindings.json";
+    {
+        std::ofstream out(file);
+        out << R"({"objects": [{"name": "Page", "components": [
+            {"type": "SlideBox", "slideInOnStart": false, "slideInOnStartSide": false,
+             "sidePanels": ["Page/Body", "Page/Rims"]},
+            {"type": "PositionCamera", "rotationSpeed": 5}],
+          "children": [
+            {"name": "Body", "components": [{"type": "Animator"}]},
+            {"name": "Rims", "components": [{"type": "Animator"}]},
+            {"name": "Colour", "components": [{"type": "Button", "onClick": [
+                {"target": "Page", "component": "SlideBox", "method": "SwitchSidePanel",
+                 "arg": 1},
+                {"target": "Page", "component": "PositionCamera", "method": "Click",
+                 "arg": 450}]}]}]}]})";
+    }
+    engine::SceneManager::LoadSceneFile(file, engine::LoadSceneMode::Additive);
+    Engine::Step();
+    GameObject* page = GameObject::Find("Page");
+    ASSERT_NE(page, nullptr);
+    auto* box = page->GetComponent<SlideBox>();
+    auto* turn = page->GetComponent<PositionCamera>();
+    EXPECT_EQ(turn->rotationSpeed, 5.0f);
+    engine::EventSystem::Tap(GameObject::Find("Page/Colour"));
+    EXPECT_EQ(box->activeSidePanel, 1);
+    EXPECT_EQ(box->sidePanels[1]->GetComponent<Animator>()->GetCurrentState(), "SlideIn");
+    EXPECT_EQ(turn->targetAngle, 90);
 }
 
 TEST(RotateObjectsTest, SpinsTheObjectsItStartedWithByTheSameDegreesEveryFrame) {
