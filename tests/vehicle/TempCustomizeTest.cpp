@@ -399,10 +399,14 @@ TEST_F(TempCustomizeKillTest, AKilledPaymentLeavesTheBalanceAndTheLookAgreeing) 
         auto file = PreferencesStore::OpenFile(path);
         PreferencesStore* previous = PlayerPrefs::Current();
         PlayerPrefs::Use(file.get());
-        const int n = static_cast<int>(SaveSystem::OwnedVehicleGetWrapSettings(kSlot, cn::TileX));
+        // The first frame writes the balance and a tiling of 0 together; before it, nothing.
+        const bool started = PlayerPrefs::HasKey("money");
+        const int n =
+            started ? static_cast<int>(SaveSystem::OwnedVehicleGetWrapSettings(kSlot, cn::TileX))
+                    : 0;
         ASSERT_GE(n, k.reported);
         ASSERT_LE(n, k.reported + 1);
-        if (PlayerPrefs::HasKey("money")) {
+        if (started) {
             ASSERT_EQ(SaveSystem::GetCurrentMoney(), kStart - 2000 * n);
         }
         ASSERT_EQ(SaveSystem::OwnedVehicleGetCustomizationString(kSlot, cn::FrontRimsColor),
