@@ -13,12 +13,14 @@
 #include "platform/engine/Prefs.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/MemoryStore.h"
+#include "vehicle/CameraRotation.h"
 #include "vehicle/Price.h"
 #include "vehicle/TempCustomize.h"
 #include "vehicle/VehicleBuilder.h"
 #include "vehicle/WrapHolder.h"
 #include "workshop/CustomizeController.h"
 #include "workshop/LookPanels.h"
+#include "workshop/PositionCamera.h"
 #include "workshop/SliderPanels.h"
 
 using engine::Color;
@@ -229,6 +231,20 @@ TEST_F(CustomizePageTest, TheRearTabRelabelsTheSameRimsAndNeverPassesTheRearList
     SaveSystem::SetOwned(kSlot, "RearRims", 0);
     c->ClickRearRims();
     EXPECT_EQ(Labels(), (std::vector<std::string>{"OWNED", "$200", "OWNED"}));
+}
+
+TEST_F(CustomizePageTest, OnlyACategoryWithAnAngleTurnsTheCamera) {
+    VehicleBuilder* b = Spawn();
+    b->bodyMods[1]->gameObject()->AddComponent<CameraRotation>()->angle = 450;  // the winch
+    Page();
+    c->PositionCamera = page->AddComponent<PositionCamera>();
+    c->PositionCamera->targetAngle = 123;
+    Open();
+    EXPECT_EQ(c->PositionCamera->targetAngle, 123) << "the bumpers have no angle";
+    c->ClickBodyMod(1);
+    EXPECT_EQ(c->PositionCamera->targetAngle, 90);
+    c->ClickBodyMod(2);
+    EXPECT_EQ(c->PositionCamera->targetAngle, 90);
 }
 
 TEST_F(CustomizePageTest, SnowTracksRefuseTheWheelMenus) {
