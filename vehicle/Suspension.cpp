@@ -448,8 +448,7 @@ void Suspension::SetSavedModifications() {
 
 void Suspension::RefreshTempData() {
     SetSavedModifications();
-    TempCustomize* preview = TempCustomize::instance.Get();
-    if (preview && preview->modified) {
+    if (const TempCustomize* preview = TempCustomize::ActiveFor(index)) {
         front.wheelRim = preview->look.frontRims;
         rear.wheelRim = preview->look.rearRims;
         front.wheelTire = preview->look.frontTires;

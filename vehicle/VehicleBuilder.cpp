@@ -60,6 +60,14 @@ std::shared_ptr<engine::Texture> DirtTexture() {
 
 // ---------------- discovery and start-up ----------------
 
+VehicleBuilder* VehicleBuilder::FirstUnder(const Transform* holder) {
+    for (int i = 0; holder && i < holder->childCount(); ++i) {
+        engine::GameObject* child = holder->GetChild(i)->gameObject();
+        if (!child->isDestroyPending()) return child->GetComponent<VehicleBuilder>();
+    }
+    return nullptr;
+}
+
 void VehicleBuilder::OnEnable() {
     Transform* root = transform();
     bodyColor = root->Find("body");
@@ -96,8 +104,7 @@ void VehicleBuilder::Start() {
     }
     SetPowerSettings();
     tracksEnabled = SaveSystem::OwnedVehicleSnowTracksInstalledGet(index) == 1;
-    TempCustomize* preview = TempCustomize::instance.Get();
-    if (preview && preview->modified)
+    if (TempCustomize::ActiveFor(index))
         RefreshTempData(false);
     else
         SetSavedModifications();
@@ -136,8 +143,8 @@ void VehicleBuilder::SetSavedModifications() {
 
 void VehicleBuilder::RefreshTempData(bool tempAxle) {
     TempCustomize* t = TempCustomize::instance.Get();
-    if (!t) {
-        // No preview to show: the stored build is what the vehicle has.
+    if (!t || t->slot != index) {
+        // No preview of this slot to show: the stored build is what the vehicle has.
         SetSavedModifications();
         return;
     }
@@ -212,7 +219,7 @@ void VehicleBuilder::SetBodyMods() {
 void VehicleBuilder::SetBodyModsTemp() {
     const TempCustomize* preview = TempCustomize::instance.Get();
     const VehicleLook none;
-    PartPass(Pass::Preview, preview ? preview->look : none);
+    PartPass(Pass::Preview, preview && preview->slot == index ? preview->look : none);
 }
 
 void VehicleBuilder::SetBodyModsMultiplayer(const ::MultiplayerDataVB& data) {

@@ -61,6 +61,10 @@ public:
     bool policeLightsOnMultiplayer = false;
     std::shared_ptr<engine::Texture> cubemap;  // reflection map of the metallic finish
 
+    // The builder of the garage vehicle a holder shows: its first child that is not on its way
+    // out (a page that spawns the vehicle anew may still hold the old copy this frame).
+    static VehicleBuilder* FirstUnder(const engine::Transform* holder);
+
     void OnEnable() override;
     void Start() override;
 

@@ -113,7 +113,7 @@ void VehicleBuilder::SetSpareWheel(int rim, int tire, bool temp) {
 void VehicleBuilder::RefreshSpareWheel(Transform* wheel) {
     if (!wheel || wheel->gameObject()->name == "Empty") return;
     spareWheel = wheel;
-    const TempCustomize* preview = TempCustomize::instance.Get();
+    const TempCustomize* preview = TempCustomize::ActiveFor(index);
     SetSpareWheel(preview ? preview->look.rearRims : 0, preview ? preview->look.rearTires : 0,
                   false);
 }

@@ -19,8 +19,8 @@ import os
 
 from make_vehicles import MODELS
 from scene_json import (BUTTON_COLOR, CONTENT, GAP, PANEL_COLOR, RES, SCENES, Node,
-                        arrange_dialog, button, call, is_group, lay_out, obj, place, rect, text,
-                        write_json, write_objects)
+                        arrange_dialog, button, call, is_group, lay_out, obj, picker, place, rect,
+                        text, write_json, write_objects)
 
 MANAGER = "GameManager"
 PAGES_PATH = "Canvas/Pages"
@@ -154,7 +154,7 @@ def page(number, name, title, builder):
     children = p.obj.setdefault("children", [])
     if title and not any(c["name"] == "Title" for c in children):
         children.insert(0, text("Title", title))
-    if number != PAGE["MainMenu"]:
+    if number != PAGE["MainMenu"] and not any(c["name"] == "Back" for c in children):
         p.add(back_button())
     return arrange(p.obj)
 
@@ -351,6 +351,275 @@ def dealership_page(p):
     })
 
 
+# ---------------------------------------------------------------- workshop
+
+# Where the workshop pages show the selected vehicle: outside the backdrops, which the switcher
+# shows a frame after the page, so that the vehicle is set up when the page opens.
+WORKSHOP_STAGE = "WorkshopStage/Vehicle"
+WORKSHOP_SPOT = "WorkshopStage/Spot"
+CUSTOMIZE_PATH = PAGES_PATH + "/Customize"
+TEMPLATES_PATH = "Canvas/CustomizeTemplates"
+# The sidebar's menus, child i opening menu i; the random look comes after them.
+CUSTOMIZE_MENUS = ["Body", "Paint", "Rims", "Tires", "Windows", "Wraps"]
+SMALL_TEXT = 24
+# The middle of the room between the sidebar and the colour panels, from the screen's centre.
+CENTRE = -200
+# The chosen item, menu or tab.
+CHOSEN_COLOR = "#B8560FFF"
+# The workshop's sprites: the chosen sidebar menu and the chosen and other tab.
+WORKSHOP_SPRITES = ["MenuActive", "TabActive", "TabInactive"]
+
+
+def at(o, anchor, position, size, pivot=None):
+    """Places `o` at a fixed spot of its parent (the page's rows do not take it)."""
+    return place(o, rect(anchor=anchor, position=position, size=size,
+                         pivot=pivot if pivot is not None else anchor))
+
+
+def small(o, size=SMALL_TEXT):
+    """Sets the font size of `o`'s texts and those of its label."""
+    for c in [o] + o.get("children", []):
+        for comp in c.get("components", []):
+            if comp["type"] == "Text":
+                comp["fontSize"] = size
+    return o
+
+
+def workshop_page(p):
+    """Page 3: the workshop's shops; Customize starts a preview of the selected vehicle."""
+    p.add(button("Customize", "Customize",
+                 call(CUSTOMIZE_PATH, "TempCustomize", "ResetToSaved"), open_page("Customize")))
+
+
+def customize_sidebar(p):
+    """The menus down the left edge, and the random look beneath them."""
+    bar = p.group("Sidebar")
+    at(bar.obj, (0, 1), (48, -170), (260, 80 * len(CUSTOMIZE_MENUS) + 70))
+    page = lambda method, *arg: call(p.path, "CustomizeController", method, *arg)
+    for k, name in enumerate(CUSTOMIZE_MENUS + ["Random"]):
+        action = (page("ClickMenuItem", k) if name != "Random"
+                  else call(p.path, "TempCustomize", "RandomSetup"))
+        b = button(name, name if name != "Body" else "Body mods", action)
+        bar.add(small(at(b, (0, 1), (0, -80 * k), (260, 70))))
+    return bar
+
+
+def customize_bill(p):
+    """The bill in money and gold with the two ways to pay, back to stock, the part colour and
+    the metallic finish, down the right edge."""
+    column = p.group("Bill")
+    at(column.obj, (1, 1), (-48, -170), (340, 560))
+    preview = lambda method: call(p.path, "TempCustomize", method)
+    rows = [text("Caption", "Bill"), text("PriceMoney", "FREE"), text("PriceGold", "FREE"),
+            button("PayMoney", "Pay with money", preview("ApplyModsMoney")),
+            button("PayGold", "Pay with gold", preview("ApplyModsGold")),
+            button("Stock", "Back to stock", preview("ResetOEM")),
+            button("ColorButton", "Colour"),
+            button("MetallicButton", "SET METALLIC COLOR")]
+    y = 0
+    for row in rows:
+        height = 50 if row["name"] in ("Caption", "PriceMoney", "PriceGold") else 70
+        column.add(small(at(row, (0, 1), (0, -y), (340, height))))
+        y += height + 10
+    return column
+
+
+def picker_panel(p, name, caption, method, component="CustomizeController", top=-170):
+    """A side panel with a colour picker whose choice goes to `component`'s `method`."""
+    panel = p.group(name, components=[{"type": "Image", "color": PANEL_COLOR},
+                                      {"type": "Animator", "states": ["SlideIn", "SlideOut"]}])
+    at(panel.obj, (1, 1), (-420, top), (320, 200))
+    panel.add(small(at(text("Caption", caption), (0.5, 1), (0, -8), (300, 40))))
+    panel.add(at(picker("Picker", "#FFFFFF", call(p.path, component, method)),
+                 (0.5, 1), (0, -56), (300, 136)))
+    return panel
+
+
+def customize_pickers(p):
+    """The side panels of the slide box: the part colour (0), the paint (1), the rims (2)."""
+    return [picker_panel(p, "PartColor", "Part colour", "SetColor", top=-170),
+            picker_panel(p, "PaintColor", "Body paint", "SetBodyColor", top=-390),
+            picker_panel(p, "RimColor", "Rim colour", "SetColorRims", top=-610)]
+
+
+def customize_titles(p):
+    """The body-mod category shown and the menu's title, across the top."""
+    mod = p.add(small(at(text("ModText", ""), (0.5, 1), (CENTRE, -160), (600, 60)), 36))
+    title = p.add(small(at(text("TitleMenu", ""), (0.5, 1), (CENTRE, -230), (500, 60)), 36))
+    return mod, title
+
+
+def customize_tabs(p):
+    """The front and rear tabs of the rims and tires."""
+    tabs = p.group("FrontRear")
+    at(tabs.obj, (0.5, 1), (CENTRE, -300), (420, 70))
+    for k, (name, label) in enumerate((("Front", "Front"), ("Rear", "Rear"))):
+        tab = button(name, label, call(tabs.path, "FrontRearButtons", "Click" + name))
+        tabs.add(small(at(tab, (0, 1), (220 * k, 0), (200, 70), pivot=(0, 1))))
+    tabs.component({"type": "FrontRearButtons", "front": tabs.path + "/Front",
+                    "rear": tabs.path + "/Rear", "activeBg": "UI/TabActive",
+                    "inactiveBg": "UI/TabInactive", "activeTextColor": "#FFFFFF",
+                    "inactiveTextColor": "#B0B8C0"})
+    return tabs
+
+
+def slider_row(group, component, width=420):
+    """− and + around a slider whose value label is its child, all calling `component`."""
+    call_ = lambda method: call(group.path, component, method)
+    group.add(small(at(button("Minus", "-", call_("ClickMinusButton")), (0, 0.5), (0, 0),
+                       (80, 70))))
+    slider = obj("Slider", components=[{"type": "Slider", "minValue": 0, "maxValue": 1}],
+                 children=[small(at(text("Value", "0"), (1, 0.5), (20, 0), (90, 50),
+                                    pivot=(0, 0.5)))])
+    group.add(at(slider, (0, 0.5), (100, 0), (width, 40)))
+    group.add(small(at(button("Plus", "+", call_("ClickPlusButton")), (0, 0.5),
+                       (width + 220, 0), (80, 70))))
+    return group.path + "/Slider"
+
+
+def customize_tint(p):
+    """The window tint, shown by the window menu."""
+    holder = p.group("Tint")
+    at(holder.obj, (0.5, 1), (CENTRE, -390), (740, 90))
+    slider = slider_row(holder, "Windows")
+    holder.component({"type": "Windows", "vehicleParent": WORKSHOP_STAGE, "slider": slider})
+    return holder
+
+
+def customize_strips(p):
+    """The category strip and the item strip along the bottom, each an 800-unit view whose
+    content widens past it."""
+    paths = {}
+    for name, position, height in (("Categories", (48, 160), 70), ("Items", (340, 48), 90)):
+        view = p.group(name + "View")
+        at(view.obj, (0, 0), position, (800, height))
+        content = obj("Content", components=[rect(anchor=(0, 0), anchor_max=(1, 1),
+                                                  size=(0, 0), pivot=(0, 0.5))])
+        paths[name] = view.add(content)
+    return paths
+
+
+def customize_templates():
+    """The items the strips copy, kept out of sight: a category button with its label, and a
+    part item with its thumbnail (under its first child) and its price label."""
+    category = small(button("OptionItem", ""), 22)
+    category["components"].insert(0, rect(anchor=(0, 0.5), size=(130, 60), pivot=(0, 0.5)))
+    thumb = obj("Thumb", components=[rect(anchor=(0.5, 1), size=(52, 52), pivot=(0.5, 1))],
+                children=[obj("Picture", components=[
+                    rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
+                    {"type": "Image", "color": "#FFFFFF", "raycastTarget": False}])])
+    label = small(text("Label", ""), 14)
+    label["components"].insert(0, rect(anchor=(0.5, 0), size=(58, 30), pivot=(0.5, 0)))
+    part = obj("PartItem", components=[rect(anchor=(0, 0.5), size=(58, 88), pivot=(0, 0.5)),
+                                       {"type": "Image", "color": BUTTON_COLOR},
+                                       {"type": "Button"}], children=[thumb, label])
+    return obj("CustomizeTemplates", active=False, children=[category, part])
+
+
+def customize_page(p):
+    """Page 7: the look of the selected vehicle, priced against what it has."""
+    bar = customize_sidebar(p)
+    bill = customize_bill(p)
+    pickers = customize_pickers(p)
+    mod, title = customize_titles(p)
+    tabs = customize_tabs(p)
+    tint = customize_tint(p)
+    strips = customize_strips(p)
+    # Leaving without paying asks first, and drops the preview.
+    p.add(small(at(button("Back", "Back", call(p.path, "ConditionSceneClick",
+                                               "SwitchSceneFromCustomize", PAGE["Workshop"])),
+                   (0, 0), (48, 48), BACK_SIZE)))
+    p.component({"type": "SelectedVehicleSpawn", "Swivelview": CAMERA_PATH,
+                 "vehiclesParent": WORKSHOP_STAGE,
+                 "spawningPosition": WORKSHOP_SPOT, "restrictRigidbody": True})
+    p.component({"type": "TempCustomize", "CustomizeController": p.path,
+                 "SceneController": MANAGER, "vehicleParent": WORKSHOP_STAGE,
+                 "applyModsGold": bill.path + "/PayGold", "applyModsMoney": bill.path + "/PayMoney",
+                 "textPriceMoney": bill.path + "/PriceMoney",
+                 "textPriceGold": bill.path + "/PriceGold"})
+    p.component({"type": "SlideBox", "slideInOnStart": False, "slideInOnStartSide": False,
+                 "sidePanels": [panel.path for panel in pickers]})
+    p.component({"type": "PositionCamera", "orbitCamera": CAMERA_PATH})
+    p.component({
+        "type": "CustomizeController",
+        "PositionCamera": p.path, "SlideBox": p.path, "FrontRearButtons": tabs.path,
+        "SceneController": MANAGER, "vehicleParent": WORKSHOP_STAGE,
+        "colorPicker": pickers[0].path + "/Picker", "colorPickerBody": pickers[1].path + "/Picker",
+        "colorPickerRims": pickers[2].path + "/Picker", "sidebarParent": bar.path,
+        "activeSidebarMenuSprite": "UI/MenuActive",
+        "tintedWindowsSliderHolder": tint.path, "modText": mod, "titleMenu": title,
+        "colorButton": bill.path + "/ColorButton", "metallicButton": bill.path + "/MetallicButton",
+        "frontRearHolder": tabs.path,
+        "optionItem": TEMPLATES_PATH + "/OptionItem", "optionParent": strips["Categories"],
+        "activeOptionColor": CHOSEN_COLOR,
+        "partItem": TEMPLATES_PATH + "/PartItem", "partParent": strips["Items"],
+        "activePartColor": CHOSEN_COLOR,
+    })
+    p.component({"type": "ConditionSceneClick", "SceneController": MANAGER,
+                 "vehicleParent": WORKSHOP_STAGE})
+
+
+WRAP_TABS = [("Wrap", "Wrap"), ("TileX", "Tiling X"), ("TileY", "Tiling Y"),
+             ("OffsetX", "Offset X"), ("OffsetY", "Offset Y")]
+
+
+def wraps_tabs(p):
+    tabs = p.group("Tabs")
+    at(tabs.obj, (0.5, 1), (0, -170), (240 * len(WRAP_TABS) - 20, 70))
+    for k, (name, label) in enumerate(WRAP_TABS):
+        tabs.add(small(at(button(name, label, call(p.path, "Wraps", "ClickButon", k)),
+                          (0, 1), (240 * k, 0), (220, 70))))
+    return [tabs.path + "/" + name for name, _ in WRAP_TABS]
+
+
+def wraps_controls(p):
+    """The slider of the tab shown, and the previous and next wrap."""
+    row = p.group("Value")
+    at(row.obj, (0.5, 1), (0, -280), (960, 90))
+    slider = slider_row(row, "Wraps", width=600)
+    # The − and + buttons call the page's Wraps through their group path; point them at it.
+    for child in row.obj["children"]:
+        for comp in child.get("components", []):
+            for c in comp.get("onClick", []):
+                c["target"] = p.path
+    steps = p.group("Steps")
+    at(steps.obj, (0.5, 1), (0, -390), (440, 70))
+    for k, (name, label, method) in enumerate((("Previous", "Previous", "ClickPrevious"),
+                                               ("Next", "Next", "ClickNext"))):
+        steps.add(small(at(button(name, label, call(p.path, "Wraps", method)), (0, 1),
+                           (240 * k, 0), (200, 70))))
+    return slider
+
+
+def wraps_page(p):
+    """Page 8: the wrap on the preview, its tiling, offset and colour; free of charge."""
+    buttons = wraps_tabs(p)
+    slider = wraps_controls(p)
+    colour = picker_panel(p, "WrapColor", "Wrap colour", "SetBodyColor", component="Wraps",
+                          top=-500)
+    p.add(small(at(button("Back", "Back", open_page("Customize")), (0, 0), (48, 48), BACK_SIZE)))
+    p.component({"type": "SelectedVehicleSpawn", "Swivelview": CAMERA_PATH,
+                 "vehiclesParent": WORKSHOP_STAGE,
+                 "spawningPosition": WORKSHOP_SPOT, "restrictRigidbody": True})
+    p.component({"type": "Wraps", "vehicleParent": WORKSHOP_STAGE,
+                 "colorPicker": colour.path + "/Picker", "slider": slider,
+                 "activeButtonColor": CHOSEN_COLOR, "buttons": buttons})
+
+
+def workshop_backdrop(name):
+    """The workshop's bay: the floor the selected vehicle stands on."""
+    floor = obj("Floor", position=[0, -0.5, 0],
+                components=[{"type": "BoxCollider", "size": [20, 1, 20]}],
+                children=[floor_slab(20, 20)])
+    return obj(name, position=[0, 0, 0], children=[floor])
+
+
+def workshop_stage():
+    """The holder of the vehicle a workshop page shows, and its pose."""
+    return obj("WorkshopStage", position=[0, 0, 0], children=[
+        obj("Vehicle"), obj("Spot", position=[0, 1, 0], components=[{"type": "MeshRenderer"}])])
+
+
 def floor_slab(width, length):
     """What draws a floor collider of that size: the vehicles' unit ground slab, scaled."""
     return obj("Slab", scale=(width, 1, length), components=[
@@ -400,7 +669,7 @@ def garage_row():
 def write_hub_resources():
     write_json(os.path.join(RES, "UI", "index.json"),
                {name: {"type": "Sprite", "texture": "UI/" + name, "rect": [96, 96]}
-                for name in LEVEL_IMAGES})
+                for name in list(LEVEL_IMAGES) + WORKSHOP_SPRITES})
 
 
 # ---------------------------------------------------------------- getting more
@@ -558,12 +827,12 @@ PAGES = [
     # The garage row's page before the row went onto the main menu; free now.
     ("Page1", None, NO_BACKDROP, False, None),
     ("Dealership", "Dealership", SHOWROOM, False, dealership_page),
-    ("Workshop", "Workshop", WORKSHOP, False, None),
+    ("Workshop", "Workshop", WORKSHOP, False, workshop_page),
     ("Worlds", "Worlds", MAP, False, worlds_page),
     ("Settings", "Settings", HALL, True, settings_page),
     ("Online", "Online", MAP, False, None),
-    ("Customize", "Customize", WORKSHOP, False, None),
-    ("Wraps", "Wraps", WORKSHOP, False, None),
+    ("Customize", "Customize", WORKSHOP, False, customize_page),
+    ("Wraps", "Wraps", WORKSHOP, False, wraps_page),
     ("Performance", "Performance", WORKSHOP, False, None),
     ("Wheels", "Wheels and tires", WORKSHOP, False, None),
     ("Axles", "Axles", WORKSHOP, False, None),
@@ -637,13 +906,15 @@ def garage_scene():
         {"type": "Music"},
     ])
     environment = obj("Environment", children=[
-        showroom_backdrop(b) if b.startswith(BACKDROPS[SHOWROOM]) else obj(b, position=[0, 0, 0])
+        showroom_backdrop(b) if b.startswith(BACKDROPS[SHOWROOM])
+        else workshop_backdrop(b) if b == BACKDROPS[WORKSHOP] else obj(b, position=[0, 0, 0])
         for b in BACKDROPS])
     row = garage_row()
     canvas = obj("Canvas", components=[{"type": "Canvas"}, {"type": "RectTransform"}],
-                 children=[touch_area(), obj("Pages", children=pages), dialogs(), loading()])
+                 children=[touch_area(), obj("Pages", children=pages), customize_templates(),
+                           dialogs(), loading()])
     return [obj("EventSystem", components=[{"type": "EventSystem"}]), manager, music,
-            environment, row, garage_camera(), owned_vehicles(), canvas, services(), ads()]
+            environment, workshop_stage(), row, garage_camera(), owned_vehicles(), canvas, services(), ads()]
 
 
 def splash_scene():

@@ -2,6 +2,7 @@
 // holds every object its components look up, the fixed page numbers, a Back button on every
 // page, a bound action on every button, and the dialog texts.
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,13 +54,23 @@ TEST_F(GarageContentTest, PagesHaveTheirFixedNumbersABackButtonAndABackdropEntry
     ASSERT_LT(gold, static_cast<int>(pages.size()));
     EXPECT_EQ(pages[static_cast<size_t>(gold)], "Canvas/Pages/Gold");
 
+    // The customisation page asks before it drops the preview, and the wraps page returns to
+    // it; every other page goes back to the one it was opened from.
+    const std::map<std::string, std::pair<std::string, std::string>> ownBack = {
+        {"Canvas/Pages/Customize", {"ConditionSceneClick", "SwitchSceneFromCustomize"}},
+        {"Canvas/Pages/Wraps", {"SwitchGarageScene", "SwitchScene"}},
+    };
     for (size_t n = 1; n < pages.size(); ++n) {
         GameObject* back = garage->Find(pages[n].get<std::string>() + "/Back");
         ASSERT_NE(back, nullptr) << pages[n];
         const auto& calls = back->GetComponent<Button>()->onClick.persistent;
         ASSERT_EQ(calls.size(), 1u) << pages[n];
-        EXPECT_EQ(calls[0].method, "ClickBack") << pages[n];
-        EXPECT_EQ(TypeRegistry::Of(*calls[0].target.Get()).name, "SceneController") << pages[n];
+        const auto own = ownBack.find(pages[n].get<std::string>());
+        const auto [component, method] = own != ownBack.end() ? own->second
+                                                              : std::pair<std::string, std::string>(
+                                                                    "SceneController", "ClickBack");
+        EXPECT_EQ(calls[0].method, method) << pages[n];
+        EXPECT_EQ(TypeRegistry::Of(*calls[0].target.Get()).name, component) << pages[n];
     }
 }
 
@@ -75,6 +86,12 @@ TEST_F(GarageContentTest, EveryButtonDoesSomething) {
             if (parent)
                 for (const auto& other : parent->gameObject()->components())
                     if (other->Type().name == "LevelUIController") return;
+            // So does the customisation page, for the colour and finish buttons of each menu
+            // and for each strip item it copies from its templates.
+            if (path.starts_with("Canvas/CustomizeTemplates/") ||
+                path.starts_with("Canvas/Pages/Customize/Bill/ColorButton") ||
+                path.starts_with("Canvas/Pages/Customize/Bill/MetallicButton"))
+                return;
             EXPECT_FALSE(button->onClick.persistent.empty()) << path;
         }
     });

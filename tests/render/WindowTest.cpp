@@ -17,6 +17,7 @@
 
 #include "core/DefaultData.h"
 #include "core/GamePlayData.h"
+#include "core/Helper.h"
 #include "driving/VehicleSpawner.h"
 #include "garage/OwnedVehicles.h"
 #include "garage/Swivelview.h"
@@ -27,6 +28,7 @@
 #include "platform/render.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/vehicle_physics.h"
+#include "vehicle/TempCustomize.h"
 #include "vehicle/VehicleBuilder.h"
 
 // SDL's D-Bus connection and Mesa's driver keep allocations to the end of the process; with no
@@ -175,6 +177,18 @@ protected:
         engine::PlayerPrefs::SetInt("first_start_dialog_shown", 1);
         engine::PlayerPrefs::SetInt("can_show_rate_dialog", 0);
         engine::PlayerPrefs::EndFrame();
+    }
+    // The last frame as `name`.ppm in the folder OFFROAD_SHOTS names, when it names one.
+    void Shot(const std::string& name) const {
+        const char* dir = std::getenv("OFFROAD_SHOTS");
+        if (!dir) return;
+        std::ofstream ppm(std::string(dir) + "/" + name + ".ppm", std::ios::binary);
+        ppm << "P6\n" << kWidth << " " << kHeight << "\n255\n";
+        for (int y = kHeight - 1; y >= 0; --y)
+            for (int x = 0; x < kWidth; ++x) {
+                const Pixel p = At(x, y);
+                for (int c : {p.r, p.g, p.b}) ppm.put(static_cast<char>(c));
+            }
     }
     // Red-ish pixels: the needles' colour.
     bool RedAt(int x, int y) const {
@@ -750,3 +764,63 @@ TEST(WindowScreenshot, OffroadSavesThePngOfTheFrameAndExits) {
 }
 
 }  // namespace
+
+// The customisation page of a bought Pickup as the window draws it: the colour pickers' fields
+// in their hues beside the preview vehicle, and a click on the paint field repaints the vehicle
+// at once. OFFROAD_SHOTS names a folder for the pictures, for a person to look at.
+TEST_F(WindowTest, TheCustomisationPageShowsItsPickersAndThePreviewVehicle) {
+    Returning();
+    GameObject* model = engine::Resources::LoadPrefab("MainVehicles/Pickup");
+    ASSERT_NE(model, nullptr);
+    OwnedVehicles::BuyVehicle(0, VehicleType::Truck, "Pickup", model->GetComponent<DefaultData>(),
+                              model->transform());
+    engine::PlayerPrefs::SetInt("money", 50000);
+    engine::PlayerPrefs::EndFrame();
+    engine::SceneManager::LoadScene("Splash");
+    Frames(25);
+    engine::Scene* garage = engine::SceneManager::GetSceneByName("Garage");
+    ASSERT_NE(garage, nullptr);
+    engine::EventSystem::Tap(garage->Find("Canvas/Pages/MainMenu/Workshop"));
+    Frames(62);
+    engine::EventSystem::Tap(garage->Find("Canvas/Pages/Workshop/Customize"));
+    Frames(62);
+    ASSERT_TRUE(garage->Find("Canvas/Pages/Customize")->activeInHierarchy());
+    Shot("customize");
+    engine::EventSystem::Tap(garage->Find("Canvas/Pages/Customize/Sidebar/Paint"));
+    Frames(2);
+
+    // The paint field in its hues, the bill and the vehicle between the sidebar and the fields.
+    const UiRect paint = RectOf("Canvas/Pages/Customize/PaintColor/Picker");
+    ASSERT_GT(paint.w, 100.0f);
+    const auto fieldPixel = [&](float hue, float brightness) {
+        return At(static_cast<int>(paint.x + paint.w * hue),
+                  static_cast<int>(paint.y + paint.h * brightness));
+    };
+    EXPECT_TRUE(Near(fieldPixel(2.0f / 6, 0.5f), {0, 1, 0}, 12)) << "green a third across";
+    EXPECT_TRUE(Near(fieldPixel(4.0f / 6, 0.5f), {0, 0, 1}, 12)) << "blue two thirds across";
+    EXPECT_GT(BrightShare(RectOf("Canvas/Pages/Customize/Bill/PriceMoney"), true), 0.005);
+    const UiRect sidebar = RectOf("Canvas/Pages/Customize/Sidebar");
+    const UiRect middle{sidebar.x + sidebar.w, kHeight * 0.3f, paint.x - sidebar.x - sidebar.w,
+                        kHeight * 0.45f};
+    const auto share = [&](auto match) {
+        long n = 0, all = 0;
+        for (int y = static_cast<int>(middle.y); y < static_cast<int>(middle.y + middle.h); ++y)
+            for (int x = static_cast<int>(middle.x); x < static_cast<int>(middle.x + middle.w);
+                 ++x, ++all)
+                if (match(At(x, y))) ++n;
+        return static_cast<double>(n) / static_cast<double>(std::max(all, 1L));
+    };
+    const auto bluish = [](Pixel p) { return p.b > 90 && p.b > p.r + 40 && p.b > p.g + 40; };
+    const double blueBefore = share(bluish);
+
+    Click(engine::Vector2{paint.x + paint.w * 4.0f / 6, paint.y + paint.h * 0.5f});
+    Frames(2);
+    // The preview took the colour, and the body in the middle of the screen shows it.
+    const Color chosen = Helper::StringToColor(TempCustomize::instance->look.bodyColor);
+    EXPECT_TRUE(chosen.b > 0.9f && chosen.r < 0.1f && chosen.g < 0.1f)
+        << TempCustomize::instance->look.bodyColor;
+    const double blueAfter = share(bluish);
+    EXPECT_GT(blueAfter, blueBefore + 0.01) << blueBefore << " -> " << blueAfter;
+
+    Shot("customize-paint");
+}

@@ -143,7 +143,7 @@ TEST_F(CatalogueTest, ADuplicateRemovesItselfAndTheFirstKeepsTheInstance) {
     ASSERT_NE(VehicleObjects::instance.Get(), nullptr);
     EXPECT_EQ(VehicleObjects::instance->trucks, std::vector<std::string>{"Other"});
     ASSERT_NE(TempCustomize::instance.Get(), nullptr);
-    EXPECT_EQ(TempCustomize::instance->totalPrice, 9);
+    EXPECT_EQ(TempCustomize::instance->slot, 9);
 }
 
 TEST_F(CatalogueTest, DroppingThePreviewClearsOnlyItsFlag) {

@@ -308,6 +308,7 @@ TEST_F(SuspensionConfigTest, ALookPreviewDressesTheWheelsWithItsTiresAndRims) {
     EXPECT_EQ(m.suspension->front.wheelTire, 0) << "an unmodified preview is not used";
 
     preview->modified = true;
+    preview->slot = 0;  // the preview of this vehicle's slot
     m.suspension->Refresh(true, 0, 0);
     EXPECT_EQ(m.suspension->front.wheelTire, 1);
     EXPECT_EQ(m.suspension->rear.wheelRim, 1);

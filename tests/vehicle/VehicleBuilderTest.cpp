@@ -229,6 +229,7 @@ TEST_F(VehicleBuilderTest, APreviewBuildShowsTheWorkshopPreview) {
     GameObject* workshop = GameObject::Create("TempCustomize");
     auto* t = workshop->AddComponent<TempCustomize>();
     t->modified = true;
+    t->slot = 0;
     t->look.bodyMods = {2, 1, 1};  // shorter than the categories: the rest take part 0
     t->look.bodyModColors = {"#00FFFF", "#FF00FF"};
     t->look.bodyColor = "#FF0000";
@@ -289,7 +290,9 @@ TEST_F(VehicleBuilderTest, APreviewBuildShowsTheWorkshopPreview) {
 TEST_F(VehicleBuilderTest, APreviewPassesItsAxleChoiceToTheSuspension) {
     Model m = Spawn("Builder", 0);
     GameObject* workshop = GameObject::Create("TempCustomize");
-    workshop->AddComponent<TempCustomize>()->modified = true;
+    auto* t = workshop->AddComponent<TempCustomize>();
+    t->modified = true;
+    t->slot = 0;
     for (bool tempAxle : {true, false}) {
         Builder(m).RefreshTempData(tempAxle);
         EXPECT_EQ(m.suspension->tempAxle, tempAxle);
@@ -472,7 +475,9 @@ TEST_F(VehicleBuilderTest, OneVehiclesDirtAndPreviewRebuildEveryThirdAxle) {
     ASSERT_NE(third, nullptr);
     VehicleBuilder& b = Builder(m);
     GameObject* workshop = GameObject::Create("TempCustomize");
-    workshop->AddComponent<TempCustomize>()->modified = true;
+    auto* t = workshop->AddComponent<TempCustomize>();
+    t->modified = true;
+    t->slot = 2;
     const std::function<void()> builds[] = {[&] { b.MakeCarDirty(); }, [&] { b.MakeCarClean(); },
                                             [&] { b.RefreshTempData(false); }};
     for (size_t i = 0; i < std::size(builds); ++i) {

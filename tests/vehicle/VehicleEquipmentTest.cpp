@@ -265,6 +265,7 @@ TEST_F(VehicleEquipmentTest, TheSpareWheelWearsTheRearRimAndTire) {
     // The preview's rim and tire also become the suspension's rear choice.
     auto* t = GameObject::Create("TempCustomize")->AddComponent<TempCustomize>();
     t->modified = true;
+    t->slot = b.index;
     t->look.bodyMods = {0, 0, 0, 0, 0};
     t->look.rearRims = 1;
     t->look.rearTires = 2;

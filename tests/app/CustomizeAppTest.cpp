@@ -1,0 +1,181 @@
+// Customising a bought Pickup through the console on the shipped content: every kind of change
+// on the customisation and wraps pages, the bill after each, the garage vehicle dressed as the
+// preview, the payment and what the store then holds, the next drive built that way; a visit
+// left without paying, and a bill above the balance.
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "platform/engine/Prefs.h"
+#include "tests/app/DriveScripts.h"
+#include "tests/app/GarageScripts.h"
+#include "tests/app/OffroadFixture.h"
+
+namespace {
+
+using offroad_testing::Has;
+using offroad_testing::kBuy;
+using offroad_testing::kLaterRun;
+using offroad_testing::kPlay;
+using offroad_testing::kSwitch;
+using offroad_testing::OffroadTest;
+using offroad_testing::Open;
+using offroad_testing::Outcome;
+using offroad_testing::Pref;
+
+const std::string kPage = "Canvas/Pages/Customize/";
+const std::string kWraps = "Canvas/Pages/Wraps/";
+const std::string kShown = "WorkshopStage/Vehicle/Pickup(Clone)_savedindex-0/";
+
+std::string Tap(const std::string& path) {
+    return "tap " + path + "\n";
+}
+// The bill as the page shows it.
+std::string Bill(const std::string& money, const std::string& gold) {
+    return "text  " + kPage + "Bill/PriceMoney  \"" + money + "\"\ntext  " + kPage +
+           "Bill/PriceGold  \"" + gold + "\"\n";
+}
+const std::string kShowBill = "show\n";
+// An object's line in `inspect`: shown, or marked inactive.
+std::string Shown(const std::string& path, bool shown) {
+    return "\n" + path + (shown ? "\n" : "  (inactive)\n");
+}
+
+// From the main menu of a later run to the customisation page.
+const std::string kOpen = Open("Workshop") + Open("Canvas/Pages/Workshop/Customize");
+
+// Every kind of change, each followed by the page (its bill) and, for the parts and wheels, the
+// garage vehicle.
+const std::string kChanges =
+    // Front bumper 1 (900) in red (2000).
+    Tap(kPage + "CategoriesView/Content/OptionItem0") + "frames 1\n" +
+    Tap(kPage + "ItemsView/Content/PartItem1") + "color " + kPage + "PartColor/Picker #FF0000\n" +
+    kShowBill + "inspect " + kShown + "body/BodyMods/Front_Bumpers\n" +
+    // Green paint (free), then metallic (10000).
+    Tap(kPage + "Sidebar/Paint") + "color " + kPage + "PaintColor/Picker #00FF00\n" + kShowBill +
+    Tap(kPage + "Bill/MetallicButton") + kShowBill +
+    // Front rim 1 in blue, rear rim 2.
+    Tap(kPage + "Sidebar/Rims") + "frames 1\n" + Tap(kPage + "ItemsView/Content/PartItem1") +
+    "color " + kPage + "RimColor/Picker #0000FF\n" + Tap(kPage + "FrontRear/Rear") +
+    Tap(kPage + "ItemsView/Content/PartItem2") + kShowBill +
+    // Front tire 1.
+    Tap(kPage + "Sidebar/Tires") + "frames 1\n" + Tap(kPage + "ItemsView/Content/PartItem1") +
+    kShowBill + "inspect " + kShown + "Wheels\n" +
+    // Window tint 0.1.
+    Tap(kPage + "Sidebar/Windows") + Tap(kPage + "Tint/Plus") + Tap(kPage + "Tint/Plus") +
+    kShowBill +
+    // The wraps page: wrap 1, tiling X 2.5, offset Y 0.5, yellow; back to the page.
+    Tap(kPage + "Sidebar/Wraps") + "frames 70\n" + Tap(kWraps + "Value/Plus") +
+    Tap(kWraps + "Tabs/TileX") + "slide " + kWraps + "Value/Slider 2.5\n" +
+    Tap(kWraps + "Tabs/OffsetY") + "slide " + kWraps + "Value/Slider 0.5\n" + "color " + kWraps +
+    "WrapColor/Picker #FFFF00\n" + Open(kWraps + "Back") + kShowBill;
+
+class CustomizeAppTest : public OffroadTest {
+protected:
+    void SetMoney(int money) {
+        auto store = engine::PreferencesStore::OpenFile(Store());
+        ASSERT_NE(store, nullptr);
+        store->SetInt("money", money);
+        store->EndFrame();
+    }
+    std::map<std::string, std::string> Stored() {
+        const Outcome run = RunScript("prefs\n");
+        std::map<std::string, std::string> keys;
+        std::istringstream lines(run.out);
+        for (std::string line; std::getline(lines, line);)
+            if (const size_t space = line.find(' '); space != std::string::npos)
+                keys[line.substr(0, space)] = line.substr(space + 1);
+        return keys;
+    }
+};
+
+TEST_F(CustomizeAppTest, EveryChangeIsBilledShownPaidStoredAndDriven) {
+    RunScript(kBuy);
+    SetMoney(20000);
+    const Outcome run = RunScript(kLaterRun + kOpen + kShowBill + kChanges +
+                                  Tap(kPage + "Bill/PayMoney") + kSwitch + "show\nprefs\n");
+    // Opening costs nothing; then the bill grows with each priced change, in money and gold.
+    EXPECT_TRUE(Has(run.out, Bill("FREE", "FREE"))) << run.out;
+    EXPECT_TRUE(Has(run.out, Bill("$2900", "14")));
+    EXPECT_TRUE(Has(run.out, Bill("$12900", "64")));
+    EXPECT_TRUE(Has(run.out, Bill("$17800", "89")));
+    // The garage vehicle wears the preview: the chosen bumper, the front rim and tire.
+    EXPECT_TRUE(Has(run.out, Shown(kShown + "body/BodyMods/Front_Bumpers/Front_Bumper_01", true)));
+    EXPECT_TRUE(Has(run.out, Shown(kShown + "body/BodyMods/Front_Bumpers/Bumper_original", false)));
+    EXPECT_TRUE(Has(run.out, Shown(kShown + "Wheels/WheelFL/Tuba-1", true)));
+    EXPECT_TRUE(Has(run.out, Shown(kShown + "Wheels/WheelFL/Tuba-0", false)));
+    EXPECT_TRUE(Has(run.out, Shown(kShown + "Wheels/WheelFL/Tire-1", true)));
+    EXPECT_TRUE(Has(run.out, Shown(kShown + "Wheels/WheelRL/Tuba-2", true)));
+    // Tint, wrap and the wrap's settings are free: the bill is unchanged after them.
+    // Paid: the balance, every value and the owned markers; the main page shows.
+    EXPECT_EQ(Pref(run.out, "money"), "int 2200");
+    const std::map<std::string, std::string> expected = {
+        {"owned_vehicle_Front_Bumpers_0", "int 1"},
+        {"owned_vehicle_FrontRims_0", "int 1"},
+        {"owned_vehicle_RearRims_0", "int 2"},
+        {"owned_vehicle_FrontTires_0", "int 1"},
+        {"owned_vehicle_Wrap_0", "int 1"},
+        {"owned_vehicle_FrontRimsColor_0", "text \"#0000FF\""},
+        {"owned_vehicle_0_customization_FrontRims_1", "int 1"},
+        {"owned_vehicle_0_customization_RearRims_2", "int 1"},
+        {"owned_vehicle_0_customization_FrontTires_1", "int 1"},
+        {"owned_vehicle_0_customization_Wrap_1", "int 1"},
+        {"owned_vehicle_0_customization_Front_Bumpers_1", "int 1"},
+    };
+    for (const auto& [key, value] : expected) EXPECT_EQ(Pref(run.out, key), value) << key;
+    EXPECT_TRUE(Has(run.out, "button  Canvas/Pages/MainMenu/Dealership"));
+
+    // The next drive builds the Pickup as paid for.
+    const Outcome drive = RunScript(kLaterRun + Open("Worlds") + kPlay +
+                                    "inspect Vehicles/Pickup(Clone)_savedindex-0\n");
+    const std::string driven = "Vehicles/Pickup(Clone)_savedindex-0/";
+    EXPECT_TRUE(Has(drive.out, Shown(driven + "body/BodyMods/Front_Bumpers/Front_Bumper_01", true)))
+        << drive.out;
+    EXPECT_TRUE(Has(drive.out, Shown(driven + "Wheels/WheelFL/Tuba-1", true)));
+    EXPECT_TRUE(Has(drive.out, Shown(driven + "Wheels/WheelRL/Tuba-2", true)));
+    EXPECT_TRUE(Has(drive.out, Shown(driven + "Wheels/WheelFL/Tire-1", true)));
+}
+
+TEST_F(CustomizeAppTest, LeavingWithoutPayingKeepsTheStoreAsItWas) {
+    RunScript(kBuy);
+    SetMoney(20000);
+    const std::map<std::string, std::string> before = Stored();
+    const Outcome run = RunScript(kLaterRun + kOpen + kChanges + Open(kPage + "Back") +
+                                  Tap("Exit") + kSwitch + "show\ninspect Canvas/Pages/Customize\n");
+    EXPECT_TRUE(Has(run.out, Bill("$17800", "89"))) << run.out;
+    // The leave dialog's Exit drops the preview and returns to the workshop.
+    EXPECT_TRUE(Has(run.out, "text  Canvas/Pages/Workshop/Title  \"Workshop\"\n"));
+    EXPECT_TRUE(Has(run.out, "    modified: false\n"));
+    std::map<std::string, std::string> after = Stored();
+    // Only the run counter moves between the two reads.
+    after.erase("number_of_runs");
+    std::map<std::string, std::string> expected = before;
+    expected.erase("number_of_runs");
+    EXPECT_EQ(after, expected);
+
+    const Outcome drive = RunScript(kLaterRun + Open("Worlds") + kPlay +
+                                    "inspect Vehicles/Pickup(Clone)_savedindex-0\n");
+    const std::string driven = "Vehicles/Pickup(Clone)_savedindex-0/";
+    EXPECT_TRUE(Has(drive.out, Shown(driven + "body/BodyMods/Front_Bumpers/Bumper_original", true)))
+        << drive.out;
+    EXPECT_TRUE(Has(drive.out, Shown(driven + "Wheels/WheelFL/Tuba-0", true)));
+}
+
+TEST_F(CustomizeAppTest, ABillAboveTheBalanceOpensTheNotEnoughDialogAndBuysNothing) {
+    RunScript(kBuy);
+    SetMoney(1000);
+    const std::map<std::string, std::string> before = Stored();
+    const Outcome run = RunScript(
+        kLaterRun + kOpen + Tap(kPage + "CategoriesView/Content/OptionItem0") + "frames 1\n" +
+        Tap(kPage + "ItemsView/Content/PartItem2") + Tap(kPage + "Bill/PayMoney") + "show\n");
+    EXPECT_TRUE(Has(run.out, Bill("$1400", "7"))) << run.out;
+    EXPECT_TRUE(Has(run.out, "Not enough money or gold for this.")) << run.out;
+    std::map<std::string, std::string> after = Stored();
+    after.erase("number_of_runs");
+    std::map<std::string, std::string> expected = before;
+    expected.erase("number_of_runs");
+    EXPECT_EQ(after, expected);
+}
+
+}  // namespace
