@@ -70,6 +70,11 @@ const char* PortuguesePhrase(int dialogContent) {
 void Dialogs::Awake() {
     if (!ClaimInstance()) return;
     HideDialog();
+    if (pendingDialog >= 0) {
+        const int shown = pendingDialog;
+        pendingDialog = -1;
+        ShowDialogs(shown, false, 0, false);
+    }
 }
 
 void Dialogs::ShowDialogs(int dialogContent, bool openScene, int scene, bool customize) {
