@@ -74,6 +74,7 @@ void Dialogs::Awake() {
         const int shown = pendingDialog;
         pendingDialog = -1;
         ShowDialogs(shown, false, 0, false);
+        handedOver_ = true;
     }
 }
 
@@ -125,6 +126,9 @@ void Dialogs::HideDialog() {
 }
 
 void Dialogs::ShowRateDialog() {
+    // The message a drive ended with is what the player reads first; the rate dialog waits for
+    // another garage start.
+    if (handedOver_ && dialog && dialog->activeSelf()) return;
     SetActive(dialogCanvas, true);
     SetActive(dialog, false);
     SetActive(customizeDialog, false);

@@ -68,4 +68,7 @@ public:
     void ClickRate();
     void ClickRateNo();
     void ClickDontask();
+
+private:
+    bool handedOver_ = false;  // the pending dialog is the one shown
 };

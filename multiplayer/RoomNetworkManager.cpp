@@ -267,7 +267,7 @@ void RoomNetworkManager::MakePendingVehicles() {
         pn->SetSpawnPose(position, rotation.normalized());
         vehicles_[object.id] = copy;
         if (!mine) {
-            copy->name = PlayerNetwork::kRemoteName;
+            // It takes its fixed name as it starts, once its parts have woken under the model's.
             copy->SetActive(true);
             continue;
         }
