@@ -50,7 +50,7 @@ ENGINE_REFLECT(PlayerNetwork, engine::Behaviour) {
     t.Field("realTrailerPosition", &PlayerNetwork::realTrailerPosition);
     t.Field("realTrailerRotation", &PlayerNetwork::realTrailerRotation);
     t.Field("activeTrailer", &PlayerNetwork::activeTrailer);
-    t.Field("rebuilt", &PlayerNetwork::rebuilt);
+    t.Field("rebuilds", &PlayerNetwork::rebuilds);
 }
 
 namespace {
@@ -324,12 +324,17 @@ void PlayerNetwork::SetupCustomProperties() {
 void PlayerNetwork::RefreshCustomProperties() {
     if (isMine) return;
     engine::RoomClient* client = Client();
+    if (!client) return;
+    const auto& players = client->Players();
+    if (const auto owner = players.find(ownerId); owner != players.end())
+        Rebuild(owner->second.properties);
+}
+
+bool PlayerNetwork::Rebuild(const engine::Properties& build) {
+    if (isMine) return false;
     if (!vb) vb = GetComponent<::VehicleBuilder>();
     ::VehicleBuilder* builder = vb.Get();
-    if (!client || !builder) return;
-    const auto& players = client->Players();
-    const auto owner = players.find(ownerId);
-    if (owner == players.end()) return;
+    if (!builder) return false;
 
     published_build::ModelLimits limits;
     for (const auto& category : builder->bodyMods)
@@ -344,7 +349,7 @@ void PlayerNetwork::RefreshCustomProperties() {
 
     MultiplayerDataVB look;
     MultiplayerDataSuspension suspension;
-    if (!published_build::Read(owner->second.properties, limits, look, suspension)) return;
+    if (!published_build::Read(build, limits, look, suspension)) return false;
     activeTrailer = look.trailer;
     tracksEnabled = look.tracksEnabled;
     builder->SetMultiplayerBuild(look);
@@ -365,7 +370,8 @@ void PlayerNetwork::RefreshCustomProperties() {
         if (::PoliceLights* bar = builder->PoliceLights.Get()) bar->TurnOn();
     // Its own second rear axle follows the new rear end; no other vehicle's is touched.
     if (auto* third = GetComponent<SuspensionAdditionalAxle>()) third->Refresh();
-    rebuilt = true;
+    ++rebuilds;
+    return true;
 }
 
 // ---------------- the state stream ----------------

@@ -52,7 +52,7 @@ public:
     engine::Quaternion realTrailerRotation;
     int activeTrailer = 0;
     std::array<engine::Quaternion, 4> wheelRotationTrailer;
-    bool rebuilt = false;  // a remote copy rebuilt from its owner's build at least once
+    int rebuilds = 0;  // how often a remote copy was rebuilt from its owner's build
 
     // The creation pose: a remote copy is eased toward it until the first record arrives.
     void SetSpawnPose(engine::Vector3 position, engine::Quaternion rotation);
@@ -72,6 +72,9 @@ public:
     // The published build (the own vehicle's), and a remote copy's rebuild from its owner's.
     void SetupCustomProperties();
     void RefreshCustomProperties();
+    // Rebuilds this remote copy from its owner's properties; false (and nothing changed) when
+    // they hold no build yet.
+    bool Rebuild(const engine::Properties& build);
 
     // The state stream: the own vehicle writes a record, a remote copy reads one.
     void WriteState(engine::StateStream& stream);

@@ -82,8 +82,8 @@ std::vector<std::string> RemoteStatus() {
                         "  lights " + (vb && vb->isLightsOn ? "on" : "off") + "  police " +
                         (vb && vb->policeLightsOn ? "on" : "off") + "  dirty " +
                         (vb && vb->isDirty ? "yes" : "no") + "  trailer " +
-                        std::to_string(pn->activeTrailer) + "  built " +
-                        (pn->rebuilt ? "yes" : "no"));
+                        std::to_string(pn->activeTrailer) + "  builds " +
+                        std::to_string(pn->rebuilds));
     }
     return lines;
 }

@@ -145,7 +145,8 @@ inline bool KeepPlaying(
 struct Remote {
     std::string player;
     float x = 0, y = 0, z = 0;
-    std::string rest;  // lights, police, dirt, trailer and whether it was built
+    std::string rest;  // lights, police, dirt, trailer and builds
+    int builds = 0;    // how often it was rebuilt from its owner's published build
 };
 
 inline std::vector<Remote> Remotes(const std::string& status) {
@@ -159,6 +160,7 @@ inline std::vector<Remote> Remotes(const std::string& status) {
         std::istringstream position(line.substr(line.find("position ") + 9));
         position >> r.x >> r.y >> r.z;
         r.rest = line.substr(line.find("  lights "));
+        r.builds = std::stoi(line.substr(line.find("  builds ") + 9));
         all.push_back(r);
     }
     return all;

@@ -169,8 +169,7 @@ TEST_F(OnlineRoomTest, TwoPlayersSeeEachOthersVehiclesAsBuiltAndFollowTheirStrea
         both,
         [&] {
             const auto a = Seen(alice), b = Seen(bob);
-            return a.size() == 1 && b.size() == 1 && Has(a[0].rest, "built yes") &&
-                   Has(b[0].rest, "built yes");
+            return a.size() == 1 && b.size() == 1 && a[0].builds > 0 && b[0].builds > 0;
         },
         30s))
         << alice.LastStatus() << bob.LastStatus();
@@ -209,6 +208,29 @@ TEST_F(OnlineRoomTest, TwoPlayersSeeEachOthersVehiclesAsBuiltAndFollowTheirStrea
         },
         10s))
         << bob.LastStatus();
+
+    // Another player comes in and touches the room: every copy is rebuilt from its owner's
+    // build, and Alice's keeps the lights she has on.
+    const int builds = Seen(bob)[0].builds;
+    room_testing::Player third;
+    ASSERT_TRUE(third.client.Connect(service.Settings()));
+    const auto serviceThird = [&] { third.client.Service(); };
+    ASSERT_TRUE(KeepPlaying(
+        both, [&] { return third.lobby; }, 10s, serviceThird));
+    third.client.JoinOrCreateRoom("Room", 5);
+    ASSERT_TRUE(KeepPlaying(
+        both, [&] { return third.client.inRoom(); }, 10s, serviceThird));
+    third.client.SetRoomProperties({});
+    EXPECT_TRUE(KeepPlaying(
+        both,
+        [&] {
+            const auto b = Seen(bob);
+            return b.size() == 1 && b[0].builds > builds;
+        },
+        10s, serviceThird))
+        << bob.LastStatus();
+    EXPECT_TRUE(Has(Seen(bob)[0].rest, "lights on  police on")) << bob.LastStatus();
+    third.client.Disconnect();
 
     // Alice drives forward; Bob's copy goes the same way and stops where she stops.
     const float start = OwnZ(alice.LastStatus());

@@ -100,7 +100,7 @@ TEST(OnlineWindow, AnotherPlayersVehicleIsDrawnInItsPaintWithItsNameOverIt) {
         rival.Service();
     };
     PlayerNetwork* copy = nullptr;
-    for (int i = 0; i < 1200 && !(copy && copy->rebuilt && copy->counter > 60); ++i) {
+    for (int i = 0; i < 1200 && !(copy && copy->rebuilds > 0 && copy->counter > 60); ++i) {
         frame();
         copy = nullptr;
         if (RoomNetworkManager* m = RoomNetworkManager::instance.Get())
@@ -108,7 +108,7 @@ TEST(OnlineWindow, AnotherPlayersVehicleIsDrawnInItsPaintWithItsNameOverIt) {
                 if (PlayerNetwork* pn = m->Vehicle(id); pn && !pn->isMine) copy = pn;
     }
     ASSERT_NE(copy, nullptr) << "no copy of the other player's vehicle";
-    ASSERT_TRUE(copy->rebuilt);
+    ASSERT_GT(copy->rebuilds, 0);
     for (int i = 0; i < 90; ++i) frame();  // the camera behind the own vehicle, the copy eased in
     EXPECT_NEAR(copy->transform()->position().z, at.z, 0.2f);
     EXPECT_EQ(copy->playerName, "Rival");
