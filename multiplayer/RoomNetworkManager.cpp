@@ -187,14 +187,21 @@ void RoomNetworkManager::Fail(const std::string& why) {
     failed_ = true;
     engine::Debug::LogWarning("The online room ends: " + why);
     Dialogs::pendingDialog = Dialogs::kRoomNotFound;
-    engine::SceneManager::LoadScene(scenes::Garage);
 }
 
 void RoomNetworkManager::Update() {
-    if (!client_ || failed_) return;
+    if (!client_) return;
+    if (failed_) {
+        // Out of the client's own calls: the garage's load ends this scene and the client.
+        if (!leaving_) {
+            leaving_ = true;
+            engine::SceneManager::LoadScene(scenes::Garage);
+        }
+        return;
+    }
     PaceToRealTime();
     client_->Service();
-    if (failed_ || !client_) return;
+    if (failed_) return;
     if (joined && !spawnRequested) SpawnOwnVehicle();
     MakePendingVehicles();
 }

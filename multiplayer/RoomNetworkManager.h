@@ -61,6 +61,7 @@ private:
     std::vector<engine::NetObject> pending_;
     std::map<int, engine::Ref<engine::GameObject>> vehicles_;
     bool failed_ = false;
+    bool leaving_ = false;
     double paceStart_ = -1.0;
     float paceGameStart_ = 0.0f;
 };
