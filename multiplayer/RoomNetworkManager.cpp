@@ -13,6 +13,7 @@
 #include "core/SceneNames.h"
 #include "driving/VehicleSpawner.h"
 #include "multiplayer/PlayerNetwork.h"
+#include "multiplayer/StateRecord.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -105,6 +106,20 @@ int RoomNetworkManager::FreePlace(const std::vector<Vector3>& taken, Vector3 spa
         if (free) return k;
     }
     return places;
+}
+
+void RoomNetworkManager::CreationPose(const engine::NetObject& object, Vector3 fallback,
+                                      Vector3& position, engine::Quaternion& rotation) {
+    // The same checks as a streamed pose's: what the record reader keeps, the creation keeps.
+    VehicleStreamState pose;
+    pose.position = {fallback.x, fallback.y, fallback.z};
+    pose.rotation = {0, 0, 0, 1};
+    engine::StateStream record;
+    record.Write(object.position);
+    record.Write(object.rotation);
+    state_record::Read(record, false, pose);
+    position = {pose.position.x, pose.position.y, pose.position.z};
+    rotation = {pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w};
 }
 
 PlayerNetwork* RoomNetworkManager::Vehicle(int objectId) const {
@@ -262,16 +277,21 @@ void RoomNetworkManager::MakePendingVehicles() {
         if (!client_->Objects().contains(object.id) || vehicles_.contains(object.id)) continue;
 
         const bool mine = object.owner == client_->localPlayerId();
-        const Vector3 position{object.position.x, object.position.y, object.position.z};
-        const engine::Quaternion rotation{object.rotation.x, object.rotation.y, object.rotation.z,
-                                          object.rotation.w};
+        Vector3 position;
+        engine::Quaternion rotation;
+        Transform* point = nullptr;
+        if (spawner && GamePlayData::current.terrain >= 0 &&
+            GamePlayData::current.terrain < static_cast<int>(spawner->spawningPosition.size()))
+            point =
+                spawner->spawningPosition[static_cast<size_t>(GamePlayData::current.terrain)].Get();
+        CreationPose(object, point ? point->position() : Vector3{}, position, rotation);
         Transform* parent = mine && spawner ? spawner->vehiclesParent.Get() : nullptr;
         GameObject* copy = engine::Instantiate(roots.front(), position, rotation, parent);
         auto* pn = copy->AddComponent<PlayerNetwork>();
         pn->objectId = object.id;
         pn->ownerId = object.owner;
         pn->isMine = mine;
-        pn->SetSpawnPose(position, rotation.normalized());
+        pn->SetSpawnPose(position, rotation);
         vehicles_[object.id] = copy;
         if (!mine) {
             // It takes its fixed name as it starts, once its parts have woken under the model's.

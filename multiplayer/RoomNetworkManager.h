@@ -46,6 +46,11 @@ public:
     static int FreePlace(const std::vector<engine::Vector3>& taken, engine::Vector3 spawn,
                          float spacing, int places);
 
+    // Where a networked vehicle is made: the pose its creator gave, or `fallback`'s position for
+    // one that is no place in the world and no turn for a rotation that is no rotation.
+    static void CreationPose(const engine::NetObject& object, engine::Vector3 fallback,
+                             engine::Vector3& position, engine::Quaternion& rotation);
+
 private:
     void Connect();
     void Fail(const std::string& why);

@@ -28,3 +28,30 @@ TEST(RoomPlaces, AFullRowGivesThePlaceAfterIt) {
     for (int k = 0; k < 4; ++k) taken.push_back({0.0f, 0.0f, 10.0f * static_cast<float>(k)});
     EXPECT_EQ(RoomNetworkManager::FreePlace(taken, {}, 10.0f, 4), 4);
 }
+
+TEST(RoomPlaces, AVehicleIsMadeWhereItsCreatorSaysOnlyWhenThatIsAPlace) {
+    const Vector3 spawn{5.0f, 0.0f, -3.0f};
+    struct Case {
+        const char* what;
+        engine::NetVector3 position;
+        engine::NetQuaternion rotation;
+        Vector3 wantPosition;
+        float wantW;
+    } const cases[] = {
+        {"a place and a turn", {1, 0.7f, 10}, {0, 0.6f, 0, 0.8f}, {1, 0.7f, 10}, 0.8f},
+        {"far outside any terrain", {0, 0, 3e7f}, {0, 0, 0, 1}, spawn, 1.0f},
+        {"no rotation", {1, 0.7f, 10}, {0, 0, 0, 0}, {1, 0.7f, 10}, 1.0f},
+        {"a rotation a little long", {1, 0.7f, 10}, {0, 0, 0, 1.2f}, {1, 0.7f, 10}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        engine::NetObject object;
+        object.position = c.position;
+        object.rotation = c.rotation;
+        Vector3 position;
+        engine::Quaternion rotation;
+        RoomNetworkManager::CreationPose(object, spawn, position, rotation);
+        EXPECT_FLOAT_EQ(position.z, c.wantPosition.z) << c.what;
+        EXPECT_FLOAT_EQ(position.x, c.wantPosition.x) << c.what;
+        EXPECT_NEAR(rotation.w, c.wantW, 1e-4f) << c.what;
+    }
+}
