@@ -70,6 +70,12 @@ const char* PortuguesePhrase(int dialogContent) {
 void Dialogs::Awake() {
     if (!ClaimInstance()) return;
     HideDialog();
+    if (pendingDialog >= 0) {
+        const int shown = pendingDialog;
+        pendingDialog = -1;
+        ShowDialogs(shown, false, 0, false);
+        handedOver_ = true;
+    }
 }
 
 void Dialogs::ShowDialogs(int dialogContent, bool openScene, int scene, bool customize) {
@@ -120,6 +126,9 @@ void Dialogs::HideDialog() {
 }
 
 void Dialogs::ShowRateDialog() {
+    // The message a drive ended with is what the player reads first; the rate dialog waits for
+    // another garage start.
+    if (handedOver_ && dialog && dialog->activeSelf()) return;
     SetActive(dialogCanvas, true);
     SetActive(dialog, false);
     SetActive(customizeDialog, false);

@@ -40,8 +40,14 @@ public:
     bool openSceneAfterClick = false;
     int sceneToOpen = 0;
 
+    // A dialog to show when the next host is created (a drive that could not go on hands the
+    // garage the message it ends with); -1 for none.
+    static inline int pendingDialog = -1;
+    static constexpr int kRoomNotFound = 5;
+
     // Every dialog starts hidden when the host is created, so a dialog shown in any component's
-    // start step (the rate dialog at start-up) stays up whatever the order of the starts.
+    // start step (the rate dialog at start-up) stays up whatever the order of the starts; then
+    // the pending dialog shows.
     void Awake() override;
 
     void ShowDialogs(int dialogContent, bool openSceneAfterClick, int sceneToOpen,
@@ -62,4 +68,7 @@ public:
     void ClickRate();
     void ClickRateNo();
     void ClickDontask();
+
+private:
+    bool handedOver_ = false;  // the pending dialog is the one shown
 };

@@ -290,6 +290,10 @@ void VehicleSpawner::SpawnSelected() {
     copy->tag = kVehicleTag;
     copy->SetActive(true);
     if (Transform* body = copy->transform()->Find("body")) body->gameObject()->tag = kVehicleTag;
+    WireVehicle(copy);
+}
+
+void VehicleSpawner::WireVehicle(GameObject* copy) {
     if (Transform* a = copy->transform()->Find("Arrow")) {
         arrow = a;
         if (::LevelInterface* screen = LevelInterface.Get()) screen->arrow = a;

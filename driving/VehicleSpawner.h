@@ -65,10 +65,16 @@ public:
     // The vehicle scene of the chosen owned slot; empty when the slot or its kind names none.
     static std::string GetSceneName();
     static VehicleType GetVehicleType();
+    // Loads `scene` additively if the build list has it.
+    static void LoadAdditive(const std::string& scene);
 
     void SetMobileInput();
     void LoadTerrainManually();
     void SpawnSelected();
+    // Wires a spawned vehicle to the drive: its arrow to the result screen, its controller to
+    // the vehicle changer and cameras, the dashboard, the control panel (with the winch its body
+    // mods carry), the result screen and the touch input.
+    void WireVehicle(engine::GameObject* copy);
     void SetLights();
     void SetSmoke(engine::VehicleController* vc, ::VehicleBuilder* vb);
     // Puts the spawned vehicle back on the spawn point if it has fallen below fallLimit.
@@ -85,8 +91,6 @@ public:
 private:
     // The spawn point of the chosen world; null for a terrain number that has none.
     engine::Transform* SpawnPoint() const;
-    // Loads `scene` additively if the build list has it.
-    static void LoadAdditive(const std::string& scene);
     // Hands the camera changer's inside and outside calls to its target's window-shader fix.
     void LinkWindows();
     engine::Ref<engine::CameraChanger> linkedCameras_;

@@ -29,8 +29,11 @@ void TrailerBuilder::OnEnable() {
     findBuilder();
     gameObject()->name = TrailerName();
 
-    // Hitch variants fit the vehicle they are behind.
-    const std::string rootName = root ? Lower(root->gameObject()->name) : std::string();
+    // Hitch variants fit the model they are behind, whatever its copy is called now.
+    const ::VehicleBuilder* vehicle = VehicleBuilder.Get();
+    const std::string rootName = vehicle ? Lower(vehicle->modelName)
+                                 : root  ? Lower(root->gameObject()->name)
+                                         : std::string();
     if (Transform* meshes = transform()->Find("Trailer 1"))
         for (Transform* variant : Children(meshes)) {
             const std::string name = Lower(variant->gameObject()->name);

@@ -95,6 +95,7 @@ void VehicleBuilder::OnEnable() {
 }
 
 void VehicleBuilder::Start() {
+    if (modelName.empty()) modelName = gameObject()->name;
     index = Helper::GetIndex(gameObject()->name);
     cubemap = engine::Resources::Load<engine::Cubemap>("Cubemaps/bodyColorCubeMap");
     SetBodyColor("", -1);

@@ -29,6 +29,9 @@ public:
     engine::Ref<engine::VehicleController> VehicleController;
     // Owned slot whose stored keys are read; -1 reads nothing stored.
     int index = -1;
+    // The name the vehicle had when it started (its model's), kept when a copy is renamed later,
+    // as another player's copy is.
+    std::string modelName;
     std::shared_ptr<engine::Material> bodyColorMaterial;
     std::shared_ptr<engine::Material> windowsMaterial, windowsMaterial2;
     std::vector<engine::Ref<engine::Transform>> bodyMods;

@@ -259,6 +259,12 @@ def spawner():
     }])
 
 
+def room():
+    """The online room: connects in play mode 1 and makes the room's vehicles."""
+    return obj("RoomNetworkManager", components=[{"type": "RoomNetworkManager",
+                                                  "VehicleSpawner": SPAWNER}])
+
+
 def spawning_positions():
     return obj("SpawningPositions", children=[
         obj("Terrain%d" % (n + 1), position=SPAWN, rotation=(0, 0, 0),
@@ -435,7 +441,7 @@ def game_scene():
             {"prefab": "Vehicles/VehicleScene"},
             obj("OwnedVehicles", components=[{"type": "OwnedVehicles"}]),
             ground_table(),
-            spawner(), spawning_positions(), obj("Vehicles"), front_light] + cameras() + [
+            spawner(), room(), spawning_positions(), obj("Vehicles"), front_light] + cameras() + [
             obj(CHANGER, components=[{"type": "VehicleChanger", "cameraChanger": CAMERAS}]),
             touch_input(), panel(), result_screen(), day_night(), map_display()] + career() + [
             obj(PAUSE, components=[{"type": "Pause", "loading": "Canvas/Leaving",

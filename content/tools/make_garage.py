@@ -244,7 +244,7 @@ def garage_row_controls(p):
     })
 
 
-def world_tile(p, name, title, terrain, xp, gold, career):
+def world_tile(p, name, title, terrain, xp, gold, career, online=False):
     """A world's tile: its name, the lock with the two prices and the gold button, and the day
     or night choice with Play."""
     tile = p.group(name, width=TILE_WIDTH)
@@ -262,7 +262,8 @@ def world_tile(p, name, title, terrain, xp, gold, career):
     tile.component({"type": "ShowLocked", "SceneController": MANAGER, "terrainNumber": terrain,
                     "xpToUnlock": xp, "goldPrice": gold, "showLocked": locked.path,
                     "dayNight": day_night.path, "xpPrice": xp_price,
-                    "goldPriceText": gold_price, "isCareer": career})
+                    "goldPriceText": gold_price, "isCareer": career,
+                    "isMultiplayer": online})
     return day_night.path
 
 
@@ -271,6 +272,11 @@ def worlds_page(p):
     first = [world_tile(p, *w) for w in WORLDS][0]
     p.component({"type": "TerrainSelector", "terrain1Toggle": [first + "/Day",
                                                                first + "/Night"]})
+
+
+def online_page(p):
+    """Page 6: the public room, played on the first world."""
+    world_tile(p, "Room", "Public room: Forest", *WORLDS[0][2:5], False, online=True)
 
 
 def career_levels_page(p):
@@ -830,7 +836,7 @@ PAGES = [
     ("Workshop", "Workshop", WORKSHOP, False, workshop_page),
     ("Worlds", "Worlds", MAP, False, worlds_page),
     ("Settings", "Settings", HALL, True, settings_page),
-    ("Online", "Online", MAP, False, None),
+    ("Online", "Online", MAP, False, online_page),
     ("Customize", "Customize", WORKSHOP, False, customize_page),
     ("Wraps", "Wraps", WORKSHOP, False, wraps_page),
     ("Performance", "Performance", WORKSHOP, False, None),

@@ -379,20 +379,35 @@ def bottoms(d, corners, origin_x=0.0, scale_x=1.0, hydros=False):
     return out
 
 
+def piece_mesh(thickness):
+    """The mesh of a spring, arm or hydraulic of that thickness."""
+    return "SuspensionPiece%d" % round(thickness * 100)
+
+
 def pieces(d, corners, spring, arm=None, hydro=None):
+    """The springs (and arms and hydraulics) of an axle. Each stands at scale 1, its thickness in
+    its mesh: the rig stretches it along z to its length, the shock size thickens it from scale
+    1, and another player's copy sets it up from scale 1 too, so both look alike."""
     out = []
     for c in corners:
         x, z = d.corner(c)
         p = (x * 0.7, d.hub_y + 0.1, z)
-        out.append(obj("Spring" + c, p, scale=(spring, spring, 1),
-                       components=[mesh_renderer("spring")]))
+        out.append(obj("Spring" + c, p, components=[
+            {"type": "MeshFilter", "sharedMesh": MESH + piece_mesh(spring)},
+            mesh_renderer("spring")]))
         if arm:
-            out.append(obj("SpringArm" + c, p, scale=(arm, arm, 1),
-                           components=[mesh_renderer("frame")]))
+            out.append(obj("SpringArm" + c, p, components=[
+                {"type": "MeshFilter", "sharedMesh": MESH + piece_mesh(arm)},
+                mesh_renderer("frame")]))
         if hydro:
-            out.append(obj("Hydro" + c, (x * 0.82, d.hub_y + 0.1, z + 0.12),
-                           scale=(hydro, hydro, 1), components=[mesh_renderer("frame")]))
+            out.append(obj("Hydro" + c, (x * 0.82, d.hub_y + 0.1, z + 0.12), components=[
+                {"type": "MeshFilter", "sharedMesh": MESH + piece_mesh(hydro)},
+                mesh_renderer("frame")]))
     return out
+
+
+# Every thickness `pieces` is given, for the meshes.
+PIECE_THICKNESSES = (0.08, 0.1, 0.12, 0.14, 0.16, 0.2, 0.24, 0.26, 0.3)
 
 
 def solid_axle(d, name, bone, corners, z, hydros=False):
@@ -1199,6 +1214,11 @@ def meshes(dims_by_model):
     for name, d in dims_by_model.items():
         out["Body" + name] = dict({"type": "Mesh"}, **silhouette(d.kind, d))
     out["GroundSlab"] = dict({"type": "Mesh"}, **shape(box((-0.5, -0.5, -0.5), (0.5, 0.5, 0.5))))
+    # A suspension piece runs from its bottom marker along z; the rig's length is twice the
+    # distance to the top marker, so the mesh is half a unit long.
+    for t in PIECE_THICKNESSES:
+        out[piece_mesh(t)] = dict({"type": "Mesh"},
+                                  **shape(box((-t / 2, -t / 2, 0.0), (t / 2, t / 2, 0.5))))
     out.update(driver_meshes())
     return out
 

@@ -393,6 +393,9 @@ ConsoleFrontEnd::ScriptResult ConsoleFrontEnd::RunScript(std::istream& in) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         Result r = Execute(line);
+        // Each command's lines go out as it ends, so that whoever feeds a piped session can read
+        // the answer before sending more.
+        out_.flush();
         if (!r.ok) {
             size_t start = line.find_first_not_of(" \t");
             size_t end = line.find_last_not_of(" \t");

@@ -49,6 +49,14 @@ inline std::string Pref(const std::string& out, const std::string& key) {
     return {};
 }
 
+// This process's environment with the user settings' folder at `config`.
+inline std::vector<std::string> Environment(const fs::path& config) {
+    std::vector<std::string> variables = {"XDG_CONFIG_HOME=" + config.string()};
+    for (char** e = environ; *e; ++e)
+        if (!std::string(*e).starts_with("XDG_CONFIG_HOME=")) variables.push_back(*e);
+    return variables;
+}
+
 class OffroadTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,9 +88,7 @@ protected:
         argv.push_back(nullptr);
         pid_t pid = 0;
         Outcome run;
-        std::vector<std::string> variables = {"XDG_CONFIG_HOME=" + (dir_ / "config").string()};
-        for (char** e = environ; *e; ++e)
-            if (!std::string(*e).starts_with("XDG_CONFIG_HOME=")) variables.push_back(*e);
+        std::vector<std::string> variables = Environment(dir_ / "config");
         std::vector<char*> envp;
         for (auto& v : variables) envp.push_back(v.data());
         envp.push_back(nullptr);

@@ -959,5 +959,52 @@ TEST_F(VehicleContentTest, EverySpareWheelIsItsRoadWheelsSizeAndTheDriverLooksOu
     }
 }
 
+// Another player's copy is set up from its owner's published suspension: its springs, arms and
+// hydraulics come out as thick as the owner's, whatever the model and its axles.
+TEST_F(VehicleContentTest, ARemoteCopysSuspensionPiecesAreAsThickAsItsOwners) {
+    struct Case {
+        std::string model;
+        int frontAxle, rearAxle;  // positions in the model's lists of axle types
+    };
+    std::vector<Case> cases;
+    for (const Entry& e : Catalogue())
+        if (e.kind != VehicleType::Prebuilt) cases.push_back({e.model, 0, 0});
+    cases.push_back({"Pickup", 3, 1});  // hydraulics in front, arms behind
+    cases.push_back({"Pickup", 1, 2});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model + " axles " + std::to_string(c.frontAxle) + "/" +
+                     std::to_string(c.rearAxle));
+        Engine::Reset();
+        SaveSystem::OwnedVehicleSetCustomization(0, cn::FrontAxle, c.frontAxle);
+        SaveSystem::OwnedVehicleSetCustomization(0, cn::RearAxle, c.rearAxle);
+        GameObject* model = engine::Resources::LoadPrefab("MainVehicles/" + c.model);
+        ASSERT_NE(model, nullptr);
+        GameObject* own = engine::Instantiate(model);
+        own->name += "_savedindex-0";
+        GameObject* copy = engine::Instantiate(model, {10, 0, 0}, {});
+        copy->name = "other_player";
+        Engine::Step();
+        const Suspension& owner = *own->GetComponent<Suspension>();
+        Suspension& remote = *copy->GetComponent<Suspension>();
+        remote.RefreshMultiplayer(owner.MultiplayerDataSuspension);
+        Engine::Step();
+        int pieces = 0;
+        for (const auto corner : SpringCorners::kCorners)
+            for (const auto piece :
+                 {&SpringCorner::spring, &SpringCorner::springArm, &SpringCorner::hydro}) {
+                const Transform* mine = (owner.corners.*corner.*piece).Get();
+                const Transform* theirs = (remote.corners.*corner.*piece).Get();
+                ASSERT_EQ(mine == nullptr, theirs == nullptr);
+                if (!mine) continue;
+                ++pieces;
+                EXPECT_FLOAT_EQ(theirs->localScale().x, mine->localScale().x)
+                    << mine->gameObject()->name;
+                EXPECT_FLOAT_EQ(theirs->localScale().y, mine->localScale().y)
+                    << mine->gameObject()->name;
+            }
+        EXPECT_GT(pieces, 0);
+    }
+}
+
 }  // namespace
 }  // namespace content_testing
