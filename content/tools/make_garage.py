@@ -354,7 +354,8 @@ def dealership_page(p):
 # ---------------------------------------------------------------- workshop
 
 # Where the workshop pages show the selected vehicle: outside the backdrops, which the switcher
-# shows a frame after the page, so that the vehicle is set up when the page opens.
+# shows a frame after the page, so that the vehicle is set up when the page opens. The backdrops
+# are hidden for the rest of the switch, so the stage carries the ground the vehicle stands on.
 WORKSHOP_STAGE = "WorkshopStage/Vehicle"
 WORKSHOP_SPOT = "WorkshopStage/Spot"
 CUSTOMIZE_PATH = PAGES_PATH + "/Customize"
@@ -606,18 +607,27 @@ def wraps_page(p):
                  "activeButtonColor": CHOSEN_COLOR, "buttons": buttons})
 
 
+# The workshop's floor: its top at the stage's height, as wide and long as its slab.
+WORKSHOP_FLOOR = 20
+
+
 def workshop_backdrop(name):
-    """The workshop's bay: the floor the selected vehicle stands on."""
+    """The workshop's bay: the floor the selected vehicle is seen on (the stage carries its
+    collider)."""
     floor = obj("Floor", position=[0, -0.5, 0],
-                components=[{"type": "BoxCollider", "size": [20, 1, 20]}],
-                children=[floor_slab(20, 20)])
+                children=[floor_slab(WORKSHOP_FLOOR, WORKSHOP_FLOOR)])
     return obj(name, position=[0, 0, 0], children=[floor])
 
 
 def workshop_stage():
-    """The holder of the vehicle a workshop page shows, and its pose."""
+    """The holder of the vehicle a workshop page shows, its pose, and the ground under it: the
+    vehicle is made while the page switch still hides the bay, and stands on its wheels from its
+    first frame."""
+    ground = obj("Ground", position=[0, -0.5, 0], components=[
+        {"type": "BoxCollider", "size": [WORKSHOP_FLOOR, 1, WORKSHOP_FLOOR]}])
     return obj("WorkshopStage", position=[0, 0, 0], children=[
-        obj("Vehicle"), obj("Spot", position=[0, 1, 0], components=[{"type": "MeshRenderer"}])])
+        obj("Vehicle"), obj("Spot", position=[0, 1, 0], components=[{"type": "MeshRenderer"}]),
+        ground])
 
 
 def floor_slab(width, length):
