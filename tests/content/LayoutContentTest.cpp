@@ -17,7 +17,6 @@
 #include "core/Data.h"
 #include "core/GaragePages.h"
 #include "tests/content/ContentFixture.h"
-#include "workshop/CustomizeController.h"
 
 namespace content_testing {
 namespace {
@@ -350,23 +349,25 @@ TEST_F(LayoutContentTest, EveryStripItemOfEveryShippedModelLiesInItsView) {
             if (GameObject* go = garage->Find(other)) go->SetActive(false);
         GameObject* page = garage->Find("Canvas/Pages/Customize");
         page->SetActive(true);
-        auto* controller = page->GetComponent<CustomizeController>();
-        ASSERT_NE(controller, nullptr);
         engine::Engine::Step();
+        // The page's own buttons: each category item, then the rims and tires menus.
+        const auto tap = [&](const std::string& path) {
+            GameObject* button = garage->Find("Canvas/Pages/Customize/" + path);
+            EXPECT_NE(button, nullptr) << path;
+            if (button) engine::EventSystem::Tap(button);
+            engine::Engine::Step();
+            engine::Engine::Step();
+        };
         const int categories =
             static_cast<int>(copy->GetComponent<VehicleBuilder>()->bodyMods.size());
         if (categories > 0) ExpectStripInItsView("CategoriesView", "the categories");
         for (int c = 0; c < categories; ++c) {
-            controller->ClickBodyMod(c);
-            engine::Engine::Step();
-            engine::Engine::Step();
+            tap("CategoriesView/Content/OptionItem" + std::to_string(c));
             ExpectStripInItsView("ItemsView", "category " + std::to_string(c));
         }
-        for (int menu : {2, 3}) {
-            controller->ClickMenuItem(menu);
-            engine::Engine::Step();
-            engine::Engine::Step();
-            ExpectStripInItsView("ItemsView", menu == 2 ? "the rims" : "the tires");
+        for (const char* menu : {"Rims", "Tires"}) {
+            tap(std::string("Sidebar/") + menu);
+            ExpectStripInItsView("ItemsView", menu);
         }
         Data::current.selectedVehicle = -1;
     }
