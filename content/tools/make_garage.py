@@ -485,17 +485,27 @@ def customize_tabs(p):
     return tabs
 
 
+def held(b, call_, direction):
+    """`b` repeats its step while held: its press and release call `ClickPressed<direction>` and
+    `ClickPressedReleased`."""
+    b["components"].append({"type": "PointerEvents",
+                            "onPointerDown": [call_("ClickPressed" + direction)],
+                            "onPointerUp": [call_("ClickPressedReleased")]})
+    return b
+
+
 def slider_row(group, component, width=420):
-    """− and + around a slider whose value label is its child, all calling `component`."""
+    """− and + around a slider whose value label is its child, all calling `component`; − and +
+    step once a click and repeat while held."""
     call_ = lambda method: call(group.path, component, method)
-    group.add(small(at(button("Minus", "-", call_("ClickMinusButton")), (0, 0.5), (0, 0),
-                       (80, 70))))
+    group.add(small(at(held(button("Minus", "-", call_("ClickMinusButton")), call_, "Minus"),
+                       (0, 0.5), (0, 0), (80, 70))))
     slider = obj("Slider", components=[{"type": "Slider", "minValue": 0, "maxValue": 1}],
                  children=[small(at(text("Value", "0"), (1, 0.5), (20, 0), (90, 50),
                                     pivot=(0, 0.5)))])
     group.add(at(slider, (0, 0.5), (100, 0), (width, 40)))
-    group.add(small(at(button("Plus", "+", call_("ClickPlusButton")), (0, 0.5),
-                       (width + 220, 0), (80, 70))))
+    group.add(small(at(held(button("Plus", "+", call_("ClickPlusButton")), call_, "Plus"),
+                       (0, 0.5), (width + 220, 0), (80, 70))))
     return group.path + "/Slider"
 
 
@@ -606,8 +616,9 @@ def wraps_controls(p):
     # The − and + buttons call the page's Wraps through their group path; point them at it.
     for child in row.obj["children"]:
         for comp in child.get("components", []):
-            for c in comp.get("onClick", []):
-                c["target"] = p.path
+            for event in ("onClick", "onPointerDown", "onPointerUp"):
+                for c in comp.get(event, []):
+                    c["target"] = p.path
     steps = p.group("Steps")
     at(steps.obj, (0.5, 1), (0, -390), (440, 70))
     for k, (name, label, method) in enumerate((("Previous", "Previous", "ClickPrevious"),

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Prefs.h"
 #include "tests/app/DriveScripts.h"
@@ -170,6 +171,33 @@ TEST_F(CustomizeAppTest, ThePreviewVehicleStandsOnItsWheels) {
                 << wheel << (page.empty() ? "" : " on the wraps page");
         }
     }
+}
+
+// Holding + repeats its step, every 5 frames from the 10th, besides nothing else: half a second
+// held moves the tint and the wrap's tiling five steps of 0.05; holding − goes back.
+TEST_F(CustomizeAppTest, HoldingPlusOrMinusRepeatsTheStep) {
+    RunScript(kBuy);
+    const std::string tint = kPage + "Tint/";
+    const std::string tiling = kWraps + "Value/";
+    const Outcome run = RunScript(
+        kLaterRun + kOpen + Tap(kPage + "Sidebar/Windows") + "hold " + tint + "Plus 0.5\nshow\n" +
+        "hold " + tint + "Minus 0.25\nshow\n" + Tap(kPage + "Sidebar/Wraps") + "frames 70\n" +
+        Tap(kWraps + "Tabs/TileX") + "hold " + tiling + "Plus 0.5\nshow\n");
+    // The slider's values, as `show` lists them one after the other.
+    const auto values = [&](const std::string& row) {
+        std::vector<float> out;
+        const std::string head = "slider  " + row + "Slider  ";
+        for (size_t at = run.out.find(head); at != std::string::npos;
+             at = run.out.find(head, at + 1))
+            out.push_back(std::stof(run.out.substr(at + head.size(), 16)));
+        return out;
+    };
+    const std::vector<float> tinted = values(tint), tiled = values(tiling);
+    ASSERT_EQ(tinted.size(), 2u) << run.out;
+    EXPECT_NEAR(tinted[0], 0.25f, 1e-4f);
+    EXPECT_NEAR(tinted[1], 0.15f, 1e-4f);
+    ASSERT_EQ(tiled.size(), 1u);
+    EXPECT_NEAR(tiled[0], 1.25f, 1e-4f) << "from a tiling of 1";
 }
 
 TEST_F(CustomizeAppTest, LeavingWithoutPayingKeepsTheStoreAsItWas) {
