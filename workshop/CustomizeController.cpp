@@ -305,6 +305,8 @@ void CustomizeController::ClickMenuItem() {
         SlideBox->HideSidePanel(SlideBox->activeSidePanel);
     if (frontRearHolder) frontRearHolder->gameObject()->SetActive(false);
     Show(tintedWindowsSliderHolder.Get(), false);
+    // The category's title belongs to the body mods; the other menus show their own.
+    if (selectedMenu != kWraps) Show(modText, selectedMenu == kBodyMods);
     if (colorButton) colorButton->onClick.RemoveAllListeners();
     if (metallicButton) metallicButton->onClick.RemoveAllListeners();
     SetTabListeners(false, false);

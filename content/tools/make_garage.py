@@ -360,7 +360,8 @@ def dealership_page(p):
 # ---------------------------------------------------------------- workshop
 
 # Where the workshop pages show the selected vehicle: outside the backdrops, which the switcher
-# shows a frame after the page, so that the vehicle is set up when the page opens.
+# shows a frame after the page, so that the vehicle is set up when the page opens. The backdrops
+# are hidden for the rest of the switch, so the stage carries the ground the vehicle stands on.
 WORKSHOP_STAGE = "WorkshopStage/Vehicle"
 WORKSHOP_SPOT = "WorkshopStage/Spot"
 CUSTOMIZE_PATH = PAGES_PATH + "/Customize"
@@ -368,8 +369,8 @@ TEMPLATES_PATH = "Canvas/CustomizeTemplates"
 # The sidebar's menus, child i opening menu i; the random look comes after them.
 CUSTOMIZE_MENUS = ["Body", "Paint", "Rims", "Tires", "Windows", "Wraps"]
 SMALL_TEXT = 24
-# The middle of the room between the sidebar and the colour panels, from the screen's centre.
-CENTRE = -200
+# The middle of the room between the sidebar and the bill, from the screen's centre.
+CENTRE = -40
 # The chosen item, menu or tab.
 CHOSEN_COLOR = "#B8560FFF"
 # The workshop's sprites: the chosen sidebar menu and the chosen and other tab.
@@ -430,35 +431,56 @@ def customize_bill(p):
     return column
 
 
-def picker_panel(p, name, caption, method, component="CustomizeController", top=-170):
-    """A side panel with a colour picker whose choice goes to `component`'s `method`."""
-    panel = p.group(name, components=[{"type": "Image", "color": PANEL_COLOR},
-                                      {"type": "Animator", "states": ["SlideIn", "SlideOut"]}])
-    at(panel.obj, (1, 1), (-420, top), (320, 200))
+# Where a sliding side panel stands when slid out: past the right edge of the screen.
+SLID_OUT = [420, 0]
+
+
+def picker_panel(p, name, caption, method, component="CustomizeController", top=-170, right=-420,
+                 slides=False):
+    """A side panel with a colour picker whose choice goes to `component`'s `method`; one that
+    `slides` starts out of sight and glides in and out with its slide box's states."""
+    animator = {"type": "Animator", "states": ["SlideIn", "SlideOut"]}
+    if slides:
+        animator.update({"defaultState": "SlideOut", "motions": [
+            {"state": "SlideIn", "offset": [0, 0], "seconds": 0.25},
+            {"state": "SlideOut", "offset": SLID_OUT, "seconds": 0.25}]})
+    panel = p.group(name, components=[{"type": "Image", "color": PANEL_COLOR}, animator])
+    at(panel.obj, (1, 1), (right, top), (320, 200))
     panel.add(small(at(text("Caption", caption), (0.5, 1), (0, -8), (300, 40))))
     panel.add(at(picker("Picker", "#FFFFFF", call(p.path, component, method)),
                  (0.5, 1), (0, -56), (300, 136)))
     return panel
 
 
+# The side panels' place, under the bill: out of the way of the vehicle. One shows at a time.
+PICKERS_TOP = -770
+
+
 def customize_pickers(p):
-    """The side panels of the slide box: the part colour (0), the paint (1), the rims (2)."""
-    return [picker_panel(p, "PartColor", "Part colour", "SetColor", top=-170),
-            picker_panel(p, "PaintColor", "Body paint", "SetBodyColor", top=-390),
-            picker_panel(p, "RimColor", "Rim colour", "SetColorRims", top=-610)]
+    """The side panels of the slide box: the part colour (0), the paint (1), the rims (2), in one
+    place under the bill, where the one shown slides in."""
+    return [picker_panel(p, name, caption, method, top=PICKERS_TOP, right=-58, slides=True)
+            for name, caption, method in (("PartColor", "Part colour", "SetColor"),
+                                          ("PaintColor", "Body paint", "SetBodyColor"),
+                                          ("RimColor", "Rim colour", "SetColorRims"))]
 
 
 def customize_titles(p):
-    """The body-mod category shown and the menu's title, across the top."""
+    """The body-mod category shown (body mods) or the menu's title (the others), in one place
+    across the top."""
     mod = p.add(small(at(text("ModText", ""), (0.5, 1), (CENTRE, -160), (600, 60)), 36))
-    title = p.add(small(at(text("TitleMenu", ""), (0.5, 1), (CENTRE, -230), (500, 60)), 36))
+    title = p.add(small(at(text("TitleMenu", ""), (0.5, 1), (CENTRE, -160), (600, 60)), 36))
     return mod, title
+
+
+# Where the rims' and tires' tabs, or the window tint, stand: above the strips, under the vehicle.
+BELOW_VEHICLE = (340, 250)
 
 
 def customize_tabs(p):
     """The front and rear tabs of the rims and tires."""
     tabs = p.group("FrontRear")
-    at(tabs.obj, (0.5, 1), (CENTRE, -300), (420, 70))
+    at(tabs.obj, (0, 0), BELOW_VEHICLE, (420, 70))
     for k, (name, label) in enumerate((("Front", "Front"), ("Rear", "Rear"))):
         tab = button(name, label, call(tabs.path, "FrontRearButtons", "Click" + name))
         tabs.add(small(at(tab, (0, 1), (220 * k, 0), (200, 70), pivot=(0, 1))))
@@ -469,36 +491,50 @@ def customize_tabs(p):
     return tabs
 
 
+def held(b, call_, direction):
+    """`b` repeats its step while held: its press and release call `ClickPressed<direction>` and
+    `ClickPressedReleased`."""
+    b["components"].append({"type": "PointerEvents",
+                            "onPointerDown": [call_("ClickPressed" + direction)],
+                            "onPointerUp": [call_("ClickPressedReleased")]})
+    return b
+
+
 def slider_row(group, component, width=420):
-    """− and + around a slider whose value label is its child, all calling `component`."""
+    """− and + around a slider whose value label is its child, all calling `component`; − and +
+    step once a click and repeat while held."""
     call_ = lambda method: call(group.path, component, method)
-    group.add(small(at(button("Minus", "-", call_("ClickMinusButton")), (0, 0.5), (0, 0),
-                       (80, 70))))
+    group.add(small(at(held(button("Minus", "-", call_("ClickMinusButton")), call_, "Minus"),
+                       (0, 0.5), (0, 0), (80, 70))))
     slider = obj("Slider", components=[{"type": "Slider", "minValue": 0, "maxValue": 1}],
                  children=[small(at(text("Value", "0"), (1, 0.5), (20, 0), (90, 50),
                                     pivot=(0, 0.5)))])
     group.add(at(slider, (0, 0.5), (100, 0), (width, 40)))
-    group.add(small(at(button("Plus", "+", call_("ClickPlusButton")), (0, 0.5),
-                       (width + 220, 0), (80, 70))))
+    group.add(small(at(held(button("Plus", "+", call_("ClickPlusButton")), call_, "Plus"),
+                       (0, 0.5), (width + 220, 0), (80, 70))))
     return group.path + "/Slider"
 
 
 def customize_tint(p):
     """The window tint, shown by the window menu."""
     holder = p.group("Tint")
-    at(holder.obj, (0.5, 1), (CENTRE, -390), (740, 90))
+    at(holder.obj, (0, 0), BELOW_VEHICLE, (740, 90))
     slider = slider_row(holder, "Windows")
     holder.component({"type": "Windows", "vehicleParent": WORKSHOP_STAGE, "slider": slider})
     return holder
 
 
+# The strips' views: the shipped models' ten categories at 140 units, and up to 13 items at 60.
+STRIPS = (("Categories", (48, 160), 1400, 70), ("Items", (340, 48), 800, 90))
+
+
 def customize_strips(p):
-    """The category strip and the item strip along the bottom, each an 800-unit view whose
-    content widens past it."""
+    """The category strip and the item strip along the bottom, each a view as wide as the items
+    of the shipped models take; its content widens past 800 units."""
     paths = {}
-    for name, position, height in (("Categories", (48, 160), 70), ("Items", (340, 48), 90)):
+    for name, position, width, height in STRIPS:
         view = p.group(name + "View")
-        at(view.obj, (0, 0), position, (800, height))
+        at(view.obj, (0, 0), position, (width, height))
         content = obj("Content", components=[rect(anchor=(0, 0), anchor_max=(1, 1),
                                                   size=(0, 0), pivot=(0, 0.5))])
         paths[name] = view.add(content)
@@ -586,8 +622,9 @@ def wraps_controls(p):
     # The − and + buttons call the page's Wraps through their group path; point them at it.
     for child in row.obj["children"]:
         for comp in child.get("components", []):
-            for c in comp.get("onClick", []):
-                c["target"] = p.path
+            for event in ("onClick", "onPointerDown", "onPointerUp"):
+                for c in comp.get(event, []):
+                    c["target"] = p.path
     steps = p.group("Steps")
     at(steps.obj, (0.5, 1), (0, -390), (440, 70))
     for k, (name, label, method) in enumerate((("Previous", "Previous", "ClickPrevious"),
@@ -612,18 +649,27 @@ def wraps_page(p):
                  "activeButtonColor": CHOSEN_COLOR, "buttons": buttons})
 
 
+# The workshop's floor: its top at the stage's height, as wide and long as its slab.
+WORKSHOP_FLOOR = 20
+
+
 def workshop_backdrop(name):
-    """The workshop's bay: the floor the selected vehicle stands on."""
+    """The workshop's bay: the floor the selected vehicle is seen on (the stage carries its
+    collider)."""
     floor = obj("Floor", position=[0, -0.5, 0],
-                components=[{"type": "BoxCollider", "size": [20, 1, 20]}],
-                children=[floor_slab(20, 20)])
+                children=[floor_slab(WORKSHOP_FLOOR, WORKSHOP_FLOOR)])
     return obj(name, position=[0, 0, 0], children=[floor])
 
 
 def workshop_stage():
-    """The holder of the vehicle a workshop page shows, and its pose."""
+    """The holder of the vehicle a workshop page shows, its pose, and the ground under it: the
+    vehicle is made while the page switch still hides the bay, and stands on its wheels from its
+    first frame."""
+    ground = obj("Ground", position=[0, -0.5, 0], components=[
+        {"type": "BoxCollider", "size": [WORKSHOP_FLOOR, 1, WORKSHOP_FLOOR]}])
     return obj("WorkshopStage", position=[0, 0, 0], children=[
-        obj("Vehicle"), obj("Spot", position=[0, 1, 0], components=[{"type": "MeshRenderer"}])])
+        obj("Vehicle"), obj("Spot", position=[0, 1, 0], components=[{"type": "MeshRenderer"}]),
+        ground])
 
 
 def floor_slab(width, length):

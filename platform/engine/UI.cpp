@@ -22,6 +22,23 @@ void Button::OnPointerClick(PointerEventData&) {
     onClick.Invoke();
 }
 
+// ---------------- PointerEvents ----------------
+
+bool PointerEvents::Listens() const {
+    if (!isActiveAndEnabled()) return false;
+    for (const Selectable* control : gameObject()->GetComponents<Selectable>())
+        if (control->IsAlive() && !control->IsInteractable()) return false;
+    return true;
+}
+
+void PointerEvents::OnPointerDown(PointerEventData&) {
+    if (Listens()) onPointerDown.Invoke();
+}
+
+void PointerEvents::OnPointerUp(PointerEventData&) {
+    if (Listens()) onPointerUp.Invoke();
+}
+
 // ---------------- Slider ----------------
 
 float Slider::Clamp(float v) const {
@@ -517,6 +534,10 @@ ENGINE_REFLECT(Selectable, Behaviour) {
 }
 ENGINE_REFLECT(Button, Selectable) {
     t.Field("onClick", &Button::onClick);
+}
+ENGINE_REFLECT(PointerEvents, Behaviour) {
+    t.Field("onPointerDown", &PointerEvents::onPointerDown);
+    t.Field("onPointerUp", &PointerEvents::onPointerUp);
 }
 ENGINE_REFLECT(Slider, Selectable) {
     UIReflection::Register(t);

@@ -125,6 +125,21 @@ public:
     void OnPointerClick(PointerEventData&) override;
 };
 
+// The press and the release of the pointer on its object as events bound in data, for a control
+// that acts while it is held (beside a Button, whose onClick runs on a release over it). The
+// release goes to the object pressed, wherever the pointer is let go. Nothing runs while it is
+// inactive or disabled, or while a control on its object is not interactable.
+class PointerEvents : public Behaviour, public PointerHandler {
+public:
+    Event<> onPointerDown;
+    Event<> onPointerUp;
+    void OnPointerDown(PointerEventData&) override;
+    void OnPointerUp(PointerEventData&) override;
+
+private:
+    bool Listens() const;
+};
+
 // The value stays within [minValue, maxValue] and is rounded (halves to even) with
 // wholeNumbers. onValueChanged fires on every change of the value, whoever made it, and only on
 // a change. Values loaded from data never notify; a stored value outside the limits is brought

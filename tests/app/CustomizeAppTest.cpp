@@ -3,9 +3,11 @@
 // preview, the payment and what the store then holds, the next drive built that way; a visit
 // left without paying, and a bill above the balance.
 
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Prefs.h"
 #include "tests/app/DriveScripts.h"
@@ -71,6 +73,19 @@ const std::string kChanges =
     Tap(kWraps + "Tabs/OffsetY") + "slide " + kWraps + "Value/Slider 0.5\n" + "color " + kWraps +
     "WrapColor/Picker #FFFF00\n" + Open(kWraps + "Back") + kShowBill;
 
+// The height of an object's local position, from the `inspect` lines of `path` in `out`; NaN
+// when they are missing.
+float LocalHeight(const std::string& out, const std::string& path) {
+    const std::string head = "\n" + path + "\n  Transform\n    localPosition: [";
+    const size_t at = out.find(head);
+    if (at == std::string::npos) return std::nanf("");
+    float x = 0, y = 0;
+    char comma = 0;
+    std::istringstream numbers(out.substr(at + head.size(), 64));
+    if (!(numbers >> x >> comma >> y)) return std::nanf("");
+    return y;
+}
+
 class CustomizeAppTest : public OffroadTest {
 protected:
     void SetMoney(int money) {
@@ -135,6 +150,54 @@ TEST_F(CustomizeAppTest, EveryChangeIsBilledShownPaidStoredAndDriven) {
     EXPECT_TRUE(Has(drive.out, Shown(driven + "Wheels/WheelFL/Tuba-1", true)));
     EXPECT_TRUE(Has(drive.out, Shown(driven + "Wheels/WheelRL/Tuba-2", true)));
     EXPECT_TRUE(Has(drive.out, Shown(driven + "Wheels/WheelFL/Tire-1", true)));
+}
+
+// The stage's vehicle is made while the page switch hides the bay's backdrop; it stands on its
+// wheels, their centres a tire's radius above the floor, on both pages that show it.
+TEST_F(CustomizeAppTest, ThePreviewVehicleStandsOnItsWheels) {
+    RunScript(kBuy);
+    const std::string wraps = Tap(kPage + "Sidebar/Wraps") + "frames 70\n";
+    for (const std::string& page : {std::string(), wraps}) {
+        const Outcome run =
+            RunScript(kLaterRun + kOpen + page + "frames 120\ninspect WorkshopStage/Vehicle\n");
+        const std::string root = kShown.substr(0, kShown.size() - 1);
+        const float body = LocalHeight(run.out, root);
+        ASSERT_FALSE(std::isnan(body)) << run.out;
+        EXPECT_GT(body, 0.3f) << "the body is held up by the springs";
+        constexpr float kRadius = 0.47f;  // the Pickup's stock tire
+        for (const char* wheel : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"}) {
+            const float centre = body + LocalHeight(run.out, kShown + "Wheels/" + wheel);
+            EXPECT_NEAR(centre, kRadius, 0.08f)
+                << wheel << (page.empty() ? "" : " on the wraps page");
+        }
+    }
+}
+
+// Holding + repeats its step, every 5 frames from the 10th, besides nothing else: half a second
+// held moves the tint and the wrap's tiling five steps of 0.05; holding − goes back.
+TEST_F(CustomizeAppTest, HoldingPlusOrMinusRepeatsTheStep) {
+    RunScript(kBuy);
+    const std::string tint = kPage + "Tint/";
+    const std::string tiling = kWraps + "Value/";
+    const Outcome run = RunScript(
+        kLaterRun + kOpen + Tap(kPage + "Sidebar/Windows") + "hold " + tint + "Plus 0.5\nshow\n" +
+        "hold " + tint + "Minus 0.25\nshow\n" + Tap(kPage + "Sidebar/Wraps") + "frames 70\n" +
+        Tap(kWraps + "Tabs/TileX") + "hold " + tiling + "Plus 0.5\nshow\n");
+    // The slider's values, as `show` lists them one after the other.
+    const auto values = [&](const std::string& row) {
+        std::vector<float> out;
+        const std::string head = "slider  " + row + "Slider  ";
+        for (size_t at = run.out.find(head); at != std::string::npos;
+             at = run.out.find(head, at + 1))
+            out.push_back(std::stof(run.out.substr(at + head.size(), 16)));
+        return out;
+    };
+    const std::vector<float> tinted = values(tint), tiled = values(tiling);
+    ASSERT_EQ(tinted.size(), 2u) << run.out;
+    EXPECT_NEAR(tinted[0], 0.25f, 1e-4f);
+    EXPECT_NEAR(tinted[1], 0.15f, 1e-4f);
+    ASSERT_EQ(tiled.size(), 1u);
+    EXPECT_NEAR(tiled[0], 1.25f, 1e-4f) << "from a tiling of 1";
 }
 
 TEST_F(CustomizeAppTest, LeavingWithoutPayingKeepsTheStoreAsItWas) {

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/Data.h"
 #include "core/GaragePages.h"
 #include "tests/content/ContentFixture.h"
 
@@ -241,6 +243,29 @@ void ShowAll(GameObject* root, const std::set<std::string>& hidden = {}) {
 
 class LayoutContentTest : public ContentTest {};
 
+// What a garage page never shows at once, in one place: one of each set at a time.
+const std::vector<std::vector<std::string>> kCustomizeAlternatives = {
+    // the slide box's side panels: one slides in at a time
+    {"Canvas/Pages/Customize/PartColor", "Canvas/Pages/Customize/PaintColor",
+     "Canvas/Pages/Customize/RimColor"},
+    // the category's title on the body mods, the menu's title on the others
+    {"Canvas/Pages/Customize/ModText", "Canvas/Pages/Customize/TitleMenu"},
+    // the rims' and tires' tabs, or the windows' tint
+    {"Canvas/Pages/Customize/FrontRear", "Canvas/Pages/Customize/Tint"},
+};
+
+// A sliding panel is read where it slides in to: the place its data gives it.
+void SlideIn(GameObject* root) {
+    for (Transform* child : Children(root->transform())) {
+        auto* animator = child->gameObject()->GetComponent<engine::Animator>();
+        for (size_t m = 0; animator && m < animator->motions.size(); ++m)
+            if (animator->motions[m].offset == engine::Vector2(0, 0)) {
+                animator->SetEnabled(false);  // there at once
+                animator->Play(animator->motions[m].state);
+            }
+    }
+}
+
 TEST_F(LayoutContentTest, EveryGaragePageReads) {
     engine::Scene* garage = Load("Garage", 1);
     ASSERT_NE(garage, nullptr);
@@ -249,8 +274,22 @@ TEST_F(LayoutContentTest, EveryGaragePageReads) {
             if (GameObject* go = garage->Find(other)) go->SetActive(false);
         GameObject* shown = garage->Find(GaragePage::kObjects[page]);
         ASSERT_NE(shown, nullptr) << GaragePage::kObjects[page];
-        ShowAll(shown);
-        CheckView(GaragePage::kObjects[page]);
+        const bool customize = page == GaragePage::Customize;
+        const size_t views = customize ? kCustomizeAlternatives[0].size() : 1;
+        for (size_t view = 0; view < views; ++view) {
+            std::set<std::string> hidden;
+            std::string with;
+            for (const auto& set : kCustomizeAlternatives)
+                for (size_t k = 0; customize && k < set.size(); ++k) {
+                    if (k == std::min(view, set.size() - 1))
+                        with += " " + set[k];
+                    else
+                        hidden.insert(set[k]);
+                }
+            ShowAll(shown, hidden);
+            SlideIn(shown);
+            CheckView(GaragePage::kObjects[page] + (with.empty() ? "" : " with" + with));
+        }
         shown->SetActive(false);
     }
     // Each dialog over the main menu, and the loading layer.
@@ -261,6 +300,76 @@ TEST_F(LayoutContentTest, EveryGaragePageReads) {
         ShowAll(go);
         CheckView(layer);
         go->SetActive(false);
+    }
+}
+
+// The items a strip of the customisation page holds, each inside the strip's view.
+void ExpectStripInItsView(const std::string& view, const std::string& what) {
+    engine::Scene* garage = engine::SceneManager::GetSceneByName("Garage");
+    GameObject* box = garage->Find("Canvas/Pages/Customize/" + view);
+    ASSERT_NE(box, nullptr) << view;
+    UiLayout layout;
+    layout.BuildAtReferenceSize();
+    const UiRect* frame = layout.RectOf(box);
+    ASSERT_NE(frame, nullptr) << view;
+    int items = 0;
+    for (Transform* item : Children(box->transform()->Find("Content"))) {
+        if (!item->gameObject()->activeInHierarchy()) continue;
+        const UiRect* r = layout.RectOf(item->gameObject());
+        ASSERT_NE(r, nullptr) << item->gameObject()->Path();
+        ++items;
+        EXPECT_TRUE(Within(*r, *frame))
+            << what << ": " << item->gameObject()->name << " " << Describe(*r) << " lies outside "
+            << view << " " << Describe(*frame);
+    }
+    EXPECT_GT(items, 0) << what << ": " << view << " is empty";
+}
+
+// Every shipped model on the customisation page: its category strip, the part strip of each
+// category, and the rim and tire strips.
+TEST_F(LayoutContentTest, EveryStripItemOfEveryShippedModelLiesInItsView) {
+    std::vector<std::string> models;
+    for (const auto& f :
+         std::filesystem::directory_iterator(ContentRoot() + "/Resources/MainVehicles"))
+        if (f.path().extension() == ".json") models.push_back(f.path().stem().string());
+    std::sort(models.begin(), models.end());
+    ASSERT_FALSE(models.empty());
+    for (const std::string& model : models) {
+        SCOPED_TRACE(model);
+        engine::Scene* garage = Load("Garage", 1);
+        ASSERT_NE(garage, nullptr);
+        // No owned slot: the page spawns nothing, and shows the model put on its stage.
+        Data::current.selectedVehicle = 0;
+        GameObject* copy = engine::Instantiate(
+            engine::Resources::LoadPrefab("MainVehicles/" + model), engine::Vector3(0, 1, 0),
+            engine::Quaternion::identity(), garage->Find("WorkshopStage/Vehicle")->transform());
+        copy->name += "_savedindex-0";
+        engine::Engine::Step();
+        for (const char* other : GaragePage::kObjects)
+            if (GameObject* go = garage->Find(other)) go->SetActive(false);
+        GameObject* page = garage->Find("Canvas/Pages/Customize");
+        page->SetActive(true);
+        engine::Engine::Step();
+        // The page's own buttons: each category item, then the rims and tires menus.
+        const auto tap = [&](const std::string& path) {
+            GameObject* button = garage->Find("Canvas/Pages/Customize/" + path);
+            EXPECT_NE(button, nullptr) << path;
+            if (button) engine::EventSystem::Tap(button);
+            engine::Engine::Step();
+            engine::Engine::Step();
+        };
+        const int categories =
+            static_cast<int>(copy->GetComponent<VehicleBuilder>()->bodyMods.size());
+        if (categories > 0) ExpectStripInItsView("CategoriesView", "the categories");
+        for (int c = 0; c < categories; ++c) {
+            tap("CategoriesView/Content/OptionItem" + std::to_string(c));
+            ExpectStripInItsView("ItemsView", "category " + std::to_string(c));
+        }
+        for (const char* menu : {"Rims", "Tires"}) {
+            tap(std::string("Sidebar/") + menu);
+            ExpectStripInItsView("ItemsView", menu);
+        }
+        Data::current.selectedVehicle = -1;
     }
 }
 

@@ -369,6 +369,42 @@ TEST_F(UITest, ButtonClicksOnlyWhenInteractableAndActive) {
     }
 }
 
+// A held control: the press and the release reach its PointerEvents (through its label too)
+// in that order, before the button's click; none of it while it may not be used.
+TEST_F(UITest, PointerEventsReportThePressAndTheReleaseOfAUsableControl) {
+    struct Case {
+        const char* what;
+        bool interactable, enabled;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"usable", true, true, {"down", "up", "click"}},
+        {"not interactable", false, true, {}},
+        {"disabled", true, false, {"click"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        GameObject* go = GameObject::Create("Plus");
+        GameObject* label = GameObject::Create("Label", go->transform());
+        auto* button = go->AddComponent<Button>();
+        auto* held = go->AddComponent<PointerEvents>();
+        button->interactable = c.interactable;
+        held->SetEnabled(c.enabled);
+        button->onClick.AddListener([] { events.push_back("click"); });
+        held->onPointerDown.AddListener([] { events.push_back("down"); });
+        held->onPointerUp.AddListener([] { events.push_back("up"); });
+
+        EventSystem::PointerDown(label);
+        const size_t pressed = events.size();
+        EventSystem::PointerUp(label);
+        EventSystem::PointerClick(label);
+        EXPECT_EQ(events, c.heard);
+        EXPECT_EQ(pressed, c.heard.empty() || c.heard[0] != "down" ? 0u : 1u)
+            << "the press is heard while the pointer is still down";
+    }
+}
+
 TEST_F(UITest, TapOnALabelReachesTheControlAndSelectsIt) {
     LoadFixture();
     EventSystem* system = EventSystem::current();

@@ -786,8 +786,17 @@ TEST_F(WindowTest, TheCustomisationPageShowsItsPickersAndThePreviewVehicle) {
     Frames(62);
     ASSERT_TRUE(garage->Find("Canvas/Pages/Customize")->activeInHierarchy());
     Shot("customize");
+    // The colour panels wait past the right edge until a menu slides one in.
+    for (const char* panel : {"PartColor", "PaintColor", "RimColor"})
+        EXPECT_GE(RectOf("Canvas/Pages/Customize/" + std::string(panel)).x, kWidth) << panel;
     engine::EventSystem::Tap(garage->Find("Canvas/Pages/Customize/Sidebar/Paint"));
-    Frames(2);
+    Frames(4);
+    const float gliding = RectOf("Canvas/Pages/Customize/PaintColor").x;
+    Frames(30);
+    const float in = RectOf("Canvas/Pages/Customize/PaintColor").x;
+    EXPECT_LT(gliding, kWidth) << "on its way in";
+    EXPECT_GT(gliding, in) << "not there yet";
+    EXPECT_GE(RectOf("Canvas/Pages/Customize/PartColor").x, kWidth);
 
     // The paint field in its hues, the bill and the vehicle between the sidebar and the fields.
     const UiRect paint = RectOf("Canvas/Pages/Customize/PaintColor/Picker");
@@ -799,8 +808,12 @@ TEST_F(WindowTest, TheCustomisationPageShowsItsPickersAndThePreviewVehicle) {
     EXPECT_TRUE(Near(fieldPixel(2.0f / 6, 0.5f), {0, 1, 0}, 12)) << "green a third across";
     EXPECT_TRUE(Near(fieldPixel(4.0f / 6, 0.5f), {0, 0, 1}, 12)) << "blue two thirds across";
     EXPECT_GT(BrightShare(RectOf("Canvas/Pages/Customize/Bill/PriceMoney"), true), 0.005);
+    // The vehicle stands in the room between the sidebar and the bill, with the paint field
+    // beside it, not over it.
     const UiRect sidebar = RectOf("Canvas/Pages/Customize/Sidebar");
-    const UiRect middle{sidebar.x + sidebar.w, kHeight * 0.3f, paint.x - sidebar.x - sidebar.w,
+    const UiRect bill = RectOf("Canvas/Pages/Customize/Bill");
+    EXPECT_GE(paint.x, bill.x);
+    const UiRect middle{sidebar.x + sidebar.w, kHeight * 0.3f, bill.x - sidebar.x - sidebar.w,
                         kHeight * 0.45f};
     const auto share = [&](auto match) {
         long n = 0, all = 0;
