@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/AppSettings.h"
+#include "core/Data.h"
 #include "core/Dialogs.h"
 #include "core/GamePlayData.h"
 #include "garage/PlayLoad.h"
@@ -72,7 +73,16 @@ void JoinHostMultiplayer::ClickJoin() {
             dialogs->ShowDialogs(Dialogs::kRoomNotFound, false, 0, false);
         return;
     }
+    // The room is played on the first world, by day, in the selected vehicle.
+    if (PlayLoad::Requested()) return;
+    if (!PlayLoad::HasVehicle()) {
+        PlayLoad::RefuseNoVehicle();
+        return;
+    }
     GamePlayData::current.mode = GameMode::JoinPrivateRoom;
     GamePlayData::current.privateRoomName = name;
+    GamePlayData::current.terrain = 0;
+    GamePlayData::current.dayNight = 0;
+    GamePlayData::current.vehicle = Data::current.selectedVehicle;
     PlayLoad::LoadGame();
 }

@@ -368,4 +368,49 @@ TEST_F(OnlineRoomTest, JoinByNameLoadsTheDriveOnlyForARoomOfTheLobbysList) {
     }
 }
 
+// A room joined by its name from the Online page is played as the public room is: the joining
+// player's vehicle stands beside the other's, and each sees the other's.
+TEST_F(OnlineRoomTest, ARoomJoinedByNameIsPlayedBesideItsPlayers) {
+    room_testing::RoomService service(folder_);
+    ASSERT_TRUE(service.up());
+    OnlineGame& alice = NewPlayer("Alice");
+    OnlineGame& bob = NewPlayer("Bob");
+    ASSERT_TRUE(Join(alice, service.port(), {})) << alice.out() << alice.err();
+    ASSERT_TRUE(bob.Start(service.port()));
+    bob.Send(offroad_testing::kLaterRun + offroad_testing::Open("Online"));
+    // Bob is fed by hand: a page of the garage prints no drive status for KeepPlaying to wait on.
+    auto next = std::chrono::steady_clock::now();
+    std::string commands = "frames 2\n";
+    const auto feedBob = [&] {
+        if (std::chrono::steady_clock::now() < next) return;
+        next = std::chrono::steady_clock::now() + 250ms;
+        bob.Send(commands);
+    };
+    ASSERT_TRUE(KeepPlaying(
+        {&alice}, [&] { return Has(bob.out(), "lobby  rooms 1\n"); }, 30s,
+        [&] {
+            commands = "frames 2\nstatus\n";
+            feedBob();
+        }))
+        << bob.out() << bob.err();
+    bob.Send(
+        "type Canvas/Pages/Online/Join/RoomName Room\ntap Canvas/Pages/Online/Join/Join\n"
+        "frames 3\ntap Close\n");
+    commands = "wait 0.2\nstatus\n";
+    ASSERT_TRUE(KeepPlaying(
+        {&alice},
+        [&] {
+            const auto a = Seen(alice), b = Seen(bob);
+            return Has(bob.LastStatus(), "vehicle  " + kOwn + "  ") && a.size() == 1 &&
+                   b.size() == 1;
+        },
+        60s, feedBob))
+        << bob.out() << bob.err();
+    EXPECT_TRUE(Has(bob.err(), "Loading Game: mode 3,")) << bob.err();
+    EXPECT_TRUE(Has(bob.LastStatus(), "room  Room  players 2")) << bob.LastStatus();
+    EXPECT_EQ(Seen(bob)[0].player, "Alice");
+    EXPECT_EQ(Seen(alice)[0].player, "Bob");
+    EXPECT_NEAR(OwnZ(bob.LastStatus()), 10.0f, 1.0f);
+}
+
 }  // namespace
