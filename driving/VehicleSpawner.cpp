@@ -173,13 +173,11 @@ void VehicleSpawner::Start() {
     if (!point) {
         engine::Debug::LogWarning("No spawn point for terrain " +
                                   std::to_string(GamePlayData::current.terrain));
-    } else if (GamePlayData::current.mode != GameMode::JoinPrivateRoom &&
-               !PlayLoad::HasTerrain(GamePlayData::current.terrain)) {
+    } else if (!PlayLoad::HasTerrain(GamePlayData::current.terrain)) {
         engine::Debug::LogWarning("No terrain scene " + GetTerrainScene() + " for terrain " +
                                   std::to_string(GamePlayData::current.terrain));
     } else {
-        if (GamePlayData::current.mode != GameMode::JoinPrivateRoom)
-            LoadAdditive(GetTerrainScene());
+        LoadAdditive(GetTerrainScene());
         if (DrivesHere()) {
             sceneName = GetSceneName();
             if (!sceneName.empty()) LoadAdditive(sceneName);

@@ -40,8 +40,10 @@ namespace {
 
 constexpr const char* kVehicleTag = "Vehicle";
 
+// The public room, or a room joined by its name.
 bool Online() {
-    return GamePlayData::current.mode == GameMode::PublicRoom;
+    return GamePlayData::current.mode == GameMode::PublicRoom ||
+           GamePlayData::current.mode == GameMode::JoinPrivateRoom;
 }
 
 bool Loaded(const std::string& scene) {
@@ -194,7 +196,11 @@ void RoomNetworkManager::Connect() {
 }
 
 void RoomNetworkManager::JoinRoom() {
-    if (client_) client_->JoinOrCreateRoom(roomName, maxPlayers);
+    if (!client_) return;
+    if (GamePlayData::current.mode == GameMode::JoinPrivateRoom)
+        client_->JoinRoom(GamePlayData::current.privateRoomName);
+    else
+        client_->JoinOrCreateRoom(roomName, maxPlayers);
 }
 
 void RoomNetworkManager::Fail(const std::string& why) {

@@ -1,8 +1,9 @@
 #pragma once
-// The online room of the driving scene "Game" (play mode 1). When the scene starts it connects
-// to the room service, joins the public room "Room" of five (the service goes on to "Room 2" and
-// after when it is full), and, once the terrain is there, creates the player's vehicle as a
-// networked object on the first free place along the spawn point's z axis, 10 m apart. It makes
+// The online room of the driving scene "Game" (play mode 1, or 3 for a room joined by its name).
+// When the scene starts it connects to the room service, joins the public room "Room" of five
+// (the service goes on to "Room 2" and after when it is full) or the room of that name, and,
+// once the terrain is there, creates the player's vehicle as a networked object on the first
+// free place along the spawn point's z axis, 10 m apart. It makes
 // every networked vehicle of the room on this device (the own one and the other players'
 // copies, each with a PlayerNetwork), takes away those whose players left, hands the stream's
 // records to and from them and tells them when a build was published.

@@ -274,9 +274,19 @@ def worlds_page(p):
                                                                first + "/Night"]})
 
 
+# The longest room name the room service takes.
+ROOM_NAME_LIMIT = 64
+
+
 def online_page(p):
-    """Page 6: the public room, played on the first world."""
+    """Page 6: the public room, played on the first world, and the join of a room by its name."""
     world_tile(p, "Room", "Public room: Forest", *WORLDS[0][2:5], False, online=True)
+    join = p.group("Join", width=TILE_WIDTH)
+    join.add(text("Label", "Room name"))
+    name = join.add(obj("RoomName", components=[{"type": "InputField",
+                                                 "characterLimit": ROOM_NAME_LIMIT}]))
+    join.add(button("Join", "Join", call(join.path, "JoinHostMultiplayer", "ClickJoin")))
+    join.component({"type": "JoinHostMultiplayer", "password": name})
 
 
 def career_levels_page(p):

@@ -319,4 +319,98 @@ TEST_F(OnlineRoomTest, AJoinThatFailsEndsInTheGarageWithTheRoomNotFoundDialog) {
     }
 }
 
+// The Online page's join by name, against the lobby's room list of a real service holding the
+// room "Private" (a bare client keeps it open).
+TEST_F(OnlineRoomTest, JoinByNameLoadsTheDriveOnlyForARoomOfTheLobbysList) {
+    room_testing::RoomService service(folder_);
+    ASSERT_TRUE(service.up());
+    room_testing::Player host;
+    ASSERT_TRUE(host.client.Connect(service.Settings()));
+    ASSERT_TRUE(room_testing::Pump({&host.client}, [&] { return host.lobby; }));
+    host.client.JoinOrCreateRoom("Private", 5);
+    ASSERT_TRUE(room_testing::Pump({&host.client}, [&] { return host.client.inRoom(); }));
+
+    struct Case {
+        const char* name;
+        bool joins;
+    } const cases[] = {
+        {"Private", true}, {"private", false},  // names are matched exactly
+        {"Priv", false},   {"Nowhere", false}, {"", false},
+    };
+    OnlineGame& player = NewPlayer("Erin");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(player.Start(service.port())) << c.name;
+        player.Send(offroad_testing::kLaterRun + offroad_testing::Open("Online"));
+        // The page's lobby client connects and receives the room list while the game plays.
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (!Has(player.out(), "lobby  rooms 1\n") && std::chrono::steady_clock::now() < end) {
+            player.Send("frames 2\nstatus\n");
+            host.client.Service();
+            std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_TRUE(Has(player.out(), "lobby  rooms 1\n")) << c.name << player.err();
+        const size_t from = player.out().size();
+        const std::string field = "Canvas/Pages/Online/Join/RoomName";
+        player.Send((*c.name ? "type " + field + " " + c.name + "\n" : std::string()) +
+                    "tap Canvas/Pages/Online/Join/Join\nframes 3\nshow\nquit\n");
+        for (int i = 0; i < 500 && player.running(); ++i) {
+            host.client.Service();
+            std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_FALSE(player.running()) << c.name;
+        const std::string shown = player.out().substr(from);
+        const std::string dialog =
+            "text  Canvas/Dialogs/Dialog/Text  \"No room with that name was found.\"";
+        EXPECT_EQ(Has(shown, dialog), !c.joins) << c.name << shown;
+        // A name not in the list leaves the player on the page, with no drive loading.
+        EXPECT_EQ(Has(shown, "Canvas/Pages/Online/Join/"), !c.joins) << c.name << shown;
+        EXPECT_EQ(Has(player.err(), "Loading Game: mode 3,"), c.joins) << c.name << player.err();
+    }
+}
+
+// A room joined by its name from the Online page is played as the public room is: the joining
+// player's vehicle stands beside the other's, and each sees the other's.
+TEST_F(OnlineRoomTest, ARoomJoinedByNameIsPlayedBesideItsPlayers) {
+    room_testing::RoomService service(folder_);
+    ASSERT_TRUE(service.up());
+    OnlineGame& alice = NewPlayer("Alice");
+    OnlineGame& bob = NewPlayer("Bob");
+    ASSERT_TRUE(Join(alice, service.port(), {})) << alice.out() << alice.err();
+    ASSERT_TRUE(bob.Start(service.port()));
+    bob.Send(offroad_testing::kLaterRun + offroad_testing::Open("Online"));
+    // Bob is fed by hand: a page of the garage prints no drive status for KeepPlaying to wait on.
+    auto next = std::chrono::steady_clock::now();
+    std::string commands = "frames 2\n";
+    const auto feedBob = [&] {
+        if (std::chrono::steady_clock::now() < next) return;
+        next = std::chrono::steady_clock::now() + 250ms;
+        bob.Send(commands);
+    };
+    ASSERT_TRUE(KeepPlaying(
+        {&alice}, [&] { return Has(bob.out(), "lobby  rooms 1\n"); }, 30s,
+        [&] {
+            commands = "frames 2\nstatus\n";
+            feedBob();
+        }))
+        << bob.out() << bob.err();
+    bob.Send(
+        "type Canvas/Pages/Online/Join/RoomName Room\ntap Canvas/Pages/Online/Join/Join\n"
+        "frames 3\ntap Close\n");
+    commands = "wait 0.2\nstatus\n";
+    ASSERT_TRUE(KeepPlaying(
+        {&alice},
+        [&] {
+            const auto a = Seen(alice), b = Seen(bob);
+            return Has(bob.LastStatus(), "vehicle  " + kOwn + "  ") && a.size() == 1 &&
+                   b.size() == 1;
+        },
+        60s, feedBob))
+        << bob.out() << bob.err();
+    EXPECT_TRUE(Has(bob.err(), "Loading Game: mode 3,")) << bob.err();
+    EXPECT_TRUE(Has(bob.LastStatus(), "room  Room  players 2")) << bob.LastStatus();
+    EXPECT_EQ(Seen(bob)[0].player, "Alice");
+    EXPECT_EQ(Seen(alice)[0].player, "Bob");
+    EXPECT_NEAR(OwnZ(bob.LastStatus()), 10.0f, 1.0f);
+}
+
 }  // namespace

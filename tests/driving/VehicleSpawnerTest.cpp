@@ -209,7 +209,7 @@ TEST_F(VehicleSpawnerTest, AChoiceThatNamesNoVehicleOrSpawnPointSpawnsNothingAnd
          false},
         {"the public room", 1, 0, 0, GameMode::PublicRoom, VehicleType::Truck, true, false},
         {"a private room", 1, 0, 0, GameMode::HostPrivateRoom, VehicleType::Truck, true, false},
-        {"joining a room by name", 1, 0, 0, GameMode::JoinPrivateRoom, VehicleType::Truck, false,
+        {"joining a room by name", 1, 0, 0, GameMode::JoinPrivateRoom, VehicleType::Truck, true,
          false},
     };
     for (const auto& c : cases) {
