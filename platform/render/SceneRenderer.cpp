@@ -36,7 +36,8 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
+// After the version line and the lights.
+const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
@@ -44,14 +45,6 @@ flat in vec3 vTint;
 uniform vec4 color;
 uniform float metallic;
 uniform vec3 cameraPos;
-uniform vec3 sunDir;
-uniform vec3 sunColor;
-uniform vec3 ambient;
-uniform int spotCount;
-uniform vec4 spotPos[4];
-uniform vec3 spotDir[4];
-uniform vec3 spotColor[4];
-uniform float spotCos[4];
 uniform int textured;
 uniform vec2 texScale;
 uniform vec2 texOffset;
@@ -74,24 +67,9 @@ void main() {
         float low = clamp(1.0 - vLocal.y * 1.2, 0.0, 1.0);
         base = mix(base, mud, clamp(0.45 + 0.45 * low + 0.3 * blotch, 0.2, 0.95));
     }
-    vec3 l = normalize(-sunDir);
-    float diffuse = max(dot(n, l), 0.0);
-    vec3 h = normalize(l + view);
+    vec3 h = normalize(normalize(-sunDir) + view);
     float spec = metallic * pow(max(dot(n, h), 0.0), 48.0);
-    // A fill from the sky round about lights the sides the sun does not reach; faces that look
-    // straight up or down take none.
-    float fill = 0.45 * (1.0 - abs(n.y)) * (1.0 - diffuse);
-    vec3 lit = base * (ambient + sunColor * (diffuse + fill)) + sunColor * spec;
-    for (int i = 0; i < spotCount; ++i) {
-        vec3 toLight = spotPos[i].xyz - vWorld;
-        float d = length(toLight);
-        vec3 dir = toLight / max(d, 1e-4);
-        float cone = dot(-dir, normalize(spotDir[i]));
-        if (cone < spotCos[i]) continue;
-        float fall = clamp(1.0 - d / spotPos[i].w, 0.0, 1.0);
-        lit += base * spotColor[i] * max(dot(n, dir), 0.0) * fall;
-    }
-    outColor = vec4(lit, color.a);
+    outColor = vec4(base * SceneLight(vWorld, n) + sunColor * spec, color.a);
 }
 )";
 
@@ -212,7 +190,9 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init(std::string& error) {
-    if (!lit_.Build(kLitVertex, kLitFragment, error)) return false;
+    const std::string fragment =
+        std::string("#version 330 core\n") + kSceneLightGlsl + kLitFragment;
+    if (!lit_.Build(kLitVertex, fragment.c_str(), error)) return false;
     if (!flat_.Build(kFlatVertex, kFlatFragment, error)) return false;
     if (!terrain_.Init(error)) return false;
     uModel_ = lit_.Uniform("model");
@@ -220,14 +200,7 @@ bool SceneRenderer::Init(std::string& error) {
     uColor_ = lit_.Uniform("color");
     uMetal_ = lit_.Uniform("metallic");
     uCamera_ = lit_.Uniform("cameraPos");
-    uSun_ = lit_.Uniform("sunDir");
-    uSunColor_ = lit_.Uniform("sunColor");
-    uAmbient_ = lit_.Uniform("ambient");
-    uSpotCount_ = lit_.Uniform("spotCount");
-    uSpotPos_ = lit_.Uniform("spotPos");
-    uSpotDir_ = lit_.Uniform("spotDir");
-    uSpotColor_ = lit_.Uniform("spotColor");
-    uSpotCos_ = lit_.Uniform("spotCos");
+    litLights_.Find(lit_);
     uTextured_ = lit_.Uniform("textured");
     uTexScale_ = lit_.Uniform("texScale");
     uTexOffset_ = lit_.Uniform("texOffset");
@@ -350,18 +323,9 @@ void SceneRenderer::BuildTriangles(const std::vector<Vector3>& v, const std::vec
 
 void SceneRenderer::DrawTerrain(GameObject* go, const std::shared_ptr<TerrainData>& data) {
     if (!data) return;
-    TerrainLights lights;
-    lights.sunDir = sunDir_;
-    lights.sunColor = sunColor_;
-    lights.ambient = RenderSettings::ambientLight();
-    lights.spotCount = spotCount_;
-    lights.spotPos = spotPos_;
-    lights.spotDir = spotDir_;
-    lights.spotColor = spotColor_;
-    lights.spotCos = spotCos_;
     // The field lies along the world axes from its object's corner, as it collides.
     const int calls =
-        terrain_.Draw(data, go->transform()->position(), viewProj_, cameraPos_, lights);
+        terrain_.Draw(data, go->transform()->position(), viewProj_, cameraPos_, lights_);
     drawCalls_ += calls;
     if (calls) glUseProgram(lit_.id());
 }
@@ -375,22 +339,22 @@ void SceneRenderer::GatherLights(GameObject* go) {
         const Color col = light->color * light->intensity;
         if (light->type == LightType::Directional) {
             if (!sunFound_) {
-                sunDir_ = forward;
-                sunColor_ = col;
+                lights_.sunDir = forward;
+                lights_.sunColor = col;
                 sunFound_ = 1;
             }
-        } else if (spotCount_ < 4) {
+        } else if (lights_.spotCount < SceneLights::kMaxSpots) {
             const Vector3 p = go->transform()->position();
-            const int i = spotCount_++;
+            const int i = lights_.spotCount++;
             const float pos[4] = {p.x, p.y, p.z, std::max(light->range, 0.01f)};
             const float dir[3] = {forward.x, forward.y, forward.z};
             const float colour[3] = {col.r, col.g, col.b};
-            std::copy(pos, pos + 4, spotPos_ + i * 4);
-            std::copy(dir, dir + 3, spotDir_ + i * 3);
-            std::copy(colour, colour + 3, spotColor_ + i * 3);
-            spotCos_[i] = light->type == LightType::Spot
-                              ? std::cos(light->spotAngle * 0.5f * Mathf::Deg2Rad)
-                              : -1.0f;
+            std::copy(pos, pos + 4, lights_.spotPos + i * 4);
+            std::copy(dir, dir + 3, lights_.spotDir + i * 3);
+            std::copy(colour, colour + 3, lights_.spotColor + i * 3);
+            lights_.spotCos[i] = light->type == LightType::Spot
+                                     ? std::cos(light->spotAngle * 0.5f * Mathf::Deg2Rad)
+                                     : -1.0f;
         }
     }
     for (auto& child : go->transform()->children())
@@ -566,9 +530,9 @@ void SceneRenderer::Draw(int width, int height) {
     Multiply(proj, view, viewProj_);
 
     sunFound_ = 0;
-    spotCount_ = 0;
-    sunDir_ = Vector3{0.3f, -1.0f, 0.4f}.normalized();
-    sunColor_ = Color{0.9f, 0.9f, 0.85f, 1.0f};
+    lights_ = SceneLights{};
+    lights_.sunDir = lights_.sunDir.normalized();
+    lights_.ambient = RenderSettings::ambientLight();
     ForEachActiveRoot([&](GameObject* root) { GatherLights(root); });
 
     glEnable(GL_DEPTH_TEST);
@@ -578,17 +542,7 @@ void SceneRenderer::Draw(int width, int height) {
     glUseProgram(lit_.id());
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj_);
     glUniform3f(uCamera_, cameraPos_.x, cameraPos_.y, cameraPos_.z);
-    glUniform3f(uSun_, sunDir_.x, sunDir_.y, sunDir_.z);
-    glUniform3f(uSunColor_, sunColor_.r, sunColor_.g, sunColor_.b);
-    const Color ambient = RenderSettings::ambientLight();
-    glUniform3f(uAmbient_, ambient.r, ambient.g, ambient.b);
-    glUniform1i(uSpotCount_, spotCount_);
-    if (spotCount_) {
-        glUniform4fv(uSpotPos_, spotCount_, spotPos_);
-        glUniform3fv(uSpotDir_, spotCount_, spotDir_);
-        glUniform3fv(uSpotColor_, spotCount_, spotColor_);
-        glUniform1fv(uSpotCos_, spotCount_, spotCos_);
-    }
+    litLights_.Set(lights_);
     ForEachActiveRoot([&](GameObject* root) { DrawObjects(root); });
     triangles_ += terrain_.triangles();
 

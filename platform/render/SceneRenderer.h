@@ -14,6 +14,7 @@
 
 #include "platform/engine/Math.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/SceneLighting.h"
 #include "platform/render/TerrainRenderer.h"
 
 namespace engine {
@@ -53,7 +54,6 @@ private:
         int count = 0;
         size_t sizeA = 0, sizeB = 0;  // the asset's sizes it was built from
     };
-    struct Lights;
     const GpuMesh* Upload(const std::shared_ptr<engine::Mesh>& mesh);
     template <class Key, class Build>
     const GpuMesh* Cached(std::unordered_map<const Key*, GpuMesh>& cache,
@@ -76,10 +76,9 @@ private:
     void FlushEffects(bool additive);
 
     GlProgram lit_, flat_;
-    int uModel_ = -1, uViewProj_ = -1, uColor_ = -1, uMetal_ = -1, uCamera_ = -1, uSun_ = -1,
-        uSunColor_ = -1, uAmbient_ = -1, uSpotCount_ = -1, uSpotPos_ = -1, uSpotDir_ = -1,
-        uSpotColor_ = -1, uSpotCos_ = -1, uTextured_ = -1, uTexScale_ = -1, uTexOffset_ = -1,
-        uDirty_ = -1;
+    int uModel_ = -1, uViewProj_ = -1, uColor_ = -1, uMetal_ = -1, uCamera_ = -1, uTextured_ = -1,
+        uTexScale_ = -1, uTexOffset_ = -1, uDirty_ = -1;
+    LightUniforms litLights_;
     int uFlatViewProj_ = -1;
     unsigned effectVao_ = 0, effectVbo_ = 0;
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
@@ -101,10 +100,7 @@ private:
     int drawCalls_ = 0;
     long triangles_ = 0;
     int sunFound_ = 0;
-    int spotCount_ = 0;
-    float spotPos_[12] = {}, spotDir_[12] = {}, spotColor_[12] = {}, spotCos_[4] = {};
-    engine::Vector3 sunDir_{0.3f, -1.0f, 0.4f};
-    engine::Color sunColor_{0.9f, 0.9f, 0.85f, 1.0f};
+    SceneLights lights_;
 };
 
 }  // namespace render

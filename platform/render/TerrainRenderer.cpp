@@ -14,39 +14,19 @@ using namespace engine;
 
 namespace {
 
-const char* kGroundVertex = R"(#version 330 core
+// After the version line and the lights.
+const char* kGroundVertex = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec3 tint;
 uniform vec3 corner;
 uniform mat4 viewProj;
-uniform vec3 sunDir;
-uniform vec3 sunColor;
-uniform vec3 ambient;
-uniform int spotCount;
-uniform vec4 spotPos[4];
-uniform vec3 spotDir[4];
-uniform vec3 spotColor[4];
-uniform float spotCos[4];
 flat out vec3 vTint;
 out vec3 vLight;
 void main() {
     vec3 world = position + corner;
-    vec3 n = normalize(normal);
-    float diffuse = max(dot(n, normalize(-sunDir)), 0.0);
-    // The mesh program's fill from the sky round about on the slopes the sun does not reach.
-    float fill = 0.45 * (1.0 - abs(n.y)) * (1.0 - diffuse);
-    vec3 light = ambient + sunColor * (diffuse + fill);
-    for (int i = 0; i < spotCount; ++i) {
-        vec3 toLight = spotPos[i].xyz - world;
-        float d = length(toLight);
-        vec3 dir = toLight / max(d, 1e-4);
-        if (dot(-dir, normalize(spotDir[i])) < spotCos[i]) continue;
-        float fall = clamp(1.0 - d / spotPos[i].w, 0.0, 1.0);
-        light += spotColor[i] * max(dot(n, dir), 0.0) * fall;
-    }
+    vLight = SceneLight(world, normalize(normal));
     vTint = tint;
-    vLight = light;
     gl_Position = viewProj * vec4(world, 1.0);
 }
 )";
@@ -208,17 +188,11 @@ TerrainRenderer::~TerrainRenderer() {
 }
 
 bool TerrainRenderer::Init(std::string& error) {
-    if (!program_.Build(kGroundVertex, kGroundFragment, error)) return false;
+    const std::string vertex = std::string("#version 330 core\n") + kSceneLightGlsl + kGroundVertex;
+    if (!program_.Build(vertex.c_str(), kGroundFragment, error)) return false;
     uCorner_ = program_.Uniform("corner");
     uViewProj_ = program_.Uniform("viewProj");
-    uSun_ = program_.Uniform("sunDir");
-    uSunColor_ = program_.Uniform("sunColor");
-    uAmbient_ = program_.Uniform("ambient");
-    uSpotCount_ = program_.Uniform("spotCount");
-    uSpotPos_ = program_.Uniform("spotPos");
-    uSpotDir_ = program_.Uniform("spotDir");
-    uSpotColor_ = program_.Uniform("spotColor");
-    uSpotCos_ = program_.Uniform("spotCos");
+    lights_.Find(program_);
     return true;
 }
 
@@ -389,7 +363,7 @@ void TerrainRenderer::Build(const TerrainData& data, Field& field, int index, in
 }
 
 int TerrainRenderer::Draw(const std::shared_ptr<TerrainData>& data, Vector3 corner,
-                          const float* viewProj, Vector3 camera, const TerrainLights& lights) {
+                          const float* viewProj, Vector3 camera, const SceneLights& lights) {
     if (!data || !Whole(*data)) return 0;
     Field& field = fields_[data.get()];
     if (field.owner.lock() != data || field.resolution != data->heightmapResolution ||
@@ -418,17 +392,7 @@ int TerrainRenderer::Draw(const std::shared_ptr<TerrainData>& data, Vector3 corn
     glUseProgram(program_.id());
     glUniform3f(uCorner_, corner.x, corner.y, corner.z);
     glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj);
-    glUniform3f(uSun_, lights.sunDir.x, lights.sunDir.y, lights.sunDir.z);
-    glUniform3f(uSunColor_, lights.sunColor.r, lights.sunColor.g, lights.sunColor.b);
-    glUniform3f(uAmbient_, lights.ambient.r, lights.ambient.g, lights.ambient.b);
-    const int spots = std::clamp(lights.spotCount, 0, 4);
-    glUniform1i(uSpotCount_, spots);
-    if (spots) {
-        glUniform4fv(uSpotPos_, spots, lights.spotPos);
-        glUniform3fv(uSpotDir_, spots, lights.spotDir);
-        glUniform3fv(uSpotColor_, spots, lights.spotColor);
-        glUniform1fv(uSpotCos_, spots, lights.spotCos);
-    }
+    lights_.Set(lights);
     int calls = 0;
     // A cell takes the colour of its first corner whole, as the ground grid has it.
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);

@@ -20,6 +20,7 @@
 
 #include "platform/engine/Math.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/SceneLighting.h"
 
 namespace engine {
 class TerrainData;
@@ -43,18 +44,6 @@ void BuildTerrainChunk(const engine::TerrainData& data, int x0, int z0, int cell
 
 // Whether any of the box lies inside the view of the column-major matrix `viewProj`.
 bool BoxInView(const float* viewProj, engine::Vector3 min, engine::Vector3 max);
-
-// The lights of a frame, as the scene gathered them.
-struct TerrainLights {
-    engine::Vector3 sunDir;
-    engine::Color sunColor;
-    engine::Color ambient;
-    int spotCount = 0;
-    const float* spotPos = nullptr;    // x, y, z and range a light
-    const float* spotDir = nullptr;    // x, y, z a light
-    const float* spotColor = nullptr;  // r, g, b a light
-    const float* spotCos = nullptr;    // the cosine of half the cone; -1 for a point light
-};
 
 // The colour of a ground texture index (grass, dirt, rock, mud, sand, snow, gravel, moss); grey
 // for none (-1).
@@ -81,7 +70,7 @@ public:
     // Draws `data` with its corner at `corner` with its own program (left in use): one draw
     // call a chunk in view. Returns the draw calls.
     int Draw(const std::shared_ptr<engine::TerrainData>& data, engine::Vector3 corner,
-             const float* viewProj, engine::Vector3 camera, const TerrainLights& lights);
+             const float* viewProj, engine::Vector3 camera, const SceneLights& lights);
 
     // Since BeginFrame.
     long triangles() const { return triangles_; }
@@ -123,8 +112,8 @@ private:
     static void Release(Field& field);
 
     GlProgram program_;
-    int uCorner_ = -1, uViewProj_ = -1, uSun_ = -1, uSunColor_ = -1, uAmbient_ = -1,
-        uSpotCount_ = -1, uSpotPos_ = -1, uSpotDir_ = -1, uSpotColor_ = -1, uSpotCos_ = -1;
+    int uCorner_ = -1, uViewProj_ = -1;
+    LightUniforms lights_;
     std::unordered_map<const engine::TerrainData*, Field> fields_;
     std::vector<TerrainVertex> vertices_;
     std::vector<std::uint16_t> indices_;
