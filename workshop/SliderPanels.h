@@ -10,21 +10,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Singleton.h"
 #include "platform/engine/UI.h"
+#include "workshop/SliderStep.h"
 
 class VehicleBuilder;
-
-// + and - held: a step on the 10th held frame and on every 5th after it.
-struct HoldRepeat {
-    bool pressed = false;
-    bool pressedPlus = false;
-    int holdCounter = 0;
-    int threshold = 10;
-    // Counts one frame; true when a step is due.
-    bool Tick();
-};
-
-// The value label's text: rounded to two decimals, halves to even, in its shortest form.
-std::string SliderLabel(float value);
 
 class Windows : public engine::SceneSingleton<Windows> {
 public:
