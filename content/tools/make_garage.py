@@ -406,6 +406,7 @@ def workshop_page(p):
     """Page 3: the workshop's shops; Customize starts a preview of the selected vehicle."""
     p.add(button("Customize", "Customize",
                  call(CUSTOMIZE_PATH, "TempCustomize", "ResetToSaved"), open_page("Customize")))
+    p.add(button("Performance", "Performance", open_page("Performance")))
 
 
 def customize_sidebar(p):
@@ -659,6 +660,89 @@ def wraps_page(p):
                  "activeButtonColor": CHOSEN_COLOR, "buttons": buttons})
 
 
+# The performance page's options, button i selling type i: (object and label, money price of the
+# first stage or of the swap, what each stage bought adds). Snow tracks cost twice their price in
+# money and their price / 200 in gold.
+POWER_OPTIONS = [
+    ("Engine tune", 1000, 500), ("Turbo", 1500, 750), ("Exhaust", 800, 400),
+    ("Grip", 1200, 600), ("Weight", 1000, 500), ("Durability", 600, 300),
+    ("Diesel engine", 5000, 0), ("Snow tracks", 3000, 0),
+]
+# "type" names the component in data, so the option's type goes by another name.
+OPTION_TYPE_FIELD = "optionType"
+POWER_BARS = ["Power", "Grip", "Weight", "Durability"]
+# The right column: a box's labels over its two buy buttons, the stage box above the swap box.
+POWER_BOX_WIDTH = 420
+
+
+def power_options(p):
+    """The option buttons down the left edge, in type order."""
+    column = p.group("Options")
+    at(column.obj, (0, 1), (48, -170), (340, 80 * len(POWER_OPTIONS) - 10))
+    for k, (label, price, increment) in enumerate(POWER_OPTIONS):
+        b = button(label.replace(" ", ""), label, call(p.path, "PowerUpgrade", "ClickButon"),
+                   extra=[{"type": "PowerOptionValues", "price": price,
+                           "priceIncrement": increment, OPTION_TYPE_FIELD: k}])
+        column.add(small(at(b, (0, 1), (0, -80 * k), (340, 70))))
+    return [column.path + "/" + label.replace(" ", "") for label, *_ in POWER_OPTIONS]
+
+
+def power_bars(p):
+    """The four bars under the vehicle, for show only."""
+    bars = p.group("Bars")
+    at(bars.obj, (0.5, 0), (CENTRE, 48), (760, 60 * len(POWER_BARS) - 10), pivot=(0.5, 0))
+    for k, name in enumerate(POWER_BARS):
+        bars.add(small(at(text(name + "Caption", name), (0, 1), (10, -60 * k), (200, 50))))
+        bars.add(at(obj(name, components=[{"type": "Slider", "minValue": 0, "maxValue": 100,
+                                           "interactable": False}]),
+                    (0, 1), (230, -60 * k - 5), (500, 40)))
+    return {name: bars.path + "/" + name for name in POWER_BARS}
+
+
+def power_box(p, name, top, labels, suffix=""):
+    """A box's labels on a panel, and its buy buttons beneath: the box and its container."""
+    box = p.group(name)
+    at(box.obj, (1, 1), (-48, top), (POWER_BOX_WIDTH, 60 * len(labels) - 10))
+    for k, label in enumerate(labels):
+        box.add(small(at(text(label, ""), (0, 1), (0, -60 * k), (POWER_BOX_WIDTH, 50))))
+    buy = p.group(name + "Buy")
+    at(buy.obj, (1, 1), (-48, top - 60 * len(labels) - 10), (POWER_BOX_WIDTH, 150))
+    for k, (method, label) in enumerate((("ClickBuyMoney", "Buy for money"),
+                                         ("ClickBuyGold", "Buy for gold"))):
+        buy.add(small(at(button(method[len("Click"):], label,
+                                call(p.path, "PowerUpgrade", method)),
+                         (0, 1), (0, -80 * k), (POWER_BOX_WIDTH, 70))))
+    return box.path, buy.path, {label + suffix: box.path + "/" + label for label in labels}
+
+
+def performance_page(p):
+    """Page 9: staged upgrades of the selected vehicle (engine power, grip, weight, durability)
+    and the diesel and snow-track swaps, bought for money or gold."""
+    buttons = power_options(p)
+    bars = power_bars(p)
+    box, box_buy, box_texts = power_box(p, "StageBox", -170,
+                                        ["Title", "Stage", "PriceMoney", "PriceGold"])
+    swap, swap_buy, swap_texts = power_box(p, "SwapBox", -640,
+                                           ["Title", "Description", "PriceMoney", "PriceGold"],
+                                           suffix="Static")
+    p.component({"type": "SelectedVehicleSpawn", "Swivelview": CAMERA_PATH,
+                 "vehiclesParent": WORKSHOP_STAGE,
+                 "spawningPosition": WORKSHOP_SPOT, "restrictRigidbody": True})
+    p.component({
+        "type": "PowerUpgrade", "SelectedVehicleSpawn": p.path, "vehicleParent": WORKSHOP_STAGE,
+        "sliderPower": bars["Power"], "sliderGrip": bars["Grip"], "sliderWeight": bars["Weight"],
+        "sliderDurability": bars["Durability"],
+        "upgradeBox": box, "upgradeBoxContainer": box_buy,
+        "staticBox": swap, "staticBoxContainer": swap_buy,
+        "textTitle": box_texts["Title"], "textStage": box_texts["Stage"],
+        "textPriceMoney": box_texts["PriceMoney"], "textPriceGold": box_texts["PriceGold"],
+        "textTitleStatic": swap_texts["TitleStatic"],
+        "textDescriptionStatic": swap_texts["DescriptionStatic"],
+        "textPriceMoneyStatic": swap_texts["PriceMoneyStatic"],
+        "textPriceGoldStatic": swap_texts["PriceGoldStatic"],
+        "activeButtonSprite": "UI/MenuActive", "buttons": buttons})
+
+
 # The workshop's floor: its top at the stage's height, as wide and long as its slab.
 WORKSHOP_FLOOR = 20
 
@@ -895,7 +979,7 @@ PAGES = [
     ("Online", "Online", MAP, False, online_page),
     ("Customize", "Customize", WORKSHOP, False, customize_page),
     ("Wraps", "Wraps", WORKSHOP, False, wraps_page),
-    ("Performance", "Performance", WORKSHOP, False, None),
+    ("Performance", "Performance", WORKSHOP, False, performance_page),
     ("Wheels", "Wheels and tires", WORKSHOP, False, None),
     ("Axles", "Axles", WORKSHOP, False, None),
     ("AxleTuning", "Axle tuning", WORKSHOP, False, None),

@@ -28,6 +28,7 @@
 #include "platform/render.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/vehicle_physics.h"
+#include "tests/render/WindowFixture.h"
 #include "vehicle/TempCustomize.h"
 #include "vehicle/VehicleBuilder.h"
 
@@ -48,42 +49,8 @@ struct Pixel {
     int r, g, b;
 };
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public render_testing::WindowFixture {
 protected:
-    static constexpr int kWidth = 1280, kHeight = 720;
-
-    void SetUp() override {
-        if (!render::WindowFrontEnd::DisplayAvailable()) GTEST_SKIP() << "no display";
-        engine::Engine::Reset();
-        engine::Engine::SetContentRoot(std::string(OFFROAD_SOURCE_DIR) + "/content");
-        store_ = engine::PreferencesStore::OpenInMemory();
-        engine::PlayerPrefs::Use(store_.get());
-        engine::Engine::SetClock(std::make_unique<engine::VirtualClock>(1.0 / 60.0));
-        render::WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.hidden = true;
-        options.screenshot = "unused.png";  // no audio, no waiting for the display
-        window_ = std::make_unique<render::WindowFrontEnd>(options);
-        std::string error;
-        ASSERT_TRUE(window_->Open(error)) << error;
-    }
-    void TearDown() override {
-        window_.reset();
-        engine::Engine::Reset();
-        engine::Resources::UnloadAll();
-        engine::PlayerPrefs::Use(nullptr);
-    }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            window_->HandleEvents();
-            window_->FeedTouches();
-            engine::Engine::Step();
-        }
-        window_->Render();
-        pixels_ = window_->ReadPixels();
-    }
     // Screen points count from the lower left, rows of the picture from the top.
     Pixel At(int x, int y) const {
         const size_t i = (static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4;
@@ -170,14 +137,6 @@ protected:
         e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         SDL_PushEvent(&e);
     }
-    // A store that has seen the first start and declined the rate dialog: the main menu shows
-    // no dialog.
-    void Returning() {
-        engine::PlayerPrefs::SetInt("firstrun", 1);
-        engine::PlayerPrefs::SetInt("first_start_dialog_shown", 1);
-        engine::PlayerPrefs::SetInt("can_show_rate_dialog", 0);
-        engine::PlayerPrefs::EndFrame();
-    }
     // The last frame as `name`.ppm in the folder OFFROAD_SHOTS names, when it names one.
     void Shot(const std::string& name) const {
         const char* dir = std::getenv("OFFROAD_SHOTS");
@@ -195,10 +154,6 @@ protected:
         const Pixel p = At(x, y);
         return p.r > 150 && p.g < 90 && p.b < 90;
     }
-
-    std::unique_ptr<engine::PreferencesStore> store_;
-    std::unique_ptr<render::WindowFrontEnd> window_;
-    std::vector<uint8_t> pixels_;
 };
 
 TEST_F(WindowTest, SplashTitleIsDrawnWhereItsRectStandsOnTheClearedScreen) {
@@ -769,19 +724,8 @@ TEST(WindowScreenshot, OffroadSavesThePngOfTheFrameAndExits) {
 // in their hues beside the preview vehicle, and a click on the paint field repaints the vehicle
 // at once. OFFROAD_SHOTS names a folder for the pictures, for a person to look at.
 TEST_F(WindowTest, TheCustomisationPageShowsItsPickersAndThePreviewVehicle) {
-    Returning();
-    GameObject* model = engine::Resources::LoadPrefab("MainVehicles/Pickup");
-    ASSERT_NE(model, nullptr);
-    OwnedVehicles::BuyVehicle(0, VehicleType::Truck, "Pickup", model->GetComponent<DefaultData>(),
-                              model->transform());
-    engine::PlayerPrefs::SetInt("money", 50000);
-    engine::PlayerPrefs::EndFrame();
-    engine::SceneManager::LoadScene("Splash");
-    Frames(25);
-    engine::Scene* garage = engine::SceneManager::GetSceneByName("Garage");
+    engine::Scene* garage = ToWorkshop(50000);
     ASSERT_NE(garage, nullptr);
-    engine::EventSystem::Tap(garage->Find("Canvas/Pages/MainMenu/Workshop"));
-    Frames(62);
     engine::EventSystem::Tap(garage->Find("Canvas/Pages/Workshop/Customize"));
     Frames(62);
     ASSERT_TRUE(garage->Find("Canvas/Pages/Customize")->activeInHierarchy());
