@@ -854,6 +854,7 @@ TEST_F(WindowTest, TheTrailerPageShowsTheBrowsedTrailerBehindTheVehicleAndItsBil
     ASSERT_NE(garage, nullptr);
     engine::EventSystem::Tap(garage->Find("Canvas/Pages/MainMenu/Workshop"));
     Frames(62);
+    Shot("workshop");
     engine::EventSystem::Tap(garage->Find("Canvas/Pages/Workshop/Trailers"));
     Frames(62);
     const std::string page = "Canvas/Pages/Trailers/";
