@@ -815,7 +815,7 @@ MODELS = [
         "suspension": {"frontSuspensions": ["Independent", "Solid"],
                        "rearSuspensions": ["Solid", "SolidPro"]},
         "defaults": {"defaultBodyColor": "#2A4A7A", "frontRims": 1, "rearRims": 1},
-        "windows2": True}),
+        "trailers": True, "windows2": True}),
     ("atvs", "Quad", "atv", "atv", {
         "suspension": {"isATV": True, "multipleSuspensions": False},
         "defaults": {"defaultBodyColor": "#3C6E2A", "defaultWeight": 320, "maxWeight": 260,
