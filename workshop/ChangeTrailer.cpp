@@ -54,12 +54,6 @@ engine::Transform* ChangeTrailer::Entry() {
     return b->trailers[static_cast<size_t>(active)].Get();
 }
 
-bool ChangeTrailer::IsTrailer(int position) {
-    ::VehicleBuilder* b = Builder();
-    if (!b || position < 0 || position >= static_cast<int>(b->trailers.size())) return false;
-    return !trailer_shop::IsEmpty(b->trailers[static_cast<size_t>(position)].Get());
-}
-
 void ChangeTrailer::RefreshTrailer() {
     ::VehicleBuilder* b = Builder();
     engine::Transform* entry = Entry();

@@ -42,8 +42,6 @@ public:
     int Count();
     // The browsed entry, or null when `active` lies outside the list.
     engine::Transform* Entry();
-    // Whether entry `position` is a real trailer.
-    bool IsTrailer(int position);
 
     // The purchase behind both; false when nothing was bought or chosen.
     bool Install(bool gold);
