@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/SaveSystem.h"
 #include "core/SceneController.h"
+#include "garage/OwnedVehicles.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reflection.h"
 #include "vehicle/Suspension.h"
@@ -90,6 +91,9 @@ void ConditionSceneClick::SwitchSceneHaveVehiclePlusTrailer(int scene) {
     }
     vc = ControllerOfChild(Data::current.selectedVehicle);
     const Suspension* suspension = On<Suspension>(vc.Get());
+    // Where the row's copies are gone (the workshop's pages take the row away), the slot's model
+    // answers for its kind.
+    if (!suspension) suspension = ModelSuspension(Data::current.selectedVehicle);
     if (suspension && !suspension->isCrawler && !suspension->isCar)
         Open(scene);
     else
@@ -109,13 +113,24 @@ engine::VehicleController* ConditionSceneClick::ControllerOfChild(int child) con
     return vehicleParent->GetChild(child)->gameObject()->GetComponent<engine::VehicleController>();
 }
 
+const Suspension* ConditionSceneClick::ModelSuspension(int slot) {
+    OwnedVehicles::LoadAllVehicles();
+    if (slot < 0 || static_cast<size_t>(slot) >= OwnedVehicles::vehicles.size()) return nullptr;
+    const engine::GameObject* model =
+        OwnedVehicles::GetPrefab(OwnedVehicles::vehicles[static_cast<size_t>(slot)]);
+    return model ? model->GetComponent<Suspension>() : nullptr;
+}
+
 engine::VehicleController* ConditionSceneClick::Vehicle() {
     if (!vc) vc = ControllerOfChild(0);
     return vc.Get();
 }
 
 void ConditionSceneClick::Open(int scene) {
-    if (SceneController) SceneController->SwitchScene(scene);
+    if (!SceneController) return;
+    // As a plain page button does: the opened page's Back returns to the page of the guard.
+    SceneController->backButtonScene = SceneController->activeScene;
+    SceneController->SwitchScene(scene);
 }
 
 void ConditionSceneClick::Refuse(int content) {

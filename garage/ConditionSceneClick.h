@@ -8,12 +8,14 @@
 //   SwitchSceneFromCustomize           always asks with the leave dialog (4)
 //   SwitchSceneHaveVehicle             a vehicle is selected                    else dialog 6
 //   SwitchSceneHaveVehiclePlusTrailer  selected, and not a crawler or a car     else 6 or 2
+//                                      (the row's copy of the slot tells; without it, its model)
 //   SwitchSceneTrailerInstalled        the selected vehicle has a trailer       else dialog 15
 
 #include "platform/engine/GameObject.h"
 #include "platform/vehicle_physics.h"
 
 class SceneController;
+class Suspension;
 
 class ConditionSceneClick : public engine::Behaviour {
 public:
@@ -36,6 +38,8 @@ public:
 
 private:
     engine::VehicleController* ControllerOfChild(int child) const;
+    // The suspension of owned slot `slot`'s model, or null when the slot has none.
+    static const Suspension* ModelSuspension(int slot);
     // vc, looked up again when it is none.
     engine::VehicleController* Vehicle();
     void Open(int scene);

@@ -407,6 +407,18 @@ def workshop_page(p):
     p.add(button("Customize", "Customize",
                  call(CUSTOMIZE_PATH, "TempCustomize", "ResetToSaved"), open_page("Customize")))
     p.add(button("Performance", "Performance", open_page("Performance")))
+    trailers_button(p)
+
+
+def trailers_button(p):
+    """The trailer page opens for a selected vehicle that is neither a crawler nor a car; its
+    guard sits on the button."""
+    path = p.path + "/Trailers"
+    guard = {"type": "ConditionSceneClick", "SceneController": MANAGER,
+             "vehicleParent": VEHICLES_PATH}
+    p.add(button("Trailers", "Trailers", call(path, "ConditionSceneClick",
+                                              "SwitchSceneHaveVehiclePlusTrailer",
+                                              PAGE["Trailers"]), extra=[guard]))
 
 
 def customize_sidebar(p):
@@ -741,6 +753,48 @@ def performance_page(p):
         "textPriceMoneyStatic": swap_texts["PriceMoneyStatic"],
         "textPriceGoldStatic": swap_texts["PriceGoldStatic"],
         "activeButtonSprite": "UI/MenuActive", "buttons": buttons})
+# The trailer page's tabs, by their number in TrailersController.
+TRAILER_TABS = [("Trailer", "Trailer"), ("Cargo", "Cargo")]
+
+
+def trailers_page(p):
+    """Page 13: a trailer and a load for the selected vehicle, shown behind it as they are
+    browsed, one bill for both."""
+    controller = lambda method, *arg: call(p.path, "TrailersController", method, *arg)
+    tabs = p.group("Tabs")
+    at(tabs.obj, (0, 1), (48, -170), (260, 150))
+    for k, (name, label) in enumerate(TRAILER_TABS):
+        tabs.add(small(at(button(name, label, controller("ClickButton", k)),
+                          (0, 1), (0, -80 * k), (260, 70))))
+    option = p.add(small(at(text("OptionTitle", ""), (0.5, 1), (CENTRE, -160), (600, 50)), 30))
+    item = p.add(small(at(text("ItemTitle", ""), (0.5, 1), (CENTRE, -215), (600, 60)), 36))
+    browse = p.group("Browse")
+    at(browse.obj, (0.5, 0), (CENTRE, 160), (440, 70))
+    for k, (name, label, method) in enumerate((("Previous", "Previous", "ClickPrevious"),
+                                               ("Next", "Next", "ClickNext"))):
+        browse.add(small(at(button(name, label, controller(method)), (0, 1), (240 * k, 0),
+                            (200, 70))))
+    bill = p.group("Bill")
+    at(bill.obj, (1, 1), (-48, -170), (340, 320))
+    y = 0
+    for row in (text("Caption", "Bill"), text("PriceMoney", "OWNED"), text("PriceGold", "OWNED"),
+                button("PayMoney", "Pay with money", controller("ClickInstallMoney")),
+                button("PayGold", "Pay with gold", controller("ClickInstallGold"))):
+        height = 70 if "Pay" in row["name"] else 50
+        bill.add(small(at(row, (0, 1), (0, -y), (340, height))))
+        y += height + 10
+    p.component({"type": "SelectedVehicleSpawn", "Swivelview": CAMERA_PATH,
+                 "vehiclesParent": WORKSHOP_STAGE,
+                 "spawningPosition": WORKSHOP_SPOT, "restrictRigidbody": True})
+    # The controller comes before the selectors: its first frame sets them up in its order.
+    p.component({"type": "TrailersController", "ChangeTrailer": p.path, "ChangeCargo": p.path,
+                 "buttons": [tabs.path + "/" + name for name, _ in TRAILER_TABS],
+                 "inactiveSprite": "UI/TabInactive", "activeSprite": "UI/TabActive",
+                 "optionTitle": option, "title": item,
+                 "moneyPrice": bill.path + "/PriceMoney", "goldPrice": bill.path + "/PriceGold"})
+    for selector in ("ChangeTrailer", "ChangeCargo"):
+        p.component({"type": selector, "Swivelview": CAMERA_PATH,
+                     "vehicleParent": WORKSHOP_STAGE})
 
 
 # The workshop's floor: its top at the stage's height, as wide and long as its slab.
@@ -983,7 +1037,7 @@ PAGES = [
     ("Wheels", "Wheels and tires", WORKSHOP, False, None),
     ("Axles", "Axles", WORKSHOP, False, None),
     ("AxleTuning", "Axle tuning", WORKSHOP, False, None),
-    ("Trailers", "Trailers", WORKSHOP, False, None),
+    ("Trailers", "Trailers", WORKSHOP, False, trailers_page),
     ("TestRig", "Test rig", WORKSHOP, False, None),
     ("Gold", "Get more", HALL, True, get_more_page),
 ] + [(name, title, SHOWROOMS[name], False, dealership_page)

@@ -127,8 +127,11 @@ def trailer(entry, mesh_child, cost, loads):
                        components=[mesh_renderer("trailerframe")])]
     else:
         meshes.append(obj("Fenders", (0, 0.1, 0), components=[mesh_renderer("trailerbody")]))
+    # Each load is a block on the bed (0.15 above the holder), its height and width its own.
     cargo = obj("Cargo", (0, 0.6, 0.6), children=[obj("Empty", components=[price(0)])] + [
-        obj(n, components=[mesh_renderer("cargo"), price(p)]) for n, p in loads])
+        obj(n, (0, 0.15, 0), scale=(1 - 0.1 * k, 0.7 + 0.4 * k, 1), components=[
+            {"type": "MeshFilter", "sharedMesh": MESH + "CargoLoad"}, mesh_renderer("cargo"),
+            price(p)]) for k, (n, p) in enumerate(loads)])
     return obj(entry, (0, 0, 0), active=False, components=[
         price(cost),
         {"type": "Rigidbody", "mass": 450},
@@ -812,7 +815,7 @@ MODELS = [
         "suspension": {"frontSuspensions": ["Independent", "Solid"],
                        "rearSuspensions": ["Solid", "SolidPro"]},
         "defaults": {"defaultBodyColor": "#2A4A7A", "frontRims": 1, "rearRims": 1},
-        "windows2": True}),
+        "trailers": True, "windows2": True}),
     ("atvs", "Quad", "atv", "atv", {
         "suspension": {"isATV": True, "multipleSuspensions": False},
         "defaults": {"defaultBodyColor": "#3C6E2A", "defaultWeight": 320, "maxWeight": 260,
@@ -1210,7 +1213,9 @@ def meshes(dims_by_model):
            "Track": dict({"type": "Mesh"}, **shape(box((-0.5, -1.05, -1.6), (0.5, 1.05, 1.6)))),
            "TrailerBed": dict({"type": "Mesh"},
                               **shape(box((-1.0, 0.0, -2.2), (1.0, 0.5, 2.2)),
-                                      box((-0.06, 0.1, 2.2), (0.06, 0.2, 3.0))))}
+                                      box((-0.06, 0.1, 2.2), (0.06, 0.2, 3.0)))),
+           # A load on a trailer's bed, standing on its origin.
+           "CargoLoad": dict({"type": "Mesh"}, **shape(box((-0.8, 0.0, -1.2), (0.8, 0.6, 1.2))))}
     for name, d in dims_by_model.items():
         out["Body" + name] = dict({"type": "Mesh"}, **silhouette(d.kind, d))
     out["GroundSlab"] = dict({"type": "Mesh"}, **shape(box((-0.5, -0.5, -0.5), (0.5, 0.5, 0.5))))

@@ -157,6 +157,13 @@ std::vector<std::string> DriveStatus() {
         lines.push_back("wheel  " + std::to_string(i) + "  " +
                         (wheel->isGrounded() ? wheel->activeFrictionPreset().name : "air"));
     }
+    // The trailer it tows, while one is hitched.
+    if (const VehicleController* trailer = vc->trailerHandler.trailer.Get();
+        trailer && vc->trailerHandler.attached) {
+        const Vector3 t = trailer->transform()->position();
+        lines.push_back("trailer  " + trailer->gameObject()->Path() + "  position " +
+                        Fixed(t.x, 2) + " " + Fixed(t.y, 2) + " " + Fixed(t.z, 2));
+    }
     return lines;
 }
 }  // namespace

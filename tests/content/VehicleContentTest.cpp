@@ -137,6 +137,8 @@ protected:
     static void Choose(const std::string& key, int value) {
         SaveSystem::OwnedVehicleSetCustomization(-1, key, value);
     }
+    // A truck's trailers, each shown, hitched and towed with `drawbar`, its hitch variant.
+    void TrucksTrailers(const char* model, const char* drawbar);
 };
 
 TEST_F(VehicleContentTest, EverySceneOfTheBuildListLoadsAndRunsWithoutErrors) {
@@ -511,10 +513,21 @@ TEST_F(VehicleContentTest, TheFullTruckBuildsEveryAxleTypeItOffers) {
 }
 
 // Trailers: entry 0 is no trailer and shown by default; each real trailer, stored as the
-// vehicle's, is shown alone, hitched to its point, with its cargo and hitch variant.
-TEST_F(VehicleContentTest, TheTruckWithTrailersShowsAndHitchesEachOne) {
+// vehicle's, is shown alone, hitched to its point, with its cargo and hitch variant. Both trucks
+// tow, each with the drawbar that fits it.
+TEST_F(VehicleContentTest, TheTrucksWithTrailersShowAndHitchEachOne) {
+    for (const auto& [model, drawbar] :
+         {std::pair("Pickup", "Drawbar_Pickup"), std::pair("Suv", "Drawbar_SUV")}) {
+        SCOPED_TRACE(model);
+        TrucksTrailers(model, drawbar);
+    }
+}
+
+void VehicleContentTest::TrucksTrailers(const char* model, const char* drawbar) {
     {
-        GameObject* root = Vehicle("Pickup");
+        Engine::Reset();
+        SaveSystem::SetTrailer(-1, 0);
+        GameObject* root = Vehicle(model);
         ASSERT_NE(root, nullptr);
         VehicleBuilder& b = Builder(root);
         ASSERT_GE(b.trailers.size(), 4u);
@@ -535,7 +548,7 @@ TEST_F(VehicleContentTest, TheTruckWithTrailersShowsAndHitchesEachOne) {
         Engine::Reset();
         SaveSystem::SetTrailer(-1, c.trailer);
         SaveSystem::SetCargo(-1, c.trailer, c.cargo);
-        GameObject* root = Vehicle("Pickup", 30);
+        GameObject* root = Vehicle(model, 30);
         ASSERT_NE(root, nullptr);
         VehicleBuilder& b = Builder(root);
         for (size_t i = 0; i < b.trailers.size(); ++i)
@@ -563,7 +576,7 @@ TEST_F(VehicleContentTest, TheTruckWithTrailersShowsAndHitchesEachOne) {
             Names shown;
             for (Transform* v : Children(t->Find(c.meshes)))
                 if (Active(v)) shown.push_back(Name(v));
-            EXPECT_EQ(shown, (Names{"Bed", "Drawbar_Pickup"}));
+            EXPECT_EQ(shown, (Names{"Bed", drawbar}));
         }
         // Hitched, it stands on its wheels behind the vehicle.
         for (int i = 0; i < 120; ++i) Engine::Step();

@@ -781,3 +781,80 @@ TEST_F(WindowTest, TheCustomisationPageShowsItsPickersAndThePreviewVehicle) {
 
     Shot("customize-paint");
 }
+
+// The trailer page in the window: the Pickup on the workshop's stage, the tabs, titles and bill
+// around it; a click on Next shows the first trailer behind the vehicle with the camera turned
+// to it, and the bill's price.
+TEST_F(WindowTest, TheTrailerPageShowsTheBrowsedTrailerBehindTheVehicleAndItsBill) {
+    Returning();
+    GameObject* model = engine::Resources::LoadPrefab("MainVehicles/Pickup");
+    ASSERT_NE(model, nullptr);
+    OwnedVehicles::BuyVehicle(0, VehicleType::Truck, "Pickup", model->GetComponent<DefaultData>(),
+                              model->transform());
+    engine::PlayerPrefs::EndFrame();
+    engine::SceneManager::LoadScene("Splash");
+    Frames(25);
+    engine::Scene* garage = engine::SceneManager::GetSceneByName("Garage");
+    ASSERT_NE(garage, nullptr);
+    engine::EventSystem::Tap(garage->Find("Canvas/Pages/MainMenu/Workshop"));
+    Frames(62);
+    Shot("workshop");
+    engine::EventSystem::Tap(garage->Find("Canvas/Pages/Workshop/Trailers"));
+    Frames(62);
+    const std::string page = "Canvas/Pages/Trailers/";
+    ASSERT_TRUE(garage->Find("Canvas/Pages/Trailers")->activeInHierarchy());
+    Shot("trailers");
+    const auto title = [&] {
+        return garage->Find(page + "ItemTitle")->GetComponent<engine::Text>();
+    };
+    EXPECT_EQ(title()->text, "NO TRAILER");
+    // The trailers' grey body in the room between the tabs and the bill.
+    const UiRect tabs = RectOf(page + "Tabs"), bill = RectOf(page + "Bill");
+    const UiRect middle{tabs.x + tabs.w, kHeight * 0.25f, bill.x - tabs.x - tabs.w, kHeight * 0.5f};
+    const auto trailerGrey = [&] {
+        long n = 0;
+        for (int y = static_cast<int>(middle.y); y < static_cast<int>(middle.y + middle.h); ++y)
+            for (int x = static_cast<int>(middle.x); x < static_cast<int>(middle.x + middle.w); ++x)
+                if (const Pixel p = At(x, y);
+                    p.r > 90 && p.r < 200 && std::abs(p.r - p.g) < 8 && std::abs(p.g - p.b) < 8)
+                    ++n;
+        return n;
+    };
+    const long greyBefore = trailerGrey();
+
+    const UiRect next = RectOf(page + "Browse/Next");
+    Click(engine::Vector2{next.x + next.w / 2, next.y + next.h / 2});
+    Frames(60);
+    Shot("trailers-next");
+    EXPECT_EQ(title()->text, "TRAILER 1");
+    EXPECT_EQ(garage->Find(page + "Bill/PriceMoney")->GetComponent<engine::Text>()->text, "$4000");
+    EXPECT_GT(BrightShare(RectOf(page + "Bill/PriceMoney"), true), 0.005);
+    GameObject* shown = garage->Find("WorkshopStage/Vehicle/Pickup(Clone)_savedindex-0");
+    ASSERT_NE(shown, nullptr);
+    GameObject* trailer = shown->transform()->Find("Trailers/Trailer1")->gameObject();
+    EXPECT_TRUE(trailer->activeInHierarchy());
+    EXPECT_EQ(garage->Find("MainCamera")->GetComponent<Swivelview>()->target.Get(),
+              trailer->transform());
+    const long greyAfter = trailerGrey();
+    EXPECT_GT(greyAfter, greyBefore + 2000) << greyBefore << " -> " << greyAfter;
+
+    // The cargo tab's first load on the trailer, brown on its grey bed, and the bill with it.
+    const auto brown = [&] {
+        long n = 0;
+        for (int y = static_cast<int>(middle.y); y < static_cast<int>(middle.y + middle.h); ++y)
+            for (int x = static_cast<int>(middle.x); x < static_cast<int>(middle.x + middle.w); ++x)
+                if (const Pixel p = At(x, y); p.r > p.g + 15 && p.g > p.b + 20 && p.g > 60) ++n;
+        return n;
+    };
+    const long brownBefore = brown();
+    const UiRect cargoTab = RectOf(page + "Tabs/Cargo");
+    Click(engine::Vector2{cargoTab.x + cargoTab.w / 2, cargoTab.y + cargoTab.h / 2});
+    Frames(2);
+    Click(engine::Vector2{next.x + next.w / 2, next.y + next.h / 2});
+    Frames(30);
+    Shot("trailers-cargo");
+    EXPECT_EQ(title()->text, "CARGO 1");
+    EXPECT_TRUE(trailer->transform()->Find("Cargo/Logs")->gameObject()->activeInHierarchy());
+    EXPECT_EQ(garage->Find(page + "Bill/PriceMoney")->GetComponent<engine::Text>()->text, "$4300");
+    EXPECT_GT(brown(), brownBefore + 2000) << brownBefore << " -> " << brown();
+}
