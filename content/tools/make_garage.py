@@ -669,6 +669,10 @@ RIG_WHEELS = [("FL", "Front left"), ("FR", "Front right"), ("RL", "Rear left"),
 # A platform's top and a track piece's length; the piece runs from 2.5 behind its origin to 12.5
 # ahead, so that its two copies, 15 apart, cover the longest wheelbase whichever one is behind.
 PLATFORM_SIZE = 0.8
+# The rig's colours (Resources/Workshop): yellow lifts on dark bases, a grey track with orange
+# bumps, none of them a shipped body colour.
+RIG_MATERIALS = {"RigPlatform": "#E8C020", "RigBase": "#262626", "RigTrack": "#505458",
+                 "RigBump": "#E07018"}
 TRACK_LENGTH, TRACK_BACK, TRACK_WIDTH = 15, 2.5, 3.2
 
 
@@ -734,7 +738,7 @@ def box(name, position, size, material, solid=True):
     return obj(name, position=list(position), components=components, children=[
         obj("Slab", scale=tuple(size), components=[
             {"type": "MeshFilter", "sharedMesh": "Vehicles/Meshes/GroundSlab"},
-            {"type": "MeshRenderer", "sharedMaterials": ["Vehicles/Materials/" + material]}])])
+            {"type": "MeshRenderer", "sharedMaterials": ["Workshop/" + material]}])])
 
 
 def rig_platform(k):
@@ -742,9 +746,9 @@ def rig_platform(k):
     on the floor. The rig places both under wheel k."""
     x, z = (-1.5 + k % 2 * 3, 3 - k // 2 * 3)
     top = obj("Platform%d" % k, position=[x, 0.02, z],
-              children=[box("Block", (0, -0.5, 0), (PLATFORM_SIZE, 1, PLATFORM_SIZE), "spring")])
+              children=[box("Block", (0, -0.5, 0), (PLATFORM_SIZE, 1, PLATFORM_SIZE), "RigPlatform")])
     base = box("Base%d" % k, (x, 0.01, z), (PLATFORM_SIZE + 0.3, 0.02, PLATFORM_SIZE + 0.3),
-               "frame", solid=False)
+               "RigBase", solid=False)
     return [top, base]
 
 
@@ -752,8 +756,8 @@ def rig_track(name, bumps):
     """A track piece: a plate with bumps across it, from `TRACK_BACK` behind its origin;
     `bumps` are (z along the plate, x of the bump's middle, width)."""
     middle = TRACK_LENGTH / 2 - TRACK_BACK
-    parts = [box("Plate", (0, 0.03, middle), (TRACK_WIDTH, 0.06, TRACK_LENGTH), "trailerframe")]
-    parts += [box("Bump%d" % k, (x, 0.12, z - TRACK_BACK), (width, 0.12, 0.4), "cargo")
+    parts = [box("Plate", (0, 0.03, middle), (TRACK_WIDTH, 0.06, TRACK_LENGTH), "RigTrack")]
+    parts += [box("Bump%d" % k, (x, 0.12, z - TRACK_BACK), (width, 0.12, 0.4), "RigBump")
               for k, (z, x, width) in enumerate(bumps)]
     return obj(name, position=[0, 0, 0], active=False, children=parts)
 
@@ -843,6 +847,9 @@ def write_hub_resources():
     write_json(os.path.join(RES, "UI", "index.json"),
                {name: {"type": "Sprite", "texture": "UI/" + name, "rect": [96, 96]}
                 for name in list(LEVEL_IMAGES) + WORKSHOP_SPRITES})
+    write_json(os.path.join(RES, "Workshop", "index.json"),
+               {name: {"type": "Material", "shader": "Custom/Part", "colors": {"_Color": color},
+                       "textures": {"_DecalTex2": {}}} for name, color in RIG_MATERIALS.items()})
 
 
 # ---------------------------------------------------------------- getting more
