@@ -6,7 +6,7 @@
 ENGINE_REFLECT(FreezePositionManual, engine::Behaviour) {
     t.Field("freezePositionX", &FreezePositionManual::freezePositionX);
     t.Field("freezeRotationY", &FreezePositionManual::freezeRotationY);
-    t.Field("vehicle", &FreezePositionManual::vehicle);
+    t.Field("vehicle", &FreezePositionManual::vehicle).AtRunTime();
     t.Field("startPosition", &FreezePositionManual::startPosition);
     t.Field("startRotation", &FreezePositionManual::startRotation);
 }

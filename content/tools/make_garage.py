@@ -408,6 +408,7 @@ def workshop_page(p):
                  call(CUSTOMIZE_PATH, "TempCustomize", "ResetToSaved"), open_page("Customize")))
     p.add(button("Performance", "Performance", open_page("Performance")))
     trailers_button(p)
+    p.add(button("TestRig", "Test rig", open_page("TestRig")))
 
 
 def trailers_button(p):
@@ -795,6 +796,118 @@ def trailers_page(p):
     for selector in ("ChangeTrailer", "ChangeCargo"):
         p.component({"type": selector, "Swivelview": CAMERA_PATH,
                      "vehicleParent": WORKSHOP_STAGE})
+# The test rig: its tests (0 the platforms, then the track pieces), one platform button a wheel in
+# the order of the vehicle's wheel list, and where its objects stand on the workshop stage.
+RIG_PATH = "WorkshopStage/TestRig"
+RIG_TESTS = [("Platforms", "Platforms"), ("Bumps", "Bumps"), ("Twist", "Twist")]
+RIG_WHEELS = [("FL", "Front left"), ("FR", "Front right"), ("RL", "Rear left"),
+              ("RR", "Rear right"), ("RL2", "Rear 2 left"), ("RR2", "Rear 2 right")]
+# A platform's top and a track piece's length; the piece runs from 2.5 behind its origin to 12.5
+# ahead, so that its two copies, 15 apart, cover the longest wheelbase whichever one is behind.
+PLATFORM_SIZE = 0.8
+# The rig's colours (Resources/Workshop): yellow lifts on dark bases, a grey track with orange
+# bumps, none of them a shipped body colour.
+RIG_MATERIALS = {"RigPlatform": "#E8C020", "RigBase": "#262626", "RigTrack": "#505458",
+                 "RigBump": "#E07018"}
+TRACK_LENGTH, TRACK_BACK, TRACK_WIDTH = 15, 2.5, 3.2
+
+
+def retarget(group, target):
+    """Points the calls of the controls in `group` at `target`'s component."""
+    for child in group.obj["children"]:
+        for comp in child.get("components", []):
+            for event in ("onClick", "onPointerDown", "onPointerUp"):
+                for c in comp.get(event, []):
+                    c["target"] = target
+
+
+def test_rig_controls(p):
+    """The tests along the top, the platform buttons on a side panel that slides in for the
+    platform test, and the height or speed with - and + under the vehicle."""
+    tests = p.group("Tests")
+    at(tests.obj, (0.5, 1), (0, -170), (240 * len(RIG_TESTS) - 20, 70))
+    for k, (name, label) in enumerate(RIG_TESTS):
+        tests.add(small(at(button(name, label, call(p.path, "TestRig", "ClickButon", k)),
+                           (0, 1), (240 * k, 0), (220, 70))))
+    animator = {"type": "Animator", "states": ["SlideIn", "SlideOut"], "defaultState": "SlideOut",
+                "motions": [{"state": "SlideIn", "offset": [0, 0], "seconds": 0.25},
+                            {"state": "SlideOut", "offset": SLID_OUT, "seconds": 0.25}]}
+    panel = p.group("Wheels", components=[{"type": "Image", "color": PANEL_COLOR}, animator])
+    at(panel.obj, (1, 1), (-58, -170), (320, 60 + 80 * len(RIG_WHEELS) // 2))
+    panel.add(small(at(text("Caption", "Platform"), (0.5, 1), (0, -8), (300, 40))))
+    for k, (name, label) in enumerate(RIG_WHEELS):
+        b = button(name, label, call(p.path, "TestRig", "ClickButtonPlatform", k))
+        panel.add(small(at(b, (0, 1), (10 + 155 * (k % 2), -56 - 80 * (k // 2)), (145, 70)), 20))
+    row = p.group("Value")
+    at(row.obj, (0, 0), BELOW_VEHICLE, (740, 90))
+    slider = slider_row(row, "TestRig")
+    retarget(row, p.path)
+    return ([tests.path + "/" + name for name, _ in RIG_TESTS], panel.path,
+            [panel.path + "/" + name for name, _ in RIG_WHEELS], slider)
+
+
+def test_rig_page(p):
+    """Page 14: the selected vehicle's suspension over platforms raised under its wheels or over
+    a track running beneath it, held in place meanwhile; nothing is stored."""
+    buttons, panel, wheels, slider = test_rig_controls(p)
+    # The vehicle stands free on its wheels; the rig's own lock holds it.
+    p.component({"type": "SelectedVehicleSpawn", "Swivelview": CAMERA_PATH,
+                 "vehiclesParent": WORKSHOP_STAGE, "spawningPosition": WORKSHOP_SPOT})
+    p.component({"type": "FreezePositionManual"})
+    p.component({"type": "SlideBox", "slideInOnStart": False, "slideInOnStartSide": False,
+                 "sidePanels": [panel]})
+    p.component({
+        "type": "TestRig", "SlideBox": p.path, "FreezePositionManual": p.path,
+        "SelectedVehicleSpawn": p.path, "vehicleParent": WORKSHOP_STAGE,
+        "platform": ["%s/Platforms/Platform%d" % (RIG_PATH, k) for k in range(len(RIG_WHEELS))],
+        "platformBottom": ["%s/Platforms/Base%d" % (RIG_PATH, k)
+                           for k in range(len(RIG_WHEELS))],
+        "test": [RIG_PATH + "/" + name for name, _ in RIG_TESTS], "slider": slider,
+        "normalButtonColor": BUTTON_COLOR, "activeButtonColor": CHOSEN_COLOR,
+        "normalButtonPlatformColor": BUTTON_COLOR, "activeButtonPlatformColor": CHOSEN_COLOR,
+        "buttons": buttons, "buttonsPlatform": wheels})
+
+
+def box(name, position, size, material, solid=True):
+    """A block of the rig: drawn with the ground slab, solid unless told otherwise."""
+    components = [{"type": "BoxCollider", "size": list(size)}] if solid else []
+    return obj(name, position=list(position), components=components, children=[
+        obj("Slab", scale=tuple(size), components=[
+            {"type": "MeshFilter", "sharedMesh": "Vehicles/Meshes/GroundSlab"},
+            {"type": "MeshRenderer", "sharedMaterials": ["Workshop/" + material]}])])
+
+
+def rig_platform(k):
+    """Platform k: its top at the platform's height, reaching down into the floor, and its base
+    on the floor. The rig places both under wheel k."""
+    x, z = (-1.5 + k % 2 * 3, 3 - k // 2 * 3)
+    top = obj("Platform%d" % k, position=[x, 0.02, z],
+              children=[box("Block", (0, -0.5, 0), (PLATFORM_SIZE, 1, PLATFORM_SIZE), "RigPlatform")])
+    base = box("Base%d" % k, (x, 0.01, z), (PLATFORM_SIZE + 0.3, 0.02, PLATFORM_SIZE + 0.3),
+               "RigBase", solid=False)
+    return [top, base]
+
+
+def rig_track(name, bumps):
+    """A track piece: a plate with bumps across it, from `TRACK_BACK` behind its origin;
+    `bumps` are (z along the plate, x of the bump's middle, width)."""
+    middle = TRACK_LENGTH / 2 - TRACK_BACK
+    parts = [box("Plate", (0, 0.03, middle), (TRACK_WIDTH, 0.06, TRACK_LENGTH), "RigTrack")]
+    parts += [box("Bump%d" % k, (x, 0.12, z - TRACK_BACK), (width, 0.12, 0.4), "RigBump")
+              for k, (z, x, width) in enumerate(bumps)]
+    return obj(name, position=[0, 0, 0], active=False, children=parts)
+
+
+def test_rig_objects():
+    """The rig's tests on the workshop stage, all hidden until the test rig shows one: the
+    platforms, bumps across the whole track, and bumps that take one side at a time."""
+    platforms = obj("Platforms", position=[0, 0, 0], active=False,
+                    children=[o for k in range(len(RIG_WHEELS)) for o in rig_platform(k)])
+    across = [(z, 0, TRACK_WIDTH) for z in (1.5, 5.25, 9, 12.75)]
+    sides = [(z, (-1 if k % 2 else 1) * TRACK_WIDTH / 4, TRACK_WIDTH / 2)
+             for k, z in enumerate((1.5, 5.25, 9, 12.75))]
+    return obj("TestRig", children=[platforms, rig_track("Bumps", across),
+                                    rig_track("Twist", sides)])
 
 
 # The workshop's floor: its top at the stage's height, as wide and long as its slab.
@@ -817,7 +930,7 @@ def workshop_stage():
         {"type": "BoxCollider", "size": [WORKSHOP_FLOOR, 1, WORKSHOP_FLOOR]}])
     return obj("WorkshopStage", position=[0, 0, 0], children=[
         obj("Vehicle"), obj("Spot", position=[0, 1, 0], components=[{"type": "MeshRenderer"}]),
-        ground])
+        ground, test_rig_objects()])
 
 
 def floor_slab(width, length):
@@ -870,6 +983,9 @@ def write_hub_resources():
     write_json(os.path.join(RES, "UI", "index.json"),
                {name: {"type": "Sprite", "texture": "UI/" + name, "rect": [96, 96]}
                 for name in list(LEVEL_IMAGES) + WORKSHOP_SPRITES})
+    write_json(os.path.join(RES, "Workshop", "index.json"),
+               {name: {"type": "Material", "shader": "Custom/Part", "colors": {"_Color": color},
+                       "textures": {"_DecalTex2": {}}} for name, color in RIG_MATERIALS.items()})
 
 
 # ---------------------------------------------------------------- getting more
@@ -1038,7 +1154,7 @@ PAGES = [
     ("Axles", "Axles", WORKSHOP, False, None),
     ("AxleTuning", "Axle tuning", WORKSHOP, False, None),
     ("Trailers", "Trailers", WORKSHOP, False, trailers_page),
-    ("TestRig", "Test rig", WORKSHOP, False, None),
+    ("TestRig", "Test rig", WORKSHOP, False, test_rig_page),
     ("Gold", "Get more", HALL, True, get_more_page),
 ] + [(name, title, SHOWROOMS[name], False, dealership_page)
      for name, title, *_ in DEALERSHIPS[1:]] + [

@@ -858,3 +858,65 @@ TEST_F(WindowTest, TheTrailerPageShowsTheBrowsedTrailerBehindTheVehicleAndItsBil
     EXPECT_EQ(garage->Find(page + "Bill/PriceMoney")->GetComponent<engine::Text>()->text, "$4300");
     EXPECT_GT(brown(), brownBefore + 2000) << brownBefore << " -> " << brown();
 }
+
+// The test rig in the window: a platform raised under the front left wheel shows as a yellow block
+// beside the vehicle, and the track test's bumps run beneath it.
+TEST_F(WindowTest, TheTestRigRaisesAPlatformAndRunsTheTrack) {
+    Returning();
+    GameObject* model = engine::Resources::LoadPrefab("MainVehicles/Pickup");
+    ASSERT_NE(model, nullptr);
+    OwnedVehicles::BuyVehicle(0, VehicleType::Truck, "Pickup", model->GetComponent<DefaultData>(),
+                              model->transform());
+    engine::PlayerPrefs::EndFrame();
+    engine::SceneManager::LoadScene("Splash");
+    Frames(25);
+    engine::Scene* garage = engine::SceneManager::GetSceneByName("Garage");
+    ASSERT_NE(garage, nullptr);
+    const auto tap = [&](const std::string& path) {
+        GameObject* control = garage->Find(path);
+        ASSERT_NE(control, nullptr) << path;
+        engine::EventSystem::Tap(control);
+    };
+    tap("Canvas/Pages/MainMenu/Workshop");
+    Frames(62);
+    tap("Canvas/Pages/Workshop/TestRig");
+    Frames(62);
+    ASSERT_TRUE(garage->Find("Canvas/Pages/TestRig")->activeInHierarchy());
+    // The share of the screen's middle in a colour.
+    const UiRect middle{kWidth * 0.25f, kHeight * 0.2f, kWidth * 0.5f, kHeight * 0.6f};
+    const auto share = [&](auto match) {
+        long n = 0, all = 0;
+        for (int y = static_cast<int>(middle.y); y < static_cast<int>(middle.y + middle.h); ++y)
+            for (int x = static_cast<int>(middle.x); x < static_cast<int>(middle.x + middle.w);
+                 ++x, ++all)
+                if (match(At(x, y))) ++n;
+        return static_cast<double>(n) / static_cast<double>(std::max(all, 1L));
+    };
+    // The platforms' yellow and the bumps' orange, lit or in shade.
+    const auto yellow = [](Pixel p) {
+        return p.r > 60 && p.g > 0.7 * p.r && p.g < 1.1 * p.r && p.b < 0.4 * p.g;
+    };
+    const auto orange = [](Pixel p) {
+        return p.r > 60 && p.g > 0.35 * p.r && p.g < 0.62 * p.r && p.b < 0.3 * p.r;
+    };
+    Shot("testrig");
+    const double atRest = share(yellow);
+    for (int i = 0; i < 16; ++i) {
+        tap("Canvas/Pages/TestRig/Value/Plus");
+        Frames(1);
+    }
+    Frames(60);
+    Shot("testrig-raised");
+    const double raised = share(yellow);
+    EXPECT_GT(raised, atRest + 0.004) << atRest << " -> " << raised;
+
+    tap("Canvas/Pages/TestRig/Tests/Bumps");
+    Frames(60);
+    Shot("testrig-track");
+    EXPECT_LT(share(yellow), atRest + 0.002) << "the platforms are put away";
+    const double bumps = share(orange);
+    EXPECT_GT(bumps, 0.004);
+    const std::vector<unsigned char> before = pixels_;
+    Frames(20);
+    EXPECT_NE(pixels_, before) << "the track runs";
+}
