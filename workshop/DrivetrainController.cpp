@@ -7,7 +7,9 @@ ENGINE_REFLECT(DrivetrainController, engine::Behaviour) {
     t.Field("vehicleParent", &DrivetrainController::vehicleParent);
     t.Field("sidebarParent", &DrivetrainController::sidebarParent);
     t.Field("activeSidebarMenuSprite", &DrivetrainController::activeSidebarMenuSprite);
-    t.Field("defaultSidebarMenuSprite", &DrivetrainController::defaultSidebarMenuSprite);
+    // Taken from the first item when not given.
+    t.Field("defaultSidebarMenuSprite", &DrivetrainController::defaultSidebarMenuSprite)
+        .AtRunTime();
     t.Field("titleMenu", &DrivetrainController::titleMenu);
     t.Field("selectedMenu", &DrivetrainController::selectedMenu).AtRunTime();
     t.Method("ClickMenuItem", &DrivetrainController::ClickMenuItem);

@@ -501,17 +501,20 @@ def customize_titles(p):
 BELOW_VEHICLE = (340, 250)
 
 
-def customize_tabs(p):
-    """The front and rear tabs of the rims and tires."""
+def customize_tabs(p, inactive_text="#B0B8C0", component=None):
+    """The front and rear tabs of the rims and tires. The other pages' tabs pass a lighter
+    `inactive_text`, as their pages show the tabs from the start, and the page's `component`,
+    whose ClickFront and ClickRear choose the end and show the tabs."""
     tabs = p.group("FrontRear")
     at(tabs.obj, (0, 0), BELOW_VEHICLE, (420, 70))
+    target = (p.path, component) if component else (tabs.path, "FrontRearButtons")
     for k, (name, label) in enumerate((("Front", "Front"), ("Rear", "Rear"))):
-        tab = button(name, label, call(tabs.path, "FrontRearButtons", "Click" + name))
+        tab = button(name, label, call(*target, "Click" + name))
         tabs.add(small(at(tab, (0, 1), (220 * k, 0), (200, 70), pivot=(0, 1))))
     tabs.component({"type": "FrontRearButtons", "front": tabs.path + "/Front",
                     "rear": tabs.path + "/Rear", "activeBg": "UI/TabActive",
                     "inactiveBg": "UI/TabInactive", "activeTextColor": "#FFFFFF",
-                    "inactiveTextColor": "#B0B8C0"})
+                    "inactiveTextColor": inactive_text})
     return tabs
 
 
@@ -682,6 +685,8 @@ AXLE_OPTIONS = [("AxisWidth", "Axle width"), ("Damping", "Damping"), ("Steering"
                 ("Travel", "Travel"), ("Offset", "Offset")]
 # Its stage price pair: the first stage, and what each later one costs more.
 AXLE_STAGE_PRICE = (2000, 1000)
+# The label of the tab not chosen, readable on a button.
+TAB_INACTIVE_TEXT = "#C8D0D8"
 
 
 def column(p, name, rows, width=340, top=-170):
@@ -717,7 +722,7 @@ def axles_page(p):
     arrows = [p.add(small(at(button(name, label, shop("Click" + name)), (0.5, 0), (x, 340),
                              (200, 70))))
               for name, label, x in (("Previous", "Previous", -420), ("Next", "Next", 420))]
-    tabs = customize_tabs(p)
+    tabs = customize_tabs(p, TAB_INACTIVE_TEXT, "ChangeAxle")
     money = column(p, "MoneyBox", [(text("PriceMoney", ""), 50),
                                    (button("InstallMoney", "Install", shop("ClickInstallMoney")),
                                     70)])
@@ -750,7 +755,7 @@ def axle_tuning_page(p):
                                  (button("BuyMoney", "Buy stage", tune("BuyStageMoney")), 70),
                                  (button("BuyGold", "Buy with gold", tune("BuyStageGold")), 70)],
                  width=400)
-    tabs = customize_tabs(p)
+    tabs = customize_tabs(p, TAB_INACTIVE_TEXT, "DrivetrainTune")
     row = p.group("Value")
     at(row.obj, (0, 0), (340, 150), (740, 90))
     slider = slider_row(row, "DrivetrainTune", target=p.path)
