@@ -131,8 +131,8 @@ int ChangeAxle::Count() const {
     return static_cast<int>((activeFrontView ? s->frontSuspensions : s->rearSuspensions).size());
 }
 
-const char* ChangeAxle::EndName() const {
-    return activeFrontView ? cn::FrontAxle : cn::RearAxle;
+const char* ChangeAxle::EndName(bool front) {
+    return front ? cn::FrontAxle : cn::RearAxle;
 }
 
 void ChangeAxle::ClickPrevious() {
@@ -175,8 +175,8 @@ void ChangeAxle::ShowSuspension(int active, bool front) {
 void ChangeAxle::InstallSuspensionData() {
     const ::Suspension* s = Suspension.Get();
     if (!s) return;
-    const char* end = EndName();
-    const int i = activeFrontView ? activeFront : activeRear;
+    const char* end = EndName(activeFrontView);
+    const int i = Browsed();
     const auto key = [&](const char* option) { return cn::AxleKey(end, i, option); };
     if (SaveSystem::OwnedVehicleGetCustomization(Slot(), key(cn::Travel), true) != 0.0f) return;
     const SuspensionEnd& e = activeFrontView ? s->front : s->rear;
@@ -186,40 +186,37 @@ void ChangeAxle::InstallSuspensionData() {
     SaveSystem::OwnedVehicleSetCustomization(Slot(), key(cn::ShockSize), e.shockSizeDefault);
 }
 
-bool ChangeAxle::PriceOf(int i, int& price) const {
-    const std::vector<int>& prices = activeFrontView ? frontAxlePrices : rearAxlePrices;
+bool ChangeAxle::PriceOf(bool front, int i, int& price) const {
+    const std::vector<int>& prices = front ? frontAxlePrices : rearAxlePrices;
     if (i < 0 || i >= static_cast<int>(prices.size())) return false;
     price = prices[static_cast<size_t>(i)];
     return true;
 }
 
 void ChangeAxle::ShowPrice(bool front) {
-    const bool wasFront = activeFrontView;
-    activeFrontView = front;
-    const int i = Browsed();
+    const int i = front ? activeFront : activeRear;
     int price = 0;
     std::string money, gold;
-    if (SaveSystem::IsOwned(Slot(), EndName(), i)) {
+    if (SaveSystem::IsOwned(Slot(), EndName(front), i)) {
         money = gold = "OWNED";
-    } else if (PriceOf(i, price)) {
+    } else if (PriceOf(front, i, price)) {
         money = "$" + std::to_string(price);
         gold = std::to_string(Helper::MoneyToGold(price));
     } else {
         money = gold = kNotForSale;
     }
-    activeFrontView = wasFront;
     if (textPriceMoney) textPriceMoney->text = money;
     if (textPriceGold) textPriceGold->text = gold;
 }
 
 void ChangeAxle::Install(Currency currency) {
     const int i = Browsed();
-    const char* end = EndName();
+    const char* end = EndName(activeFrontView);
     if (i < 0 || i >= Count()) return;
     // The charge, the installed type and its starting tuning are written in this one frame.
     if (!SaveSystem::IsOwned(Slot(), end, i)) {
         int price = 0;
-        if (!PriceOf(i, price)) return;
+        if (!PriceOf(activeFrontView, i, price)) return;
         if (!stage_box::Charge(currency,
                                currency == Currency::Gold ? Helper::MoneyToGold(price) : price))
             return;

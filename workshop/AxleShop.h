@@ -54,12 +54,12 @@ public:
     void ClickInstallGold();
 
 private:
-    // The types of the end shown, its browsed index, its stored name and its price list.
+    // The number of types of the end shown, its browsed index and its stored name.
     int Count() const;
     int& Browsed() { return activeFrontView ? activeFront : activeRear; }
-    const char* EndName() const;
-    // The price of type i of the end shown; false when it is not for sale.
-    bool PriceOf(int i, int& price) const;
+    static const char* EndName(bool front);
+    // The price of type i of an end; false when it is not for sale.
+    bool PriceOf(bool front, int i, int& price) const;
     void Install(stage_box::Currency currency);
     void ShowShopping(bool shown);
 };
