@@ -200,4 +200,46 @@ TEST_F(AxlesScriptTest, TheQuadHasNoAxleChoiceAndTunesItsRearOffset) {
     EXPECT_NEAR(std::stof(offset.substr(6)), 0.12f, 1e-5f);
 }
 
+// The Hauler's second rear axle: its wheels drive on the rear end as tuned on the page.
+TEST_F(AxlesScriptTest, TheHaulersSecondRearAxleDrivesOnTheTunedRearEnd) {
+    RunScript(kFirstRun);
+    SetBalances(100000, 0);
+    RunScript(kLaterRun + Open("Dealership") + Open("\"Semi trucks\"") + "tap \"Buy for money\"\n" +
+              kSwitch);
+    // Bigger rear tires, as the wheel page stores them.
+    const std::string radiusKey = Customization("RearWheelsRadius");
+    const std::string stock = Pref(RunScript("prefs\n").out, radiusKey);
+    ASSERT_TRUE(stock.starts_with("float ")) << stock;
+    {
+        auto store = engine::PreferencesStore::OpenFile(Store());
+        ASSERT_NE(store, nullptr);
+        store->SetFloat(radiusKey, std::stof(stock.substr(6)) + 0.05f);
+        store->EndFrame();
+    }
+    RunScript(kLaterRun + Open("Workshop") + Open("Canvas/Pages/Workshop/AxleTuning") +
+              Tap(kTune + "FrontRear/Rear") + Tap(kTune + "Options/Travel") +
+              Tap(kTune + "Value/Plus") + Tap(kTune + "Options/SpringForce") +
+              Tap(kTune + "Value/Minus") + Tap(kTune + "Options/Damping") +
+              Tap(kTune + "Value/Plus"));
+    const Outcome drive = RunScript(kLaterRun + Open("Worlds") + kPlay +
+                                    "inspect Vehicles/Hauler(Clone)_savedindex-0/WheelColliders\n");
+    const std::string wheels = "Vehicles/Hauler(Clone)_savedindex-0/WheelColliders/WheelCollider";
+    // The wheel's spring (its force and travel, not its length now), damper and tire.
+    const auto tuning = [&](const std::string& wheel) {
+        const size_t at = drive.out.find(wheels + wheel + "\n");
+        if (at == std::string::npos) return std::string("(no wheel ") + wheel + ")";
+        std::string lines;
+        for (const char* from : {", maxForce: ", "damper: {", "tire: {"}) {
+            const size_t line = drive.out.find(from, at);
+            if (line == std::string::npos) return std::string("(no ") + from + ")";
+            lines += drive.out.substr(line, drive.out.find('\n', line) - line) + "\n";
+        }
+        return lines;
+    };
+    const std::string rear = tuning("RL");
+    EXPECT_TRUE(Has(rear, "maxLength: 0.")) << drive.out;
+    EXPECT_NE(rear, tuning("FL")) << "the rear is tuned, the front is not";
+    for (const char* wheel : {"RR", "RL2", "RR2"}) EXPECT_EQ(tuning(wheel), rear) << wheel;
+}
+
 }  // namespace
