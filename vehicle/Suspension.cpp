@@ -622,20 +622,23 @@ void Suspension::ApplyComponents() {
     HandOverToRig();
 }
 
+size_t Suspension::WheelCount() const {
+    return hasTwoRearAxles ? 6 : 4;
+}
+
 void Suspension::SetupSpringForce() {
-    for (size_t i = 0; i < 4; ++i)
+    for (size_t i = 0; i < WheelCount(); ++i)
         if (WheelController* w = Wheel(i))
             w->spring.maxForce = i < 2 ? front.springForce : rear.springForce;
 }
 
 void Suspension::SetupTravel() {
-    const size_t count = hasTwoRearAxles ? 6 : 4;
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < WheelCount(); ++i)
         if (WheelController* w = Wheel(i)) w->spring.maxLength = i < 2 ? front.travel : rear.travel;
 }
 
 void Suspension::SetupDamping() {
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < WheelCount(); ++i) {
         WheelController* w = Wheel(i);
         if (!w) continue;
         w->damper.bumpForce = static_cast<float>(i < 2 ? front.dampingBump : rear.dampingBump);
@@ -726,6 +729,15 @@ void Suspension::SetupWheelSizes() {
     width(2, rear.wheelWidth);
     radius(0, front.wheelRadius);
     radius(2, rear.wheelRadius);
+    // A second rear axle's wheels roll on the rear tires; their visuals are copies of the rear
+    // ones, made by the third axle's build.
+    if (hasTwoRearAxles)
+        if (const WheelController* w2 = Wheel(2))
+            for (size_t i = 4; i < 6; ++i)
+                if (WheelController* w = Wheel(i)) {
+                    w->tire.width = w2->tire.width;
+                    w->tire.radius = w2->tire.radius;
+                }
 }
 
 void Suspension::SetupTrackWidth() {

@@ -143,6 +143,8 @@ private:
 
     // Wheel i of the controller; null when there is none.
     engine::WheelController* Wheel(size_t i) const;
+    // The wheels the set-up tunes: a second rear axle's two take the rear values.
+    size_t WheelCount() const;
     engine::Transform* Visual(size_t i) const;
 
     engine::Ref<engine::SkinnedMeshRenderer> skin;  // last given a blend weight

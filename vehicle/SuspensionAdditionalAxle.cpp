@@ -170,9 +170,15 @@ void SuspensionAdditionalAxle::SetWCValues() {
     engine::VehicleController* vc = VehicleController.Get();
     ::Suspension* s = Suspension.Get();
     if (!isRearAxle || !vc || !s) return;
+    const WheelController* rear = WheelAt(vc, 2);
     for (size_t i = 4; i < 6; ++i) {
         WheelController* w = WheelAt(vc, i);
         if (!w) continue;
+        // The rear tires as tuned, which the copied visuals show.
+        if (rear) {
+            w->tire.radius = rear->tire.radius;
+            w->tire.width = rear->tire.width;
+        }
         w->spring.maxLength = s->rear.travel;
         w->damper.bumpForce = static_cast<float>(s->rear.dampingBump);
         w->damper.reboundForce = static_cast<float>(s->rear.dampingRebound);

@@ -43,7 +43,7 @@ public:
     void Refresh();
     void MakeCarDirty();
     void MakeCarClean();
-    // The rear suspension settings on wheels 4 and 5 and axle 2.
+    // The rear suspension settings and tire sizes on wheels 4 and 5, and axle 2.
     void SetWCValues();
 
 private:

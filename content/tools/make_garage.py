@@ -403,23 +403,27 @@ def small(o, size=SMALL_TEXT):
 
 
 def workshop_page(p):
-    """Page 3: the workshop's shops; Customize starts a preview of the selected vehicle."""
+    """Page 3: the workshop's shops; Customize starts a preview of the selected vehicle. The
+    selected vehicle stands on show, which the guards of the shops test."""
+    guarded = lambda method, page: call(p.path, "ConditionSceneClick", method, PAGE[page])
     p.add(button("Customize", "Customize",
                  call(CUSTOMIZE_PATH, "TempCustomize", "ResetToSaved"), open_page("Customize")))
     p.add(button("Performance", "Performance", open_page("Performance")))
-    trailers_button(p)
+    p.add(button("Axles", "Axles", guarded("SwitchSceneAxles", "Axles")))
+    p.add(button("AxleTuning", "Axle tuning", open_page("AxleTuning")))
+    p.add(button("Trailers", "Trailers",
+                 guarded("SwitchSceneHaveVehiclePlusTrailer", "Trailers")))
     p.add(button("TestRig", "Test rig", open_page("TestRig")))
+    workshop_spawn(p)
+    p.component({"type": "ConditionSceneClick", "SceneController": MANAGER,
+                 "vehicleParent": WORKSHOP_STAGE})
 
 
-def trailers_button(p):
-    """The trailer page opens for a selected vehicle that is neither a crawler nor a car; its
-    guard sits on the button."""
-    path = p.path + "/Trailers"
-    guard = {"type": "ConditionSceneClick", "SceneController": MANAGER,
-             "vehicleParent": VEHICLES_PATH}
-    p.add(button("Trailers", "Trailers", call(path, "ConditionSceneClick",
-                                              "SwitchSceneHaveVehiclePlusTrailer",
-                                              PAGE["Trailers"]), extra=[guard]))
+def workshop_spawn(p):
+    """The selected vehicle on the workshop's stage while the page shows."""
+    return p.component({"type": "SelectedVehicleSpawn", "Swivelview": CAMERA_PATH,
+                        "vehiclesParent": WORKSHOP_STAGE, "spawningPosition": WORKSHOP_SPOT,
+                        "restrictRigidbody": True})
 
 
 def customize_sidebar(p):
@@ -501,17 +505,20 @@ def customize_titles(p):
 BELOW_VEHICLE = (340, 250)
 
 
-def customize_tabs(p):
-    """The front and rear tabs of the rims and tires."""
+def customize_tabs(p, inactive_text="#B0B8C0", component=None):
+    """The front and rear tabs of the rims and tires. The other pages' tabs pass a lighter
+    `inactive_text`, as their pages show the tabs from the start, and the page's `component`,
+    whose ClickFront and ClickRear choose the end and show the tabs."""
     tabs = p.group("FrontRear")
     at(tabs.obj, (0, 0), BELOW_VEHICLE, (420, 70))
+    target = (p.path, component) if component else (tabs.path, "FrontRearButtons")
     for k, (name, label) in enumerate((("Front", "Front"), ("Rear", "Rear"))):
-        tab = button(name, label, call(tabs.path, "FrontRearButtons", "Click" + name))
+        tab = button(name, label, call(*target, "Click" + name))
         tabs.add(small(at(tab, (0, 1), (220 * k, 0), (200, 70), pivot=(0, 1))))
     tabs.component({"type": "FrontRearButtons", "front": tabs.path + "/Front",
                     "rear": tabs.path + "/Rear", "activeBg": "UI/TabActive",
                     "inactiveBg": "UI/TabInactive", "activeTextColor": "#FFFFFF",
-                    "inactiveTextColor": "#B0B8C0"})
+                    "inactiveTextColor": inactive_text})
     return tabs
 
 
@@ -524,10 +531,10 @@ def held(b, call_, direction):
     return b
 
 
-def slider_row(group, component, width=420):
-    """− and + around a slider whose value label is its child, all calling `component`; − and +
-    step once a click and repeat while held."""
-    call_ = lambda method: call(group.path, component, method)
+def slider_row(group, component, width=420, target=None):
+    """− and + around a slider whose value label is its child, all calling `component` (on
+    `target`, the group itself unless given); − and + step once a click and repeat while held."""
+    call_ = lambda method: call(target or group.path, component, method)
     group.add(small(at(held(button("Minus", "-", call_("ClickMinusButton")), call_, "Minus"),
                        (0, 0.5), (0, 0), (80, 70))))
     slider = obj("Slider", components=[{"type": "Slider", "minValue": 0, "maxValue": 1}],
@@ -595,9 +602,7 @@ def customize_page(p):
     p.add(small(at(button("Back", "Back", call(p.path, "ConditionSceneClick",
                                                "SwitchSceneFromCustomize", PAGE["Workshop"])),
                    (0, 0), (48, 48), BACK_SIZE)))
-    p.component({"type": "SelectedVehicleSpawn", "Swivelview": CAMERA_PATH,
-                 "vehiclesParent": WORKSHOP_STAGE,
-                 "spawningPosition": WORKSHOP_SPOT, "restrictRigidbody": True})
+    workshop_spawn(p)
     p.component({"type": "TempCustomize", "CustomizeController": p.path,
                  "SceneController": MANAGER, "vehicleParent": WORKSHOP_STAGE,
                  "applyModsGold": bill.path + "/PayGold", "applyModsMoney": bill.path + "/PayMoney",
@@ -665,9 +670,7 @@ def wraps_page(p):
     colour = picker_panel(p, "WrapColor", "Wrap colour", "SetBodyColor", component="Wraps",
                           top=-500)
     p.add(small(at(button("Back", "Back", open_page("Customize")), (0, 0), (48, 48), BACK_SIZE)))
-    p.component({"type": "SelectedVehicleSpawn", "Swivelview": CAMERA_PATH,
-                 "vehiclesParent": WORKSHOP_STAGE,
-                 "spawningPosition": WORKSHOP_SPOT, "restrictRigidbody": True})
+    workshop_spawn(p)
     p.component({"type": "Wraps", "vehicleParent": WORKSHOP_STAGE,
                  "colorPicker": colour.path + "/Picker", "slider": slider,
                  "activeButtonColor": CHOSEN_COLOR, "buttons": buttons})
@@ -738,9 +741,7 @@ def performance_page(p):
     swap, swap_buy, swap_texts = power_box(p, "SwapBox", -640,
                                            ["Title", "Description", "PriceMoney", "PriceGold"],
                                            suffix="Static")
-    p.component({"type": "SelectedVehicleSpawn", "Swivelview": CAMERA_PATH,
-                 "vehiclesParent": WORKSHOP_STAGE,
-                 "spawningPosition": WORKSHOP_SPOT, "restrictRigidbody": True})
+    workshop_spawn(p)
     p.component({
         "type": "PowerUpgrade", "SelectedVehicleSpawn": p.path, "vehicleParent": WORKSHOP_STAGE,
         "sliderPower": bars["Power"], "sliderGrip": bars["Grip"], "sliderWeight": bars["Weight"],
@@ -784,9 +785,7 @@ def trailers_page(p):
         height = 70 if "Pay" in row["name"] else 50
         bill.add(small(at(row, (0, 1), (0, -y), (340, height))))
         y += height + 10
-    p.component({"type": "SelectedVehicleSpawn", "Swivelview": CAMERA_PATH,
-                 "vehiclesParent": WORKSHOP_STAGE,
-                 "spawningPosition": WORKSHOP_SPOT, "restrictRigidbody": True})
+    workshop_spawn(p)
     # The controller comes before the selectors: its first frame sets them up in its order.
     p.component({"type": "TrailersController", "ChangeTrailer": p.path, "ChangeCargo": p.path,
                  "buttons": [tabs.path + "/" + name for name, _ in TRAILER_TABS],
@@ -908,6 +907,98 @@ def test_rig_objects():
              for k, z in enumerate((1.5, 5.25, 9, 12.75))]
     return obj("TestRig", children=[platforms, rig_track("Bumps", across),
                                     rig_track("Twist", sides)])
+# The axle shop's money price of each axle type, by its place in a model's list of the end.
+FRONT_AXLE_PRICES = [0, 6000, 8000, 12000, 5000]
+REAR_AXLE_PRICES = [0, 6000, 12000]
+# The axle tuning page's options, in the order the page numbers them: (object, label).
+AXLE_OPTIONS = [("AxisWidth", "Axle width"), ("Damping", "Damping"), ("Steering", "Steering"),
+                ("ShockSize", "Shock size"), ("SpringForce", "Spring force"),
+                ("Travel", "Travel"), ("Offset", "Offset")]
+# Its stage price pair: the first stage, and what each later one costs more.
+AXLE_STAGE_PRICE = (2000, 1000)
+# The label of the tab not chosen, readable on a button.
+TAB_INACTIVE_TEXT = "#C8D0D8"
+
+
+def column(p, name, rows, width=340, top=-170):
+    """A column of texts and buttons down the right edge, each row its given height."""
+    holder = p.group(name)
+    at(holder.obj, (1, 1), (-48, top), (width, sum(h + 10 for _, h in rows) - 10))
+    y = 0
+    for row, height in rows:
+        holder.add(small(at(row, (0, 1), (0, -y), (width, height))))
+        y += height + 10
+    return holder
+
+
+def axles_sidebar(p):
+    """The shop's side menu: changing the axle (this page) and tuning it."""
+    bar = p.group("Sidebar")
+    at(bar.obj, (0, 1), (48, -170), (260, 150))
+    bar.add(small(at(button("ChangeAxle", "Change axle",
+                            call(p.path, "DrivetrainController", "ClickMenuItem")),
+                     (0, 1), (0, 0), (260, 70))))
+    bar.add(small(at(button("Tuning", "Axle tuning", open_page("AxleTuning")),
+                     (0, 1), (0, -80), (260, 70))))
+    return bar
+
+
+def axles_page(p):
+    """Page 11: the axle types of each end of the selected vehicle, shown on it as browsed, and
+    installed for money or gold."""
+    shop = lambda method: call(p.path, "ChangeAxle", method)
+    bar = axles_sidebar(p)
+    title = p.add(small(at(text("TitleMenu", ""), (0.5, 1), (CENTRE, -160), (600, 60)), 36))
+    axle = p.add(small(at(text("AxleTitle", ""), (0.5, 0), (0, 340), (600, 60)), 36))
+    arrows = [p.add(small(at(button(name, label, shop("Click" + name)), (0.5, 0), (x, 340),
+                             (200, 70))))
+              for name, label, x in (("Previous", "Previous", -420), ("Next", "Next", 420))]
+    tabs = customize_tabs(p, TAB_INACTIVE_TEXT, "ChangeAxle")
+    money = column(p, "MoneyBox", [(text("PriceMoney", ""), 50),
+                                   (button("InstallMoney", "Install", shop("ClickInstallMoney")),
+                                    70)])
+    gold = column(p, "GoldBox", [(text("PriceGold", ""), 50),
+                                 (button("InstallGold", "Install with gold",
+                                         shop("ClickInstallGold")), 70)], top=-340)
+    workshop_spawn(p)
+    p.component({"type": "ChangeAxle", "FrontRearButtons": tabs.path,
+                 "vehicleParent": WORKSHOP_STAGE, "frontAxlePrices": FRONT_AXLE_PRICES,
+                 "rearAxlePrices": REAR_AXLE_PRICES, "textTitle": axle,
+                 "textPriceMoney": money.path + "/PriceMoney",
+                 "textPriceGold": gold.path + "/PriceGold",
+                 "leftArrow": arrows[0], "rightArrow": arrows[1]})
+    p.component({"type": "DrivetrainController", "vehicleParent": WORKSHOP_STAGE,
+                 "sidebarParent": bar.path, "activeSidebarMenuSprite": "UI/MenuActive",
+                 "titleMenu": title})
+
+
+def axle_tuning_page(p):
+    """Page 12: the installed axle of each end tuned on one slider, within the stages bought for
+    that axle type."""
+    tune = lambda method: call(p.path, "DrivetrainTune", method)
+    options = p.group("Options")
+    at(options.obj, (0, 1), (48, -170), (260, 80 * len(AXLE_OPTIONS) - 10))
+    for k, (name, label) in enumerate(AXLE_OPTIONS):
+        options.add(small(at(button(name, label, call(p.path, "DrivetrainTune", "ClickButon", k)),
+                             (0, 1), (0, -80 * k), (260, 70))))
+    box = column(p, "StageBox", [(text("StageTitle", ""), 50), (text("Stage", ""), 50),
+                                 (text("PriceMoney", ""), 50), (text("PriceGold", ""), 50),
+                                 (button("BuyMoney", "Buy stage", tune("BuyStageMoney")), 70),
+                                 (button("BuyGold", "Buy with gold", tune("BuyStageGold")), 70)],
+                 width=400)
+    tabs = customize_tabs(p, TAB_INACTIVE_TEXT, "DrivetrainTune")
+    row = p.group("Value")
+    at(row.obj, (0, 0), (340, 150), (740, 90))
+    slider = slider_row(row, "DrivetrainTune", target=p.path)
+    workshop_spawn(p)
+    p.component({"type": "DrivetrainTune", "SelectedVehicleSpawn": p.path,
+                 "FrontRearButtons": tabs.path, "vehicleParent": WORKSHOP_STAGE,
+                 "slider": slider, "textTitle": box.path + "/StageTitle",
+                 "textStage": box.path + "/Stage", "textPriceMoney": box.path + "/PriceMoney",
+                 "textPriceGold": box.path + "/PriceGold", "normalButtonColor": BUTTON_COLOR,
+                 "activeButtonColor": CHOSEN_COLOR,
+                 "buttons": [options.path + "/" + name for name, _ in AXLE_OPTIONS],
+                 "price": AXLE_STAGE_PRICE[0], "priceIncrement": AXLE_STAGE_PRICE[1]})
 
 
 # The workshop's floor: its top at the stage's height, as wide and long as its slab.
@@ -1151,8 +1242,8 @@ PAGES = [
     ("Wraps", "Wraps", WORKSHOP, False, wraps_page),
     ("Performance", "Performance", WORKSHOP, False, performance_page),
     ("Wheels", "Wheels and tires", WORKSHOP, False, None),
-    ("Axles", "Axles", WORKSHOP, False, None),
-    ("AxleTuning", "Axle tuning", WORKSHOP, False, None),
+    ("Axles", "Axles", WORKSHOP, False, axles_page),
+    ("AxleTuning", "Axle tuning", WORKSHOP, False, axle_tuning_page),
     ("Trailers", "Trailers", WORKSHOP, False, trailers_page),
     ("TestRig", "Test rig", WORKSHOP, False, test_rig_page),
     ("Gold", "Get more", HALL, True, get_more_page),

@@ -18,6 +18,7 @@
 #include "core/DefaultData.h"
 #include "core/GamePlayData.h"
 #include "core/Helper.h"
+#include "core/SaveSystem.h"
 #include "driving/VehicleSpawner.h"
 #include "garage/OwnedVehicles.h"
 #include "garage/Swivelview.h"
@@ -919,4 +920,55 @@ TEST_F(WindowTest, TheTestRigRaisesAPlatformAndRunsTheTrack) {
     const std::vector<unsigned char> before = pixels_;
     Frames(20);
     EXPECT_NE(pixels_, before) << "the track runs";
+}
+
+// The axle shop and the axle tuning page of a bought Pickup as the window draws them: the shop's
+// prices beside the vehicle, the chosen tuning option tinted, and + held with the mouse stepping
+// the value up to what the stage allows. OFFROAD_SHOTS names a folder for the pictures.
+TEST_F(WindowTest, TheAxlePagesShowThePricesTheChosenOptionAndAHeldPlus) {
+    Returning();
+    GameObject* model = engine::Resources::LoadPrefab("MainVehicles/Pickup");
+    ASSERT_NE(model, nullptr);
+    OwnedVehicles::BuyVehicle(0, VehicleType::Truck, "Pickup", model->GetComponent<DefaultData>(),
+                              model->transform());
+    engine::PlayerPrefs::EndFrame();
+    engine::SceneManager::LoadScene("Splash");
+    Frames(25);
+    engine::Scene* garage = engine::SceneManager::GetSceneByName("Garage");
+    ASSERT_NE(garage, nullptr);
+    engine::EventSystem::Tap(garage->Find("Canvas/Pages/MainMenu/Workshop"));
+    Frames(62);
+    engine::EventSystem::Tap(garage->Find("Canvas/Pages/Workshop/Axles"));
+    Frames(62);
+    ASSERT_TRUE(garage->Find("Canvas/Pages/Axles")->activeInHierarchy());
+    const UiRect next = RectOf("Canvas/Pages/Axles/Next");
+    Click({next.x + next.w / 2, next.y + next.h / 2});
+    Frames(2);
+    Shot("axles");
+    EXPECT_EQ(garage->Find("Canvas/Pages/Axles/AxleTitle")->GetComponent<engine::Text>()->text,
+              "SOLID MASTER");
+    for (const char* price : {"MoneyBox/PriceMoney", "GoldBox/PriceGold", "AxleTitle"})
+        EXPECT_GT(BrightShare(RectOf("Canvas/Pages/Axles/" + std::string(price)), true), 0.005)
+            << price;
+
+    engine::EventSystem::Tap(garage->Find("Canvas/Pages/Axles/Sidebar/Tuning"));
+    Frames(62);
+    ASSERT_TRUE(garage->Find("Canvas/Pages/AxleTuning")->activeInHierarchy());
+    const auto middleOf = [&](const std::string& path) {
+        const UiRect r = RectOf("Canvas/Pages/AxleTuning/" + path);
+        return At(static_cast<int>(r.x + 6), static_cast<int>(r.y + r.h / 2));
+    };
+    EXPECT_TRUE(Near(middleOf("Options/AxisWidth"), Helper::StringToColor("#B8560F"), 6));
+    EXPECT_TRUE(Near(middleOf("Options/Damping"), Helper::StringToColor("#2D6CB5"), 6));
+    const UiRect plus = RectOf("Canvas/Pages/AxleTuning/Value/Plus");
+    const engine::Vector2 on{plus.x + plus.w / 2, plus.y + plus.h / 2};
+    Mouse(SDL_MOUSEBUTTONDOWN, on);
+    Frames(22);
+    Mouse(SDL_MOUSEBUTTONUP, on);
+    Frames(2);
+    Shot("axle-tuning");
+    // Steps at held frames 10, 15 and 20 and the click: 0.2, held to stage 0's 0.16.
+    EXPECT_NEAR(SaveSystem::OwnedVehicleGetCustomization(0, "FrontAxle0_AxisWidth", true), 0.16f,
+                1e-5f);
+    EXPECT_GT(BrightShare(RectOf("Canvas/Pages/AxleTuning/StageBox/PriceMoney"), true), 0.005);
 }

@@ -159,6 +159,49 @@ TEST_F(SuspensionAdditionalAxleTest, ARemoteRecordsRearTravelReachesTheThirdAxle
     for (size_t w : {2u, 3u, 4u, 5u}) EXPECT_FLOAT_EQ(m.wheel(w)->spring.maxLength, 0.25f) << w;
 }
 
+// The second rear axle rolls on the rear tires as tuned and takes the rear springs and dampers,
+// from the store through the workshop's refresh and from a remote record, which raises no event.
+TEST_F(SuspensionAdditionalAxleTest, TheThirdAxleTakesTheTunedRearTiresSpringsAndDampers) {
+    BuyAllStages(0);
+    Model m = Spawn("SixWheel", 0);
+    const SuspensionEnd& rear = m.suspension->rear;
+    const float radius = rear.wheelRadiusDefault + 0.05f;
+    const float width = rear.wheelWidthDefault + 0.04f;
+    SaveSystem::OwnedVehicleSetCustomization(0, cn::RearWheelsRadius, radius);
+    SaveSystem::OwnedVehicleSetCustomization(0, cn::RearWheelsWidth, width);
+    SaveSystem::OwnedVehicleSetCustomization(0, cn::AxleKey(cn::RearAxle, 0, cn::SpringForce),
+                                             rear.springForceDefault + 500.0f);
+    SaveSystem::OwnedVehicleSetCustomization(0, cn::AxleKey(cn::RearAxle, 0, cn::Damping), 40);
+    m.suspension->Refresh(false, 0, 0);
+    const auto expectLikeRear = [&](const std::string& how) {
+        for (size_t w : {4u, 5u}) {
+            SCOPED_TRACE(how + ", wheel " + std::to_string(w));
+            EXPECT_FLOAT_EQ(m.wheel(w)->tire.radius, m.wheel(2)->tire.radius);
+            EXPECT_FLOAT_EQ(m.wheel(w)->tire.width, m.wheel(2)->tire.width);
+            EXPECT_FLOAT_EQ(m.wheel(w)->spring.maxForce, m.wheel(2)->spring.maxForce);
+            EXPECT_FLOAT_EQ(m.wheel(w)->damper.bumpForce, m.wheel(2)->damper.bumpForce);
+            EXPECT_FLOAT_EQ(m.wheel(w)->damper.reboundForce, m.wheel(2)->damper.reboundForce);
+        }
+    };
+    EXPECT_FLOAT_EQ(m.wheel(2)->tire.radius, radius);
+    EXPECT_FLOAT_EQ(m.wheel(2)->tire.width, width);
+    EXPECT_FLOAT_EQ(m.wheel(2)->spring.maxForce, rear.springForceDefault + 500.0f);
+    EXPECT_FLOAT_EQ(m.wheel(2)->damper.bumpForce, static_cast<float>(rear.dampingBumpDefault + 40));
+    expectLikeRear("stored");
+
+    Model remote = Spawn("SixWheel");
+    MultiplayerDataSuspension record;
+    record.rear.travel = 0.3f;
+    record.rear.springForce = remote.suspension->rear.springForceDefault + 800.0f;
+    record.rear.wheelRadius = remote.suspension->rear.wheelRadiusDefault + 0.03f;
+    record.rear.wheelWidth = remote.suspension->rear.wheelWidthDefault + 0.02f;
+    remote.suspension->RefreshMultiplayer(record);
+    m = remote;
+    EXPECT_FLOAT_EQ(m.wheel(2)->spring.maxForce, record.rear.springForce);
+    EXPECT_FLOAT_EQ(m.wheel(2)->tire.radius, record.rear.wheelRadius);
+    expectLikeRear("remote");
+}
+
 TEST_F(SuspensionAdditionalAxleTest, ATurnedVehicleBuildsTheSameAxleInItsOwnFrame) {
     Model straight = Place("SixWheel");
     Model turned = Place("SixWheel");
