@@ -36,8 +36,8 @@ bool Charge(Currency currency, int amount) {
     return true;
 }
 
-bool Buy(Currency currency, int stage, int price, int increment,
-         const std::function<void()>& grow, int maxStages) {
+bool Buy(Currency currency, int stage, int price, int increment, const std::function<void()>& grow,
+         int maxStages) {
     if (stage >= maxStages) return false;
     const int p = Price(price, increment, stage);
     if (!Charge(currency, currency == Currency::Gold ? Helper::MoneyToGold(p) : p)) return false;

@@ -25,8 +25,8 @@ void Show(engine::Text* stageLabel, engine::Text* moneyLabel, engine::Text* gold
 // nothing changes; with every stage bought nothing happens. Otherwise the price is taken and
 // `grow` writes the new stage in the same frame, so the store keeps both or neither. True when
 // bought.
-bool Buy(Currency currency, int stage, int price, int increment,
-         const std::function<void()>& grow, int maxStages = kMaxStages);
+bool Buy(Currency currency, int stage, int price, int increment, const std::function<void()>& grow,
+         int maxStages = kMaxStages);
 
 // Takes `amount` of `currency` when the balance holds it, else opens that currency's not-enough
 // dialog and returns false. A balance equal to the amount is enough.
