@@ -710,6 +710,10 @@ def wheels_page(p):
     at(row.obj, (0.5, 0), (CENTRE, 170), (740, 90), pivot=(0.5, 0))
     slider = slider_row(row, "WheelsAndTires", target=p.path)
     box = stage_box(p, "WheelsAndTires")
+    # Back to the workshop, whose own Back still leads where it led.
+    p.add(small(at(button("Back", "Back", call(MANAGER, "SceneController", "SwitchScene",
+                                               PAGE["Workshop"])),
+                   (0, 0), (48, 48), BACK_SIZE)))
     p.component({"type": "SelectedVehicleSpawn", "Swivelview": CAMERA_PATH,
                  "vehiclesParent": WORKSHOP_STAGE,
                  "spawningPosition": WORKSHOP_SPOT, "restrictRigidbody": True})
