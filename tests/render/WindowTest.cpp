@@ -190,6 +190,24 @@ protected:
                 for (int c : {p.r, p.g, p.b}) ppm.put(static_cast<char>(c));
             }
     }
+    // A returning player with a Pickup bought and `money` left, from the splash to the workshop
+    // page; the garage scene, or null when it did not load.
+    engine::Scene* WorkshopWithAPickup(int money) {
+        Returning();
+        GameObject* model = engine::Resources::LoadPrefab("MainVehicles/Pickup");
+        if (!model) return nullptr;
+        OwnedVehicles::BuyVehicle(0, VehicleType::Truck, "Pickup",
+                                  model->GetComponent<DefaultData>(), model->transform());
+        engine::PlayerPrefs::SetInt("money", money);
+        engine::PlayerPrefs::EndFrame();
+        engine::SceneManager::LoadScene("Splash");
+        Frames(25);
+        engine::Scene* garage = engine::SceneManager::GetSceneByName("Garage");
+        if (!garage) return nullptr;
+        engine::EventSystem::Tap(garage->Find("Canvas/Pages/MainMenu/Workshop"));
+        Frames(62);
+        return garage;
+    }
     // Red-ish pixels: the needles' colour.
     bool RedAt(int x, int y) const {
         const Pixel p = At(x, y);
@@ -769,19 +787,8 @@ TEST(WindowScreenshot, OffroadSavesThePngOfTheFrameAndExits) {
 // in their hues beside the preview vehicle, and a click on the paint field repaints the vehicle
 // at once. OFFROAD_SHOTS names a folder for the pictures, for a person to look at.
 TEST_F(WindowTest, TheCustomisationPageShowsItsPickersAndThePreviewVehicle) {
-    Returning();
-    GameObject* model = engine::Resources::LoadPrefab("MainVehicles/Pickup");
-    ASSERT_NE(model, nullptr);
-    OwnedVehicles::BuyVehicle(0, VehicleType::Truck, "Pickup", model->GetComponent<DefaultData>(),
-                              model->transform());
-    engine::PlayerPrefs::SetInt("money", 50000);
-    engine::PlayerPrefs::EndFrame();
-    engine::SceneManager::LoadScene("Splash");
-    Frames(25);
-    engine::Scene* garage = engine::SceneManager::GetSceneByName("Garage");
+    engine::Scene* garage = WorkshopWithAPickup(50000);
     ASSERT_NE(garage, nullptr);
-    engine::EventSystem::Tap(garage->Find("Canvas/Pages/MainMenu/Workshop"));
-    Frames(62);
     engine::EventSystem::Tap(garage->Find("Canvas/Pages/Workshop/Customize"));
     Frames(62);
     ASSERT_TRUE(garage->Find("Canvas/Pages/Customize")->activeInHierarchy());
@@ -836,4 +843,62 @@ TEST_F(WindowTest, TheCustomisationPageShowsItsPickersAndThePreviewVehicle) {
     EXPECT_GT(blueAfter, blueBefore + 0.01) << blueBefore << " -> " << blueAfter;
 
     Shot("customize-paint");
+}
+
+// The wheels page of a bought Pickup as the window draws it: the option buttons with the chosen
+// one in its colour, the slider row and the stage box where the layout puts them, over the bay
+// the workshop showed; + held with the mouse repeats its step. OFFROAD_SHOTS names a folder for
+// the picture.
+TEST_F(WindowTest, TheWheelsPageDrawsItsSliderRowAndStageBoxAndTheMouseHoldsPlus) {
+    engine::Scene* garage = WorkshopWithAPickup(0);
+    ASSERT_NE(garage, nullptr);
+    const std::vector<uint8_t> workshop = pixels_;
+    engine::EventSystem::Tap(garage->Find("Canvas/Pages/Workshop/Wheels"));
+    Frames(62);
+    ASSERT_TRUE(garage->Find("Canvas/Pages/Wheels")->activeInHierarchy());
+    Shot("wheels");
+
+    // Share of a rectangle's pixels that differ from the workshop's picture.
+    const auto changed = [&](const UiRect& r) {
+        long n = 0, all = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x, ++all) {
+                const size_t i = (static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4;
+                int d = 0;
+                for (int c = 0; c < 3; ++c)
+                    d = std::max(d, std::abs(pixels_[i + c] - workshop[i + c]));
+                if (d > 24) ++n;
+            }
+        return static_cast<double>(n) / static_cast<double>(std::max(all, 1L));
+    };
+    for (const char* part : {"Value/Slider", "Value/Minus", "Value/Plus", "StageBox/BuyMoney",
+                             "StageBox/BuyGold", "FrontRear/Front", "Options/RimSize"})
+        EXPECT_GT(changed(RectOf("Canvas/Pages/Wheels/" + std::string(part))), 0.5) << part;
+    // The stage box's prices are written in it, and the page's parts lie on the screen.
+    EXPECT_GT(BrightShare(RectOf("Canvas/Pages/Wheels/StageBox/PriceMoney"), true), 0.005);
+    const UiRect box = RectOf("Canvas/Pages/Wheels/StageBox");
+    const UiRect row = RectOf("Canvas/Pages/Wheels/Value");
+    EXPECT_GE(box.x, kWidth / 2.0f);
+    EXPECT_LE(box.x + box.w, kWidth);
+    EXPECT_GE(row.y, 0.0f);
+    EXPECT_LT(row.y + row.h, kHeight / 2.0f);
+    // The chosen option (width) in the chosen colour, the others in the buttons' blue.
+    const auto inset = [&](const std::string& option) {
+        const UiRect r = RectOf("Canvas/Pages/Wheels/Options/" + option);
+        return At(static_cast<int>(r.x + 6), static_cast<int>(r.y + 6));
+    };
+    EXPECT_TRUE(Near(inset("Width"), Helper::StringToColor("#B8560F"), 12));
+    EXPECT_TRUE(Near(inset("Radius"), Helper::StringToColor("#2D6CB5"), 12));
+
+    // + pressed with the mouse for 20 frames: steps on the 10th, 15th and 20th, and the click of
+    // its release one more.
+    const float before = engine::PlayerPrefs::GetFloat("owned_vehicle_FrontWheelsWidth_0");
+    const engine::Vector2 plus = RectOf("Canvas/Pages/Wheels/Value/Plus").center();
+    Mouse(SDL_MOUSEBUTTONDOWN, plus);
+    Frames(20);
+    Mouse(SDL_MOUSEBUTTONUP, plus);
+    Frames(2);
+    EXPECT_NEAR(engine::PlayerPrefs::GetFloat("owned_vehicle_FrontWheelsWidth_0"), before + 0.04f,
+                1e-4f);
+    Shot("wheels-plus");
 }
