@@ -188,7 +188,7 @@ void WheelsAndTires::RefreshSliders() {
         const SuspensionEnd& end = activeFrontView ? Suspension->front : Suspension->rear;
         const SliderSetup s = Setup(end, active, slot, stage, maxUpgrades);
         SetLimits(*slider, s.min, s.max, s.wholeNumbers);
-        const std::string name = GetOptionName();
+        const std::string& name = GetOptionName();
         slider->SetValue(
             s.wholeNumbers
                 ? static_cast<float>(SaveSystem::OwnedVehicleGetCustomization(slot, name))
@@ -200,16 +200,19 @@ void WheelsAndTires::RefreshSliders() {
     listener_ = slider->onValueChanged.AddListener([this](float v) { SliderChangeValue(v); });
 }
 
-std::string WheelsAndTires::GetOptionName() const {
-    static const char* const kOptions[] = {"WheelsWidth", "WheelsRadius", "RimsSize"};
-    std::string name = activeFrontView ? "Front" : "Rear";
-    if (active >= 0 && active <= 2) name += kOptions[active];
-    return name;
+const std::string& WheelsAndTires::GetOptionName() const {
+    // Made once: a held + asks for the name on every repeat.
+    static const std::string kNames[2][4] = {
+        {"FrontWheelsWidth", "FrontWheelsRadius", "FrontRimsSize", "Front"},
+        {"RearWheelsWidth", "RearWheelsRadius", "RearRimsSize", "Rear"}};
+    return kNames[activeFrontView ? 0 : 1][active >= 0 && active <= 2 ? active : 3];
 }
 
-std::string WheelsAndTires::GetStageName() {
-    title = activeFrontView ? "Front Wheels" : "Rear Wheels";
-    return activeFrontView ? "FrontWheels" : "RearWheels";
+const std::string& WheelsAndTires::GetStageName() {
+    static const std::string kStages[2] = {"FrontWheels", "RearWheels"};
+    static const std::string kTitles[2] = {"Front Wheels", "Rear Wheels"};
+    title = kTitles[activeFrontView ? 0 : 1];
+    return kStages[activeFrontView ? 0 : 1];
 }
 
 void WheelsAndTires::SliderChangeValue(float value) {
@@ -238,7 +241,7 @@ void WheelsAndTires::ClickMinusButton() {
 
 void WheelsAndTires::RefreshVehicle(float value, bool wholeNumbers) {
     const int slot = Slot();
-    const std::string name = GetOptionName();
+    const std::string& name = GetOptionName();
     if (wholeNumbers)
         SaveSystem::OwnedVehicleSetCustomization(slot, name, static_cast<int>(value));
     else
@@ -265,7 +268,7 @@ void WheelsAndTires::ReinstantiateVehicle() {
 
 void WheelsAndTires::BuyStage(bool gold) {
     const int slot = Slot();
-    const std::string name = GetStageName();
+    const std::string& name = GetStageName();
     stage_box::Buy(
         gold ? stage_box::Currency::Gold : stage_box::Currency::Money, Stage(), price,
         priceIncrement, [&] { SaveSystem::OwnedVehicleCustomStageSet(slot, name); }, maxUpgrades);

@@ -58,9 +58,9 @@ public:
     void RefreshBox();
     void RefreshSliders();
     // "FrontWheelsWidth" and the like; "Front" or "Rear" alone for an option outside 0 to 2.
-    std::string GetOptionName() const;
+    const std::string& GetOptionName() const;
     // "FrontWheels" or "RearWheels"; sets `title` to "Front Wheels" or "Rear Wheels".
-    std::string GetStageName();
+    const std::string& GetStageName();
     void SliderChangeValue(float value);
     void ClickPlusButton();
     void ClickMinusButton();
