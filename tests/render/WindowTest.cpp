@@ -853,6 +853,7 @@ TEST_F(WindowTest, TheWheelsPageDrawsItsSliderRowAndStageBoxAndTheMouseHoldsPlus
     engine::Scene* garage = WorkshopWithAPickup(0);
     ASSERT_NE(garage, nullptr);
     const std::vector<uint8_t> workshop = pixels_;
+    Shot("workshop");
     engine::EventSystem::Tap(garage->Find("Canvas/Pages/Workshop/Wheels"));
     Frames(62);
     ASSERT_TRUE(garage->Find("Canvas/Pages/Wheels")->activeInHierarchy());

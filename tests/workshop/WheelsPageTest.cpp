@@ -292,6 +292,15 @@ TEST_F(WheelsPageTest, AnOptionTapWithNoSelectedControlDoesNothing) {
     EXPECT_EQ(w->buttons[2]->GetComponent<engine::Image>()->color, Color::red());
     EXPECT_EQ(w->buttons[0]->GetComponent<engine::Image>()->color, Color::blue());
     EXPECT_TRUE(w->slider->wholeNumbers());
+    // An option past the three leaves the slider as the last one set it.
+    const float min = w->slider->minValue(), max = w->slider->maxValue(),
+                value = w->slider->value();
+    engine::EventSystem::current()->SetSelectedGameObject(w->buttons[0]->gameObject());
+    w->ClickButon(3);
+    EXPECT_EQ(w->GetOptionName(), "Front");
+    EXPECT_EQ(w->slider->minValue(), min);
+    EXPECT_EQ(w->slider->maxValue(), max);
+    EXPECT_EQ(w->slider->value(), value);
 }
 
 TEST_F(WheelsPageTest, ADragRelabelsTheSliderAndStoresNothing) {
