@@ -54,11 +54,12 @@ TEST_F(GarageContentTest, PagesHaveTheirFixedNumbersABackButtonAndABackdropEntry
     ASSERT_LT(gold, static_cast<int>(pages.size()));
     EXPECT_EQ(pages[static_cast<size_t>(gold)], "Canvas/Pages/Gold");
 
-    // The customisation page asks before it drops the preview, and the wraps page returns to
-    // it; every other page goes back to the one it was opened from.
+    // The customisation page asks before it drops the preview, the wraps page returns to it and
+    // the wheels page to the workshop; every other page goes back to the one it was opened from.
     const std::map<std::string, std::pair<std::string, std::string>> ownBack = {
         {"Canvas/Pages/Customize", {"ConditionSceneClick", "SwitchSceneFromCustomize"}},
         {"Canvas/Pages/Wraps", {"SwitchGarageScene", "SwitchScene"}},
+        {"Canvas/Pages/Wheels", {"SceneController", "SwitchScene"}},
     };
     for (size_t n = 1; n < pages.size(); ++n) {
         GameObject* back = garage->Find(pages[n].get<std::string>() + "/Back");
