@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
+#include "bench/LargestModel.h"
 #include "core/Data.h"
 #include "core/DefaultData.h"
 #include "core/SaveSystem.h"
@@ -30,48 +31,15 @@ using engine::Engine;
 using engine::GameObject;
 using engine::Transform;
 
-const std::string kContent = std::string(OFFROAD_SOURCE_DIR) + "/content";
-const std::vector<std::pair<VehicleType, int>> kCatalogue = {
-    {VehicleType::Truck, 0},    {VehicleType::Truck, 1},   {VehicleType::ATV, 0},
-    {VehicleType::SxS, 0},      {VehicleType::Crawler, 0}, {VehicleType::Muscle, 0},
-    {VehicleType::SemiTruck, 0}};
-
-int Objects(const Transform* t) {
-    int n = 1;
-    for (int i = 0; i < t->childCount(); ++i) n += Objects(t->GetChild(i));
-    return n;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
 void BM_CustomizeTapOnTheLargestModel(benchmark::State& state) {
-    Engine::Reset();
-    Engine::SetContentRoot(kContent);
-    engine::Resources::UnloadAll();
-    auto store = engine::PreferencesStore::OpenInMemory();
-    engine::PlayerPrefs::Use(store.get());
-    engine::Instantiate(engine::Resources::LoadPrefab("Vehicles/VehicleScene"));
-    Engine::Step();
+    const auto store = bench_models::CatalogueWorld();
 
     // The largest model, bought into slot 0 and shown on the page's stage.
-    GameObject* largest = nullptr;
-    int most = 0;
-    for (const auto& [type, index] : kCatalogue)
-        if (GameObject* model = OwnedVehicles::GetPrefabByType(type, index))
-            if (const int n = Objects(model->transform()); n > most) most = n, largest = model;
-    if (!largest) {
+    const int most = bench_models::BuyTheLargestModel();
+    if (most == 0) {
         state.SkipWithError("no model");
         return;
     }
-    const auto [type, index] = *std::find_if(kCatalogue.begin(), kCatalogue.end(), [&](auto c) {
-        return OwnedVehicles::GetPrefabByType(c.first, c.second) == largest;
-    });
-    OwnedVehicles::BuyVehicle(index, type, largest->name, largest->GetComponent<DefaultData>(),
-                              largest->transform());
-    engine::PlayerPrefs::EndFrame();
     OwnedVehicles::LoadAllVehicles();
     Data::current.selectedVehicle = 0;
     Transform* stage = GameObject::Create("Stage")->transform();
@@ -112,7 +80,7 @@ void BM_CustomizeTapOnTheLargestModel(benchmark::State& state) {
             saved.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
         }
     }
-    const double tapMedian = Median(taps), savedMedian = Median(saved);
+    const double tapMedian = bench_models::Median(taps), savedMedian = bench_models::Median(saved);
     state.counters["tap_ms"] = tapMedian * 1e3;
     state.counters["saved_ms"] = savedMedian * 1e3;
     state.counters["ratio"] = savedMedian > 0 ? tapMedian / savedMedian : 0;

@@ -409,6 +409,8 @@ def workshop_page(p):
     p.add(button("Customize", "Customize",
                  call(CUSTOMIZE_PATH, "TempCustomize", "ResetToSaved"), open_page("Customize")))
     p.add(button("Performance", "Performance", open_page("Performance")))
+    # The wheels are tuned on tires only: with snow tracks fitted the page refuses.
+    p.add(button("Wheels", "Wheels and tires", guarded("SwitchSceneWheelType", "Wheels")))
     p.add(button("Axles", "Axles", guarded("SwitchSceneAxles", "Axles")))
     p.add(button("AxleTuning", "Axle tuning", open_page("AxleTuning")))
     p.add(button("Trailers", "Trailers",
@@ -999,6 +1001,57 @@ def axle_tuning_page(p):
                  "activeButtonColor": CHOSEN_COLOR,
                  "buttons": [options.path + "/" + name for name, _ in AXLE_OPTIONS],
                  "price": AXLE_STAGE_PRICE[0], "priceIncrement": AXLE_STAGE_PRICE[1]})
+WHEEL_OPTIONS = [("Width", "Wheel width"), ("Radius", "Wheel radius"), ("RimSize", "Rim size")]
+
+
+def stage_box(p, component):
+    """The stage box down the right edge: the end's title, the level to buy next and its prices,
+    and the two ways to pay, calling `component` on the page."""
+    box = p.group("StageBox")
+    at(box.obj, (1, 1), (-48, -170), (340, 420))
+    rows = [text("Title", ""), text("Stage", ""), text("PriceMoney", ""), text("PriceGold", ""),
+            button("BuyMoney", "Buy for money", call(p.path, component, "BuyStageMoney")),
+            button("BuyGold", "Buy for gold", call(p.path, component, "BuyStageGold"))]
+    y = 0
+    for row in rows:
+        height = 70 if "Buy" in row["name"] else 50
+        box.add(small(at(row, (0, 1), (0, -y), (340, height))))
+        y += height + 10
+    return box
+
+
+def wheels_page(p):
+    """Page 10: the width, radius and rim size of the front or rear wheels on one slider, each
+    end bought up in stages."""
+    page = lambda method, *arg: call(p.path, "WheelsAndTires", method, *arg)
+    tabs = p.group("FrontRear")
+    at(tabs.obj, (0, 1), (48, -170), (420, 70))
+    for k, name in enumerate(("Front", "Rear")):
+        tabs.add(small(at(button(name, name, page("Click" + name)), (0, 1), (220 * k, 0),
+                          (200, 70))))
+    tabs.component({"type": "FrontRearButtons", "front": tabs.path + "/Front",
+                    "rear": tabs.path + "/Rear", "activeBg": "UI/TabActive",
+                    # The chosen end's label in yellow, the other's in a light grey.
+                    "inactiveBg": "UI/TabInactive", "activeTextColor": "#FFD060",
+                    "inactiveTextColor": "#D0D6DC"})
+    options = p.group("Options")
+    at(options.obj, (0, 1), (48, -270), (260, 80 * len(WHEEL_OPTIONS) - 10))
+    for k, (name, label) in enumerate(WHEEL_OPTIONS):
+        options.add(small(at(button(name, label, page("ClickButon", k)), (0, 1), (0, -80 * k),
+                             (260, 70))))
+    row = p.group("Value")
+    at(row.obj, (0.5, 0), (CENTRE, 170), (740, 90), pivot=(0.5, 0))
+    slider = slider_row(row, "WheelsAndTires", target=p.path)
+    box = stage_box(p, "WheelsAndTires")
+    workshop_spawn(p)
+    p.component({"type": "WheelsAndTires", "SelectedVehicleSpawn": p.path,
+                 "FrontRearButtons": tabs.path, "vehicleParent": WORKSHOP_STAGE,
+                 "slider": slider, "textTitle": box.path + "/Title",
+                 "textStage": box.path + "/Stage", "textPriceMoney": box.path + "/PriceMoney",
+                 "textPriceGold": box.path + "/PriceGold", "normalButtonColor": BUTTON_COLOR,
+                 "activeButtonColor": CHOSEN_COLOR,
+                 "buttons": [options.path + "/" + name for name, _ in WHEEL_OPTIONS],
+                 "price": 1500, "priceIncrement": 1000})
 
 
 # The workshop's floor: its top at the stage's height, as wide and long as its slab.
@@ -1241,7 +1294,7 @@ PAGES = [
     ("Customize", "Customize", WORKSHOP, False, customize_page),
     ("Wraps", "Wraps", WORKSHOP, False, wraps_page),
     ("Performance", "Performance", WORKSHOP, False, performance_page),
-    ("Wheels", "Wheels and tires", WORKSHOP, False, None),
+    ("Wheels", "Wheels and tires", WORKSHOP, False, wheels_page),
     ("Axles", "Axles", WORKSHOP, False, axles_page),
     ("AxleTuning", "Axle tuning", WORKSHOP, False, axle_tuning_page),
     ("Trailers", "Trailers", WORKSHOP, False, trailers_page),

@@ -88,12 +88,6 @@ float LocalHeight(const std::string& out, const std::string& path) {
 
 class CustomizeAppTest : public OffroadTest {
 protected:
-    void SetMoney(int money) {
-        auto store = engine::PreferencesStore::OpenFile(Store());
-        ASSERT_NE(store, nullptr);
-        store->SetInt("money", money);
-        store->EndFrame();
-    }
     std::map<std::string, std::string> Stored() {
         const Outcome run = RunScript("prefs\n");
         std::map<std::string, std::string> keys;

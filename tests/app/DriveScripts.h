@@ -20,8 +20,8 @@ inline const std::string kToDrive = kToWorlds + kPlay;
 struct Status {
     float speed = 0.0f;
     int gear = 0;
-    float x = 0.0f, z = 0.0f;
-    std::vector<std::string> wheels;  // each wheel's ground preset
+    float x = 0.0f, y = 0.0f, z = 0.0f;  // y: the height it stands at
+    std::vector<std::string> wheels;     // each wheel's ground preset
 };
 
 inline std::vector<Status> Statuses(const std::string& out) {
@@ -41,8 +41,7 @@ inline std::vector<Status> Statuses(const std::string& out) {
         const std::string gear = line.substr(line.find("gear ") + 5, 1);
         s.gear = gear == "R" ? -1 : gear == "N" ? 0 : std::stoi(gear);
         std::istringstream position(line.substr(line.find("position ") + 9));
-        float y = 0;
-        position >> s.x >> y >> s.z;
+        position >> s.x >> s.y >> s.z;
         all.push_back(s);
     }
     return all;

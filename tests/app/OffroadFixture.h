@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Prefs.h"
+
 extern char** environ;
 
 namespace offroad_testing {
@@ -108,6 +110,13 @@ protected:
 
     // The test's one store.
     std::string Store() const { return (dir_ / "p.sqlite").string(); }
+    // The store's money balance set between runs.
+    void SetMoney(int money) {
+        auto store = engine::PreferencesStore::OpenFile(Store());
+        ASSERT_NE(store, nullptr);
+        store->SetInt("money", money);
+        store->EndFrame();
+    }
     // Runs `script` with `--script` on the test's store, plus `extra` options; it must end with 0.
     Outcome RunScript(const std::string& script, const std::vector<std::string>& extra = {}) {
         const auto file = dir_ / "script.txt";

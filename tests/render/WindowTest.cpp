@@ -972,3 +972,63 @@ TEST_F(WindowTest, TheAxlePagesShowThePricesTheChosenOptionAndAHeldPlus) {
                 1e-5f);
     EXPECT_GT(BrightShare(RectOf("Canvas/Pages/AxleTuning/StageBox/PriceMoney"), true), 0.005);
 }
+
+// The wheels page of a bought Pickup as the window draws it: the option buttons with the chosen
+// one in its colour, the slider row and the stage box where the layout puts them, over the bay
+// the workshop showed; + held with the mouse repeats its step. OFFROAD_SHOTS names a folder for
+// the picture.
+TEST_F(WindowTest, TheWheelsPageDrawsItsSliderRowAndStageBoxAndTheMouseHoldsPlus) {
+    engine::Scene* garage = ToWorkshop(0);
+    ASSERT_NE(garage, nullptr);
+    const std::vector<uint8_t> workshop = pixels_;
+    Shot("workshop");
+    engine::EventSystem::Tap(garage->Find("Canvas/Pages/Workshop/Wheels"));
+    Frames(62);
+    ASSERT_TRUE(garage->Find("Canvas/Pages/Wheels")->activeInHierarchy());
+    Shot("wheels");
+
+    // Share of a rectangle's pixels that differ from the workshop's picture.
+    const auto changed = [&](const UiRect& r) {
+        long n = 0, all = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x, ++all) {
+                const size_t i = (static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4;
+                int d = 0;
+                for (int c = 0; c < 3; ++c)
+                    d = std::max(d, std::abs(pixels_[i + c] - workshop[i + c]));
+                if (d > 24) ++n;
+            }
+        return static_cast<double>(n) / static_cast<double>(std::max(all, 1L));
+    };
+    // (The tabs stand where the workshop's own buttons stood, in the same blue.)
+    for (const char* part : {"Value/Slider", "Value/Minus", "Value/Plus", "StageBox/BuyMoney",
+                             "StageBox/BuyGold", "Options/RimSize"})
+        EXPECT_GT(changed(RectOf("Canvas/Pages/Wheels/" + std::string(part))), 0.5) << part;
+    // The stage box's prices are written in it, and the page's parts lie on the screen.
+    EXPECT_GT(BrightShare(RectOf("Canvas/Pages/Wheels/StageBox/PriceMoney"), true), 0.005);
+    const UiRect box = RectOf("Canvas/Pages/Wheels/StageBox");
+    const UiRect row = RectOf("Canvas/Pages/Wheels/Value");
+    EXPECT_GE(box.x, kWidth / 2.0f);
+    EXPECT_LE(box.x + box.w, kWidth);
+    EXPECT_GE(row.y, 0.0f);
+    EXPECT_LT(row.y + row.h, kHeight / 2.0f);
+    // The chosen option (width) in the chosen colour, the others in the buttons' blue.
+    const auto inset = [&](const std::string& option) {
+        const UiRect r = RectOf("Canvas/Pages/Wheels/Options/" + option);
+        return At(static_cast<int>(r.x + 6), static_cast<int>(r.y + 6));
+    };
+    EXPECT_TRUE(Near(inset("Width"), Helper::StringToColor("#B8560F"), 12));
+    EXPECT_TRUE(Near(inset("Radius"), Helper::StringToColor("#2D6CB5"), 12));
+
+    // + pressed with the mouse for 20 frames: steps on the 10th, 15th and 20th, and the click of
+    // its release one more.
+    const float before = engine::PlayerPrefs::GetFloat("owned_vehicle_FrontWheelsWidth_0");
+    const engine::Vector2 plus = RectOf("Canvas/Pages/Wheels/Value/Plus").center();
+    Mouse(SDL_MOUSEBUTTONDOWN, plus);
+    Frames(20);
+    Mouse(SDL_MOUSEBUTTONUP, plus);
+    Frames(2);
+    EXPECT_NEAR(engine::PlayerPrefs::GetFloat("owned_vehicle_FrontWheelsWidth_0"), before + 0.04f,
+                1e-4f);
+    Shot("wheels-plus");
+}

@@ -13,6 +13,7 @@
 #include "platform/engine/Prefs.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/MemoryStore.h"
+#include "tests/workshop/PageWidgets.h"
 #include "vehicle/CameraRotation.h"
 #include "vehicle/Price.h"
 #include "vehicle/TempCustomize.h"
@@ -32,19 +33,9 @@ namespace {
 
 constexpr int kSlot = 0;
 
-GameObject* Child(GameObject* parent, const std::string& name) {
-    return GameObject::Create(name, parent->transform());
-}
-engine::Text* Label(GameObject* parent, const std::string& name) {
-    return Child(parent, name)->AddComponent<engine::Text>();
-}
-GameObject* ButtonNamed(GameObject* parent, const std::string& name) {
-    GameObject* b = Child(parent, name);
-    b->AddComponent<engine::Image>();
-    b->AddComponent<engine::Button>();
-    Label(b, "Label");
-    return b;
-}
+using workshop_testing::ButtonNamed;
+using workshop_testing::Child;
+using workshop_testing::Label;
 
 // The page with its strips, tabs, pickers and labels around the builder model in slot 0, whose
 // parts, rims and tires carry prices.
