@@ -74,6 +74,7 @@ void Transform::InvalidatePose() {
     if (poseStale_) return;
     poseStale_ = true;
     inverseStale_ = true;
+    rotationStale_ = true;
     for (auto& child : children_) child->transform()->InvalidatePose();
 }
 
@@ -161,13 +162,24 @@ void Transform::UpdatePose() const {
         float toParent[12];
         LocalMap(localPosition_, LocalRows(), localScale_, toParent);
         Compose(parent_->toWorld_, toParent, toWorld_);
-        worldRotation_ = (parent_->worldRotation_ * localRotation_).normalized();
     } else {
         LocalMap(localPosition_, LocalRows(), localScale_, toWorld_);
-        worldRotation_ = localRotation_;
     }
     worldPosition_ = {toWorld_[3], toWorld_[7], toWorld_[11]};
     poseStale_ = false;
+}
+
+// Made when asked for: most of the poses brought up to date are read only for where they are.
+void Transform::UpdateRotation() const {
+    UpdatePose();
+    if (!rotationStale_) return;
+    if (parent_) {
+        parent_->UpdateRotation();
+        worldRotation_ = (parent_->worldRotation_ * localRotation_).normalized();
+    } else {
+        worldRotation_ = localRotation_;
+    }
+    rotationStale_ = false;
 }
 
 void Transform::UpdateInverse() const {
@@ -272,7 +284,7 @@ void Transform::SetPosition(Vector3 world) {
 }
 
 Quaternion Transform::rotation() const {
-    UpdatePose();
+    UpdateRotation();
     return worldRotation_;
 }
 

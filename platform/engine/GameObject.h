@@ -180,8 +180,10 @@ private:
     // Marks the world pose of this transform and of everything below it as stale. A stale
     // transform's children are always stale too, so the walk stops at the first stale one.
     void InvalidatePose();
-    // Brings the cached world pose up to date, the parent's first.
+    // Brings the cached world pose up to date, the parent's first; the world rotation is left
+    // to UpdateRotation, which brings the pose up to date too.
     void UpdatePose() const;
+    void UpdateRotation() const;
     // Brings the cached map from world space back to local space up to date.
     void UpdateInverse() const;
     // The local rotation as 3 rows of 3, made again only when the rotation changes.
@@ -201,7 +203,8 @@ private:
     mutable float toWorld_[12] = {};
     mutable float toLocal_[12] = {};
     mutable bool poseStale_ = true;
-    mutable bool inverseStale_ = true;  // stale whenever the pose is, and until first asked for
+    mutable bool inverseStale_ = true;   // stale whenever the pose is, and until first asked for
+    mutable bool rotationStale_ = true;  // the same for worldRotation_
     // LocalRows() and the rotation they were made from, bit for bit.
     mutable float localRows_[3][3] = {};
     mutable float localRowsOf_[4] = {};

@@ -256,9 +256,65 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
     // Kept between steps: a step allocates nothing once the vehicles are known.
     static std::vector<WheelWork> work;
     work.clear();
+    // The spring length each of a wheel's rays gives; the shortest wins (the tire rests on the
+    // highest point). The rays of as many wheels as a batch holds are cast together.
+    struct WheelRays {
+        int first = 0, count = 0;
+        float travel = 0;
+        float drops[3] = {};
+    };
+    static std::vector<WheelRays> wheelRays;
+    wheelRays.clear();
+    RaycastQuery queries[Physics::MaxBatchedRays];
+    RaycastHit hits[Physics::MaxBatchedRays];
+    bool found[Physics::MaxBatchedRays];
+    int batched = 0;
+    size_t read = 0;  // wheels whose hits are taken
+    const auto castAndRead = [&] {
+        if (batched > 0)
+            Physics::RaycastMany(queries, batched, hits, found, Physics::AllLayers,
+                                 QueryTriggerInteraction::Ignore, rb);
+        batched = 0;
+        for (; read < work.size(); ++read) {
+            WheelWork& k = work[read];
+            WheelController* w = k.w;
+            const WheelRays& r = wheelRays[read];
+            float best = INFINITY;
+            const RaycastHit* bestHit = nullptr;
+            for (int i = 0; i < r.count; ++i) {
+                if (!found[r.first + i]) continue;
+                float length = hits[r.first + i].distance - r.drops[i];
+                if (length < best) {
+                    best = length;
+                    bestHit = &hits[r.first + i];
+                }
+            }
+            k.grounded = best < INFINITY;
+            w->grounded_ = k.grounded;
+            if (k.grounded) {
+                w->hit_ = *bestHit;
+                k.point = bestHit->point;
+                k.normal = bestHit->normal;
+                k.overlap = std::max(0.0f, -best);
+                w->spring.length = Clamp(best, 0.0f, r.travel);
+                const GroundDetection* gd = GroundDetection::current();
+                const Collider* ground = bestHit->collider.Get();
+                w->preset_ = gd ? gd->GetPresetAt(ground, k.point) : GroundDetection::Default();
+                k.groundBody = bestHit->rigidbody();
+                if (k.groundBody == rb) k.groundBody = nullptr;
+                if (k.groundBody) k.groundVelocity = k.groundBody->GetPointVelocity(k.point);
+            } else {
+                w->hit_ = RaycastHit();
+                w->spring.length = r.travel;
+            }
+            w->load_ = 0.0f;
+        }
+    };
     for (const auto& ref : vc.wheels) {
         WheelController* w = ref.Get();
         if (!w || !w->isActiveAndEnabled()) continue;
+        const int rays = w->singleRay ? 1 : 3;
+        if (batched + rays > Physics::MaxBatchedRays) castAndRead();
         WheelWork& k = work.emplace_back();
         k.w = w;
         for (const Axle& a : vc.axles)
@@ -276,52 +332,18 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
         w->steerAngle_ = steer;
         k.forward = Quaternion::AngleAxis(steer, up) * forward;
 
-        // The spring length each ray gives; the shortest wins (the tire rests on the highest
-        // point).
-        const float travel = std::max(0.0f, w->spring.maxLength);
+        WheelRays& r = wheelRays.emplace_back();
+        r.first = batched;
+        r.count = rays;
+        r.travel = std::max(0.0f, w->spring.maxLength);
         const Vector3 top = w->transform()->position();
         const float offsets[3] = {0.0f, 0.6f * k.radius, -0.6f * k.radius};
-        const int rays = w->singleRay ? 1 : 3;
-        RaycastQuery queries[3];
-        float drops[3];
         for (int i = 0; i < rays; ++i) {
-            drops[i] = std::sqrt(k.radius * k.radius - offsets[i] * offsets[i]);
-            queries[i] = {top + k.forward * offsets[i], -up, travel + drops[i]};
+            r.drops[i] = std::sqrt(k.radius * k.radius - offsets[i] * offsets[i]);
+            queries[batched++] = {top + k.forward * offsets[i], -up, r.travel + r.drops[i]};
         }
-        RaycastHit hits[3];
-        bool found[3];
-        Physics::RaycastMany(queries, rays, hits, found, Physics::AllLayers,
-                             QueryTriggerInteraction::Ignore, rb);
-        float best = INFINITY;
-        const RaycastHit* bestHit = nullptr;
-        for (int i = 0; i < rays; ++i) {
-            if (!found[i]) continue;
-            float length = hits[i].distance - drops[i];
-            if (length < best) {
-                best = length;
-                bestHit = &hits[i];
-            }
-        }
-        k.grounded = best < INFINITY;
-        w->grounded_ = k.grounded;
-        if (k.grounded) {
-            w->hit_ = *bestHit;
-            k.point = bestHit->point;
-            k.normal = bestHit->normal;
-            k.overlap = std::max(0.0f, -best);
-            w->spring.length = Clamp(best, 0.0f, travel);
-            const GroundDetection* gd = GroundDetection::current();
-            const Collider* ground = bestHit->collider.Get();
-            w->preset_ = gd ? gd->GetPresetAt(ground, k.point) : GroundDetection::Default();
-            k.groundBody = bestHit->rigidbody();
-            if (k.groundBody == rb) k.groundBody = nullptr;
-            if (k.groundBody) k.groundVelocity = k.groundBody->GetPointVelocity(k.point);
-        } else {
-            w->hit_ = RaycastHit();
-            w->spring.length = travel;
-        }
-        w->load_ = 0.0f;
     }
+    castAndRead();
     if (!driven) return;
 
     // ---- drive torque to the wheels ----

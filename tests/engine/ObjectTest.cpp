@@ -66,9 +66,9 @@ TEST_F(ObjectTest, TransformsComposeParentPoseAndKeepWorldPoseOnReparent) {
     EXPECT_EQ(parent->transform()->parent(), nullptr);
 }
 
-// The cached maps against a walk of the chain, link by link (scale, rotation, translation):
-// they agree within float rounding at every depth, follow a link that moves, and a scale of 0
-// maps back to 0.
+// The cached maps and rotations against a walk of the chain, link by link (scale, rotation,
+// translation): they agree within float rounding at every depth, follow a link that moves (a
+// rotation asked for after the pose was brought up to date too), and a scale of 0 maps back to 0.
 TEST_F(ObjectTest, CachedWorldMapsAgreeWithTheChainAndFollowItsChanges) {
     std::vector<Transform*> chain;
     for (int i = 0; i < 6; ++i) {
@@ -101,8 +101,17 @@ TEST_F(ObjectTest, CachedWorldMapsAgreeWithTheChainAndFollowItsChanges) {
         EXPECT_NEAR(a.y, b.y, tolerance) << what;
         EXPECT_NEAR(a.z, b.z, tolerance) << what;
     };
+    auto walkTurn = [](const Transform* t, Vector3 v) {
+        for (; t; t = t->parent()) v = t->localRotation() * v;
+        return v;
+    };
     const Vector3 point{0.3f, -1.2f, 2.5f};
     for (int round = 0; round < 2; ++round) {
+        // Every pose brought up to date for where it stands first: the rotations are asked for
+        // only after that, from the deepest up.
+        chain.back()->position();
+        for (auto t = chain.rbegin(); t != chain.rend(); ++t)
+            expectNear((*t)->rotation() * point, walkTurn(*t, point), "rotation");
         for (const Transform* t : chain) {
             expectNear(t->TransformPoint(point), walkOut(t, point), "out");
             expectNear(t->InverseTransformPoint(point), walkIn(t, point), "in");
