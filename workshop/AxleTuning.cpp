@@ -12,6 +12,7 @@
 #include "vehicle/VehicleBuilder.h"
 #include "workshop/AxleShop.h"
 #include "workshop/FrontRearButtons.h"
+#include "workshop/OptionButtons.h"
 #include "workshop/StageBox.h"
 
 namespace cn = customization;
@@ -128,10 +129,9 @@ void DrivetrainTune::ClickRear() {
 }
 
 void DrivetrainTune::ClickButon(int option) {
-    engine::EventSystem* events = engine::EventSystem::current();
-    engine::GameObject* selected = events ? events->currentSelectedGameObject() : nullptr;
-    if (!selected) return;
-    activeButton = selected->GetComponent<engine::Button>();
+    engine::Button* tapped = TappedButton();
+    if (!tapped) return;
+    activeButton = tapped;
     Select(option);
 }
 
@@ -141,11 +141,7 @@ void DrivetrainTune::Select(int option) {
 }
 
 void DrivetrainTune::SetActive() {
-    for (size_t k = 0; k < buttons.size(); ++k)
-        if (buttons[k])
-            if (auto* image = buttons[k]->GetComponent<engine::Image>())
-                image->color =
-                    static_cast<int>(k) == active ? activeButtonColor : normalButtonColor;
+    TintOptions(buttons, active, activeButtonColor, normalButtonColor);
     RefreshBox();
 }
 

@@ -9,6 +9,7 @@
 #include "garage/SelectedVehicleSpawn.h"
 #include "platform/engine/Reflection.h"
 #include "vehicle/Suspension.h"
+#include "workshop/OptionButtons.h"
 #include "workshop/StageBox.h"
 
 using engine::GameObject;
@@ -119,9 +120,7 @@ engine::Text* PowerUpgrade::LabelOf(int button) const {
 }
 
 void PowerUpgrade::ClickButon() {
-    engine::EventSystem* events = engine::EventSystem::current();
-    GameObject* selected = events ? events->currentSelectedGameObject() : nullptr;
-    engine::Button* tapped = selected ? selected->GetComponent<engine::Button>() : nullptr;
+    engine::Button* tapped = TappedButton();
     PowerOptionValues* values = ValuesOf(tapped);
     if (!values) return;
     previouslyActiveButton = active;

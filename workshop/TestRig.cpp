@@ -10,6 +10,7 @@
 #include "platform/vehicle_physics.h"
 #include "vehicle/Suspension.h"
 #include "vehicle/VehicleBuilder.h"
+#include "workshop/OptionButtons.h"
 #include "workshop/SlideBox.h"
 
 using engine::GameObject;
@@ -76,11 +77,6 @@ GameObject* LiveChild(const Transform* holder) {
         if (GameObject* child = holder->GetChild(i)->gameObject(); !child->isDestroyPending())
             return child;
     return nullptr;
-}
-
-void Tint(engine::Button* b, engine::Color c) {
-    if (b)
-        if (auto* image = b->GetComponent<engine::Image>()) image->color = c;
 }
 
 }  // namespace
@@ -168,16 +164,12 @@ void TestRig::ClickButon(int n) {
 void TestRig::ClickButtonPlatform(int n) {
     activeButtonPlatform = Selected();
     activePlatform = n;
-    for (size_t k = 0; k < buttonsPlatform.size(); ++k)
-        Tint(buttonsPlatform[k].Get(),
-             static_cast<int>(k) == n ? activeButtonPlatformColor : normalButtonPlatformColor);
+    TintOptions(buttonsPlatform, n, activeButtonPlatformColor, normalButtonPlatformColor);
     RefreshSliders();
 }
 
 void TestRig::SetActive() {
-    for (size_t k = 0; k < buttons.size(); ++k)
-        Tint(buttons[k].Get(),
-             static_cast<int>(k) == active ? activeButtonColor : normalButtonColor);
+    TintOptions(buttons, active, activeButtonColor, normalButtonColor);
     if (active >= 0 && static_cast<size_t>(active) < test.size()) ShowTest(active);
     RefreshSliders();
 }

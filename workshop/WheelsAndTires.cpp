@@ -11,6 +11,7 @@
 #include "vehicle/Suspension.h"
 #include "vehicle/VehicleBuilder.h"
 #include "workshop/FrontRearButtons.h"
+#include "workshop/OptionButtons.h"
 #include "workshop/StageBox.h"
 
 ENGINE_REFLECT(WheelsAndTires, engine::Behaviour) {
@@ -143,9 +144,7 @@ void WheelsAndTires::ClickRear() {
 
 void WheelsAndTires::ClickButon(int option) {
     // The option comes with the control tapped for it; with none selected the tap is no choice.
-    engine::EventSystem* events = engine::EventSystem::current();
-    engine::GameObject* selected = events ? events->currentSelectedGameObject() : nullptr;
-    engine::Button* button = selected ? selected->GetComponent<engine::Button>() : nullptr;
+    engine::Button* button = TappedButton();
     if (!button) return;
     activeButton = button;
     active = option;
@@ -153,11 +152,7 @@ void WheelsAndTires::ClickButon(int option) {
 }
 
 void WheelsAndTires::SetActive() {
-    for (size_t k = 0; k < buttons.size(); ++k)
-        if (buttons[k])
-            if (auto* image = buttons[k]->GetComponent<engine::Image>())
-                image->color =
-                    static_cast<int>(k) == active ? activeButtonColor : normalButtonColor;
+    TintOptions(buttons, active, activeButtonColor, normalButtonColor);
     RefreshBox();
 }
 

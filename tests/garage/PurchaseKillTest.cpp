@@ -17,7 +17,7 @@
 #include "garage/GarageController.h"
 #include "platform/engine/Prefs.h"
 #include "tests/garage/GarageFixture.h"
-#include "tests/support/KilledWriter.h"
+#include "tests/support/KillRounds.h"
 #include "tests/support/PrefsPrinting.h"
 
 using engine::PlayerPrefs;
@@ -97,57 +97,29 @@ protected:
 };
 
 TEST_F(PurchaseKillTest, AKilledPurchaseLeavesTheWholeRecordAndThePriceOrNeither) {
-    const kill_testing::ScratchDir dir("offroad-purchase-kill");
-    ASSERT_FALSE(dir.path().empty());
-    const std::string path = (dir.path() / "prefs.sqlite").string();
     const size_t perSlot = RecordOfSlot(0).size();
     ASSERT_GT(perSlot, 40u);
-
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<unsigned> delayUs(0, 20000);
-
-    int stored = 0;
-    int roundsWithPurchases = 0;
-    constexpr int kRounds = 60;
-    for (int round = 0; round < kRounds; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        // Half the rounds only after a purchase has ended.
-        const kill_testing::Killed k = kill_testing::KillWriter(
-            [&](int out) { RunBuyer(path, out); }, delayUs(rng), round % 2 == 1, stored);
-        ASSERT_TRUE(k.forked);
-        ASSERT_TRUE(k.bySignal) << "buyer exited by itself, code " << k.exitCode;
-        const int reported = k.reported;
-        if (reported > stored) ++roundsWithPurchases;
-        if (!std::filesystem::exists(path)) {
-            ASSERT_EQ(reported, 0);
-            continue;
-        }
-
-        auto store = PreferencesStore::OpenFile(path);
-        const Entries found = ByKey(*store);
-        const int n = store->GetInt(kCount);
-        ASSERT_GE(n, reported);
-        ASSERT_LE(n, reported + 1);
-        if (found.contains("money")) {
-            ASSERT_EQ(store->GetInt("money"), kStartMoney - kPrice * n) << n << " bought";
-        }
-        // Nothing beyond the money, the count and whole records.
-        ASSERT_EQ(found.size(), (found.contains("money") ? 1u : 0u) + (n > 0 ? 1u : 0u) +
-                                    perSlot * static_cast<size_t>(n));
-        if (n > 0) {
-            for (const auto& [key, entry] : RecordOfSlot(n - 1)) {
-                ASSERT_TRUE(found.contains(key)) << key;
-                ASSERT_EQ(found.at(key), entry);
+    const int stored = kill_testing::KillPurchases(
+        "purchases", 60, [&](const std::string& path, int out) { RunBuyer(path, out); },
+        [&](PreferencesStore& store, int& n) {
+            const Entries found = ByKey(store);
+            n = store.GetInt(kCount);
+            if (found.contains("money")) {
+                ASSERT_EQ(store.GetInt("money"), kStartMoney - kPrice * n) << n << " bought";
             }
-        }
-        for (const auto& [key, entry] : RecordOfSlot(n)) ASSERT_FALSE(found.contains(key)) << key;
-        stored = n;
-    }
-    EXPECT_GE(roundsWithPurchases, kRounds / 2);
+            // Nothing beyond the money, the count and whole records.
+            ASSERT_EQ(found.size(), (found.contains("money") ? 1u : 0u) + (n > 0 ? 1u : 0u) +
+                                        perSlot * static_cast<size_t>(n));
+            if (n > 0) {
+                for (const auto& [key, entry] : RecordOfSlot(n - 1)) {
+                    ASSERT_TRUE(found.contains(key)) << key;
+                    ASSERT_EQ(found.at(key), entry);
+                }
+            }
+            for (const auto& [key, entry] : RecordOfSlot(n))
+                ASSERT_FALSE(found.contains(key)) << key;
+        });
     RecordProperty("purchases", stored);
-    std::cout << "purchases stored after " << kRounds << " kills: " << stored << "\n";
 }
 
 }  // namespace

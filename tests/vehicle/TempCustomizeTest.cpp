@@ -20,7 +20,7 @@
 #include "core/SaveSystem.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
-#include "tests/support/KilledWriter.h"
+#include "tests/support/KillRounds.h"
 #include "tests/vehicle/BuilderFixture.h"
 #include "vehicle/Price.h"
 #include "vehicle/TempCustomize.h"
@@ -379,43 +379,20 @@ protected:
 };
 
 TEST_F(TempCustomizeKillTest, AKilledPaymentLeavesTheBalanceAndTheLookAgreeing) {
-    const kill_testing::ScratchDir dir("offroad-customize-kill");
-    ASSERT_FALSE(dir.path().empty());
-    const std::string path = (dir.path() / "prefs.sqlite").string();
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<unsigned> delayUs(0, 20000);
-    int stored = 0, roundsWithPayments = 0;
-    constexpr int kRounds = 40;
-    for (int round = 0; round < kRounds; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        const kill_testing::Killed k = kill_testing::KillWriter(
-            [&](int out) { RunBuyer(path, out); }, delayUs(rng), round % 2 == 1, stored);
-        ASSERT_TRUE(k.forked);
-        ASSERT_TRUE(k.bySignal) << "buyer exited by itself, code " << k.exitCode;
-        if (k.reported > stored) ++roundsWithPayments;
-        if (!std::filesystem::exists(path)) continue;
-        auto file = PreferencesStore::OpenFile(path);
-        PreferencesStore* previous = PlayerPrefs::Current();
-        PlayerPrefs::Use(file.get());
-        // The first frame writes the balance and a tiling of 0 together; before it, nothing.
-        const bool started = PlayerPrefs::HasKey("money");
-        const int n =
-            started ? static_cast<int>(SaveSystem::OwnedVehicleGetWrapSettings(kSlot, cn::TileX))
+    kill_testing::KillPurchases(
+        "payments", 40, [&](const std::string& path, int out) { RunBuyer(path, out); },
+        [&](PreferencesStore&, int& n) {
+            // The first frame writes the balance and a tiling of 0 together; before it, nothing.
+            const bool started = PlayerPrefs::HasKey("money");
+            n = started
+                    ? static_cast<int>(SaveSystem::OwnedVehicleGetWrapSettings(kSlot, cn::TileX))
                     : 0;
-        ASSERT_GE(n, k.reported);
-        ASSERT_LE(n, k.reported + 1);
-        if (started) {
-            ASSERT_EQ(SaveSystem::GetCurrentMoney(), kStart - 2000 * n);
-        }
-        ASSERT_EQ(SaveSystem::OwnedVehicleGetCustomizationString(kSlot, cn::FrontRimsColor),
-                  n > 0 ? ColorOf(n) : std::string());
-        PlayerPrefs::Use(previous);
-        stored = n;
-    }
-    EXPECT_GE(roundsWithPayments, kRounds / 2);
-    std::cout << "payments stored after " << kRounds << " kills: " << stored << "\n";
+            if (started) {
+                ASSERT_EQ(SaveSystem::GetCurrentMoney(), kStart - 2000 * n);
+            }
+            ASSERT_EQ(SaveSystem::OwnedVehicleGetCustomizationString(kSlot, cn::FrontRimsColor),
+                      n > 0 ? ColorOf(n) : std::string());
+        });
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 #include "garage/ShowGoldScene.h"
 #include "platform/engine.h"
 #include "platform/engine/Prefs.h"
-#include "tests/support/KilledWriter.h"
+#include "tests/support/KillRounds.h"
 #include "tests/vehicle/SuspensionFixture.h"
 #include "workshop/AxleShop.h"
 #include "workshop/AxleTuning.h"
@@ -548,46 +548,23 @@ TEST_F(AxleKillTest, AKilledPurchaseLeavesTheChargeTheTypeAndItsTuningTogether) 
     OpenShop({1000, 1000, 1000, 1000, 1000});
     const float travel = m.suspension->front.travelDefault;
     const float spring = m.suspension->front.springForceDefault;
-    const kill_testing::ScratchDir dir("offroad-axle-kill");
-    ASSERT_FALSE(dir.path().empty());
-    const std::string path = (dir.path() / "prefs.sqlite").string();
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<unsigned> delayUs(0, 20000);
-    int stored = 0, roundsWithPurchases = 0;
-    constexpr int kRounds = 40;
-    for (int round = 0; round < kRounds; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        const kill_testing::Killed k = kill_testing::KillWriter(
-            [&](int out) { RunBuyer(path, out); }, delayUs(rng), round % 2 == 1, stored);
-        ASSERT_TRUE(k.forked);
-        ASSERT_TRUE(k.bySignal) << "buyer exited by itself, code " << k.exitCode;
-        if (k.reported > stored) ++roundsWithPurchases;
-        if (!std::filesystem::exists(path)) continue;
-        auto file = PreferencesStore::OpenFile(path);
-        PreferencesStore* previous = PlayerPrefs::Current();
-        PlayerPrefs::Use(file.get());
-        const bool started = PlayerPrefs::HasKey("money");
-        const int spent = started ? kStart - SaveSystem::GetCurrentMoney() : 0;
-        ASSERT_EQ(spent % 1000, 0);
-        const int n = spent / 1000;
-        ASSERT_GE(n, k.reported);
-        ASSERT_LE(n, k.reported + 1);
-        if (n > 0) {
-            const int type = TypeOf(n);
-            ASSERT_EQ(SaveSystem::OwnedVehicleGetCustomization(kSlot, cn::FrontAxle), type);
-            ASSERT_TRUE(SaveSystem::IsOwned(kSlot, cn::FrontAxle, type));
-            ASSERT_FLOAT_EQ(StoredFloat(kSlot, cn::AxleKey(cn::FrontAxle, type, cn::Travel)),
-                            travel);
-            ASSERT_FLOAT_EQ(StoredFloat(kSlot, cn::AxleKey(cn::FrontAxle, type, cn::SpringForce)),
-                            spring);
-        }
-        PlayerPrefs::Use(previous);
-        stored = n;
-    }
-    EXPECT_GE(roundsWithPurchases, kRounds / 2);
-    std::cout << "axle purchases stored after " << kRounds << " kills: " << stored << "\n";
+    kill_testing::KillPurchases(
+        "axle purchases", 40, [&](const std::string& path, int out) { RunBuyer(path, out); },
+        [&](PreferencesStore&, int& n) {
+            const bool started = PlayerPrefs::HasKey("money");
+            const int spent = started ? kStart - SaveSystem::GetCurrentMoney() : 0;
+            ASSERT_EQ(spent % 1000, 0);
+            n = spent / 1000;
+            if (n > 0) {
+                const int type = TypeOf(n);
+                ASSERT_EQ(SaveSystem::OwnedVehicleGetCustomization(kSlot, cn::FrontAxle), type);
+                ASSERT_TRUE(SaveSystem::IsOwned(kSlot, cn::FrontAxle, type));
+                ASSERT_FLOAT_EQ(StoredFloat(kSlot, cn::AxleKey(cn::FrontAxle, type, cn::Travel)),
+                                travel);
+                ASSERT_FLOAT_EQ(
+                    StoredFloat(kSlot, cn::AxleKey(cn::FrontAxle, type, cn::SpringForce)), spring);
+            }
+        });
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 #include "platform/engine.h"
 #include "platform/engine/Prefs.h"
 #include "tests/garage/GarageFixture.h"
-#include "tests/support/KilledWriter.h"
+#include "tests/support/KillRounds.h"
 #include "vehicle/VehicleBuilder.h"
 #include "workshop/PowerUpgrade.h"
 
@@ -482,42 +482,17 @@ protected:
 
 TEST_F(PerformanceKillTest, AKilledStagePurchaseLeavesThePriceAndTheStageOrNeither) {
     Open();  // no vehicle shown: the staged options need none
-    const kill_testing::ScratchDir dir("offroad-stage-kill");
-    ASSERT_FALSE(dir.path().empty());
-    const std::string path = (dir.path() / "prefs.sqlite").string();
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<unsigned> delayUs(0, 20000);
-    int stored = 0, roundsWithPurchases = 0;
-    constexpr int kRounds = 40;
-    for (int round = 0; round < kRounds; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        const kill_testing::Killed k = kill_testing::KillWriter(
-            [&](int out) { RunBuyer(path, out); }, delayUs(rng), round % 2 == 1, stored);
-        ASSERT_TRUE(k.forked);
-        ASSERT_TRUE(k.bySignal) << "buyer exited by itself, code " << k.exitCode;
-        if (k.reported > stored) ++roundsWithPurchases;
-        if (!std::filesystem::exists(path)) continue;
-        auto file = PreferencesStore::OpenFile(path);
-        PreferencesStore* previous = PlayerPrefs::Current();
-        PlayerPrefs::Use(file.get());
-        const bool started = PlayerPrefs::HasKey("money");
-        const int n = StoredInOrder();
-        const int money = SaveSystem::GetCurrentMoney();
-        PlayerPrefs::Use(previous);
-        ASSERT_GE(n, 0) << "stages stored out of order";
-        ASSERT_GE(n, k.reported);
-        ASSERT_LE(n, k.reported + 1);
-        if (started) {
-            ASSERT_EQ(money, kStart - Spent(n)) << n << " stages";
-        } else {
-            ASSERT_EQ(n, 0);
-        }
-        stored = n;
-    }
-    EXPECT_GE(roundsWithPurchases, kRounds / 2);
-    std::cout << "stages stored after " << kRounds << " kills: " << stored << "\n";
+    kill_testing::KillPurchases(
+        "stages", 40, [&](const std::string& path, int out) { RunBuyer(path, out); },
+        [&](PreferencesStore&, int& n) {
+            n = StoredInOrder();
+            ASSERT_GE(n, 0) << "stages stored out of order";
+            if (PlayerPrefs::HasKey("money")) {
+                ASSERT_EQ(SaveSystem::GetCurrentMoney(), kStart - Spent(n)) << n << " stages";
+            } else {
+                ASSERT_EQ(n, 0);
+            }
+        });
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "garage/ShowGoldScene.h"
 #include "garage/Swivelview.h"
 #include "platform/engine/Prefs.h"
-#include "tests/support/KilledWriter.h"
+#include "tests/support/KillRounds.h"
 #include "tests/support/PrefsPrinting.h"
 #include "tests/vehicle/BuilderFixture.h"
 #include "vehicle/Price.h"
@@ -506,47 +506,24 @@ TEST_F(TrailerPageKillTest, AKilledPurchaseLeavesTheChargeTheTrailerAndTheLoadOr
     c->ClickNext();  // the first trailer shown, with its loads
     const auto perSlot = RecordOfSlot(0);
     ASSERT_EQ(perSlot.size(), 6u);
-    const kill_testing::ScratchDir dir("offroad-trailer-kill");
-    ASSERT_FALSE(dir.path().empty());
-    const std::string path = (dir.path() / "prefs.sqlite").string();
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<unsigned> delayUs(0, 20000);
-    int stored = 0, roundsWithPurchases = 0;
-    constexpr int kRounds = 40;
-    for (int round = 0; round < kRounds; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        const kill_testing::Killed k = kill_testing::KillWriter(
-            [&](int out) { RunBuyer(path, out); }, delayUs(rng), round % 2 == 1, stored);
-        ASSERT_TRUE(k.forked);
-        ASSERT_TRUE(k.bySignal) << "buyer exited by itself, code " << k.exitCode;
-        if (k.reported > stored) ++roundsWithPurchases;
-        if (!std::filesystem::exists(path)) continue;
-        auto file = PreferencesStore::OpenFile(path);
-        std::map<std::string, PreferencesStore::Entry> found;
-        for (auto& e : file->Entries()) found[e.key] = e;
-        PreferencesStore* previous = PlayerPrefs::Current();
-        PlayerPrefs::Use(file.get());
-        int n = 0;
-        while (SaveSystem::GetCurrentTrailer(n) == 1) ++n;
-        PlayerPrefs::Use(previous);
-        ASSERT_GE(n, k.reported);
-        ASSERT_LE(n, k.reported + 1);
-        if (found.contains("money")) {
-            ASSERT_EQ(file->GetInt("money"), kStart - kBill * n) << n << " bought";
-        }
-        // The money and whole purchases, nothing else.
-        ASSERT_EQ(found.size(), (found.contains("money") ? 1u : 0u) + perSlot.size() * n);
-        if (n > 0)
-            for (const auto& [key, entry] : RecordOfSlot(n - 1)) {
-                ASSERT_TRUE(found.contains(key)) << key;
-                ASSERT_EQ(found.at(key), entry);
+    kill_testing::KillPurchases(
+        "trailer purchases", 40, [&](const std::string& path, int out) { RunBuyer(path, out); },
+        [&](PreferencesStore& file, int& n) {
+            std::map<std::string, PreferencesStore::Entry> found;
+            for (auto& e : file.Entries()) found[e.key] = e;
+            n = 0;
+            while (SaveSystem::GetCurrentTrailer(n) == 1) ++n;
+            if (found.contains("money")) {
+                ASSERT_EQ(file.GetInt("money"), kStart - kBill * n) << n << " bought";
             }
-        stored = n;
-    }
-    EXPECT_GE(roundsWithPurchases, kRounds / 2);
-    std::cout << "trailer purchases stored after " << kRounds << " kills: " << stored << "\n";
+            // The money and whole purchases, nothing else.
+            ASSERT_EQ(found.size(), (found.contains("money") ? 1u : 0u) + perSlot.size() * n);
+            if (n > 0)
+                for (const auto& [key, entry] : RecordOfSlot(n - 1)) {
+                    ASSERT_TRUE(found.contains(key)) << key;
+                    ASSERT_EQ(found.at(key), entry);
+                }
+        });
 }
 
 }  // namespace
