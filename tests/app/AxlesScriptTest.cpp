@@ -25,13 +25,11 @@ using offroad_testing::OffroadTest;
 using offroad_testing::Open;
 using offroad_testing::Outcome;
 using offroad_testing::Pref;
+using offroad_testing::Tap;
 
 const std::string kShop = "Canvas/Pages/Axles/";
 const std::string kTune = "Canvas/Pages/AxleTuning/";
 
-std::string Tap(const std::string& path) {
-    return "tap " + path + "\n";
-}
 std::string Hold(const std::string& path, const char* seconds) {
     return "hold " + path + " " + seconds + "\n";
 }

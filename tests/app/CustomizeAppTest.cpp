@@ -25,14 +25,12 @@ using offroad_testing::OffroadTest;
 using offroad_testing::Open;
 using offroad_testing::Outcome;
 using offroad_testing::Pref;
+using offroad_testing::Tap;
 
 const std::string kPage = "Canvas/Pages/Customize/";
 const std::string kWraps = "Canvas/Pages/Wraps/";
 const std::string kShown = "WorkshopStage/Vehicle/Pickup(Clone)_savedindex-0/";
 
-std::string Tap(const std::string& path) {
-    return "tap " + path + "\n";
-}
 // The bill as the page shows it.
 std::string Bill(const std::string& money, const std::string& gold) {
     return "text  " + kPage + "Bill/PriceMoney  \"" + money + "\"\ntext  " + kPage +

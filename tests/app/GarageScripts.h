@@ -19,9 +19,14 @@ inline const std::string kRateLater = "tap \"No, thanks\"\ntap Later\n";
 inline const std::string kFirstRun = kToMainMenu + kWelcome;
 inline const std::string kLaterRun = kToMainMenu + kRateLater;
 
+// Taps a button (its path or label).
+inline std::string Tap(const std::string& button) {
+    return "tap " + button + "\n";
+}
+
 // Taps a button (its path or label) that opens a page, and lets the switch end.
 inline std::string Open(const std::string& button) {
-    return "tap " + button + "\n" + kSwitch;
+    return Tap(button) + kSwitch;
 }
 
 // The first run: past the welcome dialog, the Pickup bought.

@@ -24,14 +24,12 @@ using offroad_testing::OffroadTest;
 using offroad_testing::Open;
 using offroad_testing::Outcome;
 using offroad_testing::Pref;
+using offroad_testing::Tap;
 
 const std::string kPage = "Canvas/Pages/Trailers/";
 const std::string kShown = "WorkshopStage/Vehicle/Pickup(Clone)_savedindex-0/";
 const std::string kOpen = Open("Workshop") + Open("Canvas/Pages/Workshop/Trailers");
 
-std::string Tap(const std::string& path) {
-    return "tap " + path + "\n";
-}
 // The page's titles and bill as `show` lists them.
 std::string Titles(const std::string& option, const std::string& item) {
     return "text  " + kPage + "OptionTitle  \"" + option + "\"\ntext  " + kPage + "ItemTitle  \"" +

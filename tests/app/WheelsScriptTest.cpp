@@ -24,12 +24,10 @@ using offroad_testing::Outcome;
 using offroad_testing::Pref;
 using offroad_testing::Status;
 using offroad_testing::Statuses;
+using offroad_testing::Tap;
 
 const std::string kPage = "Canvas/Pages/Wheels/";
 
-std::string Tap(const std::string& path) {
-    return "tap " + path + "\n";
-}
 // + or − ("Plus", "Minus") held for that many seconds.
 std::string Hold(const std::string& button, const std::string& seconds) {
     return "hold " + kPage + "Value/" + button + " " + seconds + "\n";

@@ -787,18 +787,8 @@ TEST_F(WindowTest, TheCustomisationPageShowsItsPickersAndThePreviewVehicle) {
 // around it; a click on Next shows the first trailer behind the vehicle with the camera turned
 // to it, and the bill's price.
 TEST_F(WindowTest, TheTrailerPageShowsTheBrowsedTrailerBehindTheVehicleAndItsBill) {
-    Returning();
-    GameObject* model = engine::Resources::LoadPrefab("MainVehicles/Pickup");
-    ASSERT_NE(model, nullptr);
-    OwnedVehicles::BuyVehicle(0, VehicleType::Truck, "Pickup", model->GetComponent<DefaultData>(),
-                              model->transform());
-    engine::PlayerPrefs::EndFrame();
-    engine::SceneManager::LoadScene("Splash");
-    Frames(25);
-    engine::Scene* garage = engine::SceneManager::GetSceneByName("Garage");
+    engine::Scene* garage = ToWorkshop(0);
     ASSERT_NE(garage, nullptr);
-    engine::EventSystem::Tap(garage->Find("Canvas/Pages/MainMenu/Workshop"));
-    Frames(62);
     Shot("workshop");
     engine::EventSystem::Tap(garage->Find("Canvas/Pages/Workshop/Trailers"));
     Frames(62);
@@ -863,23 +853,13 @@ TEST_F(WindowTest, TheTrailerPageShowsTheBrowsedTrailerBehindTheVehicleAndItsBil
 // The test rig in the window: a platform raised under the front left wheel shows as a yellow block
 // beside the vehicle, and the track test's bumps run beneath it.
 TEST_F(WindowTest, TheTestRigRaisesAPlatformAndRunsTheTrack) {
-    Returning();
-    GameObject* model = engine::Resources::LoadPrefab("MainVehicles/Pickup");
-    ASSERT_NE(model, nullptr);
-    OwnedVehicles::BuyVehicle(0, VehicleType::Truck, "Pickup", model->GetComponent<DefaultData>(),
-                              model->transform());
-    engine::PlayerPrefs::EndFrame();
-    engine::SceneManager::LoadScene("Splash");
-    Frames(25);
-    engine::Scene* garage = engine::SceneManager::GetSceneByName("Garage");
+    engine::Scene* garage = ToWorkshop(0);
     ASSERT_NE(garage, nullptr);
     const auto tap = [&](const std::string& path) {
         GameObject* control = garage->Find(path);
         ASSERT_NE(control, nullptr) << path;
         engine::EventSystem::Tap(control);
     };
-    tap("Canvas/Pages/MainMenu/Workshop");
-    Frames(62);
     tap("Canvas/Pages/Workshop/TestRig");
     Frames(62);
     ASSERT_TRUE(garage->Find("Canvas/Pages/TestRig")->activeInHierarchy());
@@ -926,18 +906,8 @@ TEST_F(WindowTest, TheTestRigRaisesAPlatformAndRunsTheTrack) {
 // prices beside the vehicle, the chosen tuning option tinted, and + held with the mouse stepping
 // the value up to what the stage allows. OFFROAD_SHOTS names a folder for the pictures.
 TEST_F(WindowTest, TheAxlePagesShowThePricesTheChosenOptionAndAHeldPlus) {
-    Returning();
-    GameObject* model = engine::Resources::LoadPrefab("MainVehicles/Pickup");
-    ASSERT_NE(model, nullptr);
-    OwnedVehicles::BuyVehicle(0, VehicleType::Truck, "Pickup", model->GetComponent<DefaultData>(),
-                              model->transform());
-    engine::PlayerPrefs::EndFrame();
-    engine::SceneManager::LoadScene("Splash");
-    Frames(25);
-    engine::Scene* garage = engine::SceneManager::GetSceneByName("Garage");
+    engine::Scene* garage = ToWorkshop(0);
     ASSERT_NE(garage, nullptr);
-    engine::EventSystem::Tap(garage->Find("Canvas/Pages/MainMenu/Workshop"));
-    Frames(62);
     engine::EventSystem::Tap(garage->Find("Canvas/Pages/Workshop/Axles"));
     Frames(62);
     ASSERT_TRUE(garage->Find("Canvas/Pages/Axles")->activeInHierarchy());
