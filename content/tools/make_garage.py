@@ -533,16 +533,17 @@ def held(b, call_, direction):
     return b
 
 
-def slider_row(group, component, width=420, target=None):
+def slider_row(group, component, width=420, target=None, label_width=90):
     """− and + around a slider whose value label is its child, all calling `component` (on
-    `target`, the group itself unless given); − and + step once a click and repeat while held."""
+    `target`, the group itself unless given); − and + step once a click and repeat while held.
+    The slider and its label share `width` + 90 beside each other."""
     call_ = lambda method: call(target or group.path, component, method)
     group.add(small(at(held(button("Minus", "-", call_("ClickMinusButton")), call_, "Minus"),
                        (0, 0.5), (0, 0), (80, 70))))
     slider = obj("Slider", components=[{"type": "Slider", "minValue": 0, "maxValue": 1}],
-                 children=[small(at(text("Value", "0"), (1, 0.5), (20, 0), (90, 50),
+                 children=[small(at(text("Value", "0"), (1, 0.5), (20, 0), (label_width, 50),
                                     pivot=(0, 0.5)))])
-    group.add(at(slider, (0, 0.5), (100, 0), (width, 40)))
+    group.add(at(slider, (0, 0.5), (100, 0), (width + 90 - label_width, 40)))
     group.add(small(at(held(button("Plus", "+", call_("ClickPlusButton")), call_, "Plus"),
                        (0, 0.5), (width + 220, 0), (80, 70))))
     return group.path + "/Slider"
@@ -916,6 +917,8 @@ REAR_AXLE_PRICES = [0, 6000, 12000]
 AXLE_OPTIONS = [("AxisWidth", "Axle width"), ("Damping", "Damping"), ("Steering", "Steering"),
                 ("ShockSize", "Shock size"), ("SpringForce", "Spring force"),
                 ("Travel", "Travel"), ("Offset", "Offset")]
+# The options only the rear (steering) or an ATV's rear (offset) has.
+AXLE_OPTIONAL = ("Steering", "Offset")
 # Its stage price pair: the first stage, and what each later one costs more.
 AXLE_STAGE_PRICE = (2000, 1000)
 # The label of the tab not chosen, readable on a button.
@@ -980,9 +983,12 @@ def axle_tuning_page(p):
     tune = lambda method: call(p.path, "DrivetrainTune", method)
     options = p.group("Options")
     at(options.obj, (0, 1), (48, -170), (260, 80 * len(AXLE_OPTIONS) - 10))
+    # Button k is option k; the options an end may not have stand last, so that hiding them
+    # leaves no gap.
+    places = sorted(range(len(AXLE_OPTIONS)), key=lambda k: AXLE_OPTIONS[k][0] in AXLE_OPTIONAL)
     for k, (name, label) in enumerate(AXLE_OPTIONS):
         options.add(small(at(button(name, label, call(p.path, "DrivetrainTune", "ClickButon", k)),
-                             (0, 1), (0, -80 * k), (260, 70))))
+                             (0, 1), (0, -80 * places.index(k)), (260, 70))))
     box = column(p, "StageBox", [(text("StageTitle", ""), 50), (text("Stage", ""), 50),
                                  (text("PriceMoney", ""), 50), (text("PriceGold", ""), 50),
                                  (button("BuyMoney", "Buy stage", tune("BuyStageMoney")), 70),
@@ -991,7 +997,8 @@ def axle_tuning_page(p):
     tabs = customize_tabs(p, TAB_INACTIVE_TEXT, "DrivetrainTune")
     row = p.group("Value")
     at(row.obj, (0, 0), (340, 150), (740, 90))
-    slider = slider_row(row, "DrivetrainTune", target=p.path)
+    # Spring forces run to five figures and a decimal.
+    slider = slider_row(row, "DrivetrainTune", target=p.path, label_width=150)
     workshop_spawn(p)
     p.component({"type": "DrivetrainTune", "SelectedVehicleSpawn": p.path,
                  "FrontRearButtons": tabs.path, "vehicleParent": WORKSHOP_STAGE,
