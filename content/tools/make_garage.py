@@ -980,7 +980,6 @@ def axles_page(p):
 def axle_tuning_page(p):
     """Page 12: the installed axle of each end tuned on one slider, within the stages bought for
     that axle type."""
-    tune = lambda method: call(p.path, "DrivetrainTune", method)
     options = p.group("Options")
     at(options.obj, (0, 1), (48, -170), (260, 80 * len(AXLE_OPTIONS) - 10))
     # Button k is option k; the options an end may not have stand last, so that hiding them
@@ -989,11 +988,7 @@ def axle_tuning_page(p):
     for k, (name, label) in enumerate(AXLE_OPTIONS):
         options.add(small(at(button(name, label, call(p.path, "DrivetrainTune", "ClickButon", k)),
                              (0, 1), (0, -80 * places.index(k)), (260, 70))))
-    box = column(p, "StageBox", [(text("StageTitle", ""), 50), (text("Stage", ""), 50),
-                                 (text("PriceMoney", ""), 50), (text("PriceGold", ""), 50),
-                                 (button("BuyMoney", "Buy stage", tune("BuyStageMoney")), 70),
-                                 (button("BuyGold", "Buy with gold", tune("BuyStageGold")), 70)],
-                 width=400)
+    box = stage_box(p, "DrivetrainTune", width=400)
     tabs = customize_tabs(p, TAB_INACTIVE_TEXT, "DrivetrainTune")
     row = p.group("Value")
     at(row.obj, (0, 0), (340, 150), (740, 90))
@@ -1002,7 +997,7 @@ def axle_tuning_page(p):
     workshop_spawn(p)
     p.component({"type": "DrivetrainTune", "SelectedVehicleSpawn": p.path,
                  "FrontRearButtons": tabs.path, "vehicleParent": WORKSHOP_STAGE,
-                 "slider": slider, "textTitle": box.path + "/StageTitle",
+                 "slider": slider, "textTitle": box.path + "/Title",
                  "textStage": box.path + "/Stage", "textPriceMoney": box.path + "/PriceMoney",
                  "textPriceGold": box.path + "/PriceGold", "normalButtonColor": BUTTON_COLOR,
                  "activeButtonColor": CHOSEN_COLOR,
@@ -1011,20 +1006,15 @@ def axle_tuning_page(p):
 WHEEL_OPTIONS = [("Width", "Wheel width"), ("Radius", "Wheel radius"), ("RimSize", "Rim size")]
 
 
-def stage_box(p, component):
+def stage_box(p, component, width=340):
     """The stage box down the right edge: the end's title, the level to buy next and its prices,
     and the two ways to pay, calling `component` on the page."""
-    box = p.group("StageBox")
-    at(box.obj, (1, 1), (-48, -170), (340, 420))
-    rows = [text("Title", ""), text("Stage", ""), text("PriceMoney", ""), text("PriceGold", ""),
-            button("BuyMoney", "Buy for money", call(p.path, component, "BuyStageMoney")),
-            button("BuyGold", "Buy for gold", call(p.path, component, "BuyStageGold"))]
-    y = 0
-    for row in rows:
-        height = 70 if "Buy" in row["name"] else 50
-        box.add(small(at(row, (0, 1), (0, -y), (340, height))))
-        y += height + 10
-    return box
+    pay = lambda method: call(p.path, component, method)
+    return column(p, "StageBox", [
+        (text("Title", ""), 50), (text("Stage", ""), 50), (text("PriceMoney", ""), 50),
+        (text("PriceGold", ""), 50),
+        (button("BuyMoney", "Buy for money", pay("BuyStageMoney")), 70),
+        (button("BuyGold", "Buy for gold", pay("BuyStageGold")), 70)], width=width)
 
 
 def wheels_page(p):

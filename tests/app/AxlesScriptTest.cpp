@@ -70,7 +70,7 @@ bool Shop(const std::string& out, const std::string& title, const std::string& m
 }
 // The stage box of the tuning page.
 std::string Box(const std::string& title, const std::string& level, const std::string& money) {
-    return Text(kTune + "StageBox/StageTitle", title) + Text(kTune + "StageBox/Stage", level) +
+    return Text(kTune + "StageBox/Title", title) + Text(kTune + "StageBox/Stage", level) +
            Text(kTune + "StageBox/PriceMoney", money);
 }
 std::string Customization(const std::string& name) {

@@ -121,7 +121,7 @@ protected:
         GameObject* row = Child(page, "Value");
         tune->slider = Child(row, "Slider")->AddComponent<engine::Slider>();
         Label(tune->slider->gameObject(), "Value");
-        tune->textTitle = Label(page, "StageTitle");
+        tune->textTitle = Label(page, "Title");
         tune->textStage = Label(page, "Stage");
         tune->textPriceMoney = Label(page, "PriceMoney");
         tune->textPriceGold = Label(page, "PriceGold");
