@@ -4,7 +4,10 @@
 // again, then 30 frames of lock). Against the page's frames with nothing held, in alternating
 // blocks of the same run. `repeat_ms` and `idle_ms` are medians of a frame, `ratio` their
 // quotient, `repeat_allocations` the heap allocations of a repeat's frame and
-// `held_allocations` those of the held frames between repeats.
+// `held_allocations` those of the held frames between repeats. A radius repeat's new copy starts
+// in the frame after it (the engine runs its Start there, which dresses it from the store, and
+// removes the old copy at that frame's end): `copy_first_frame_allocations` counts that frame
+// apart, and `held_allocations` the frames after it.
 
 #include <benchmark/benchmark.h>
 
@@ -73,8 +76,8 @@ void BM_WheelsHeldPlusOnTheLargestModel(benchmark::State& state) {
     }
 
     std::vector<double> repeats, idle;
-    long repeatAllocations = 0, heldAllocations = 0, idleAllocations = 0;
-    int heldFrames = 0;
+    long repeatAllocations = 0, heldAllocations = 0, idleAllocations = 0, firstAllocations = 0;
+    int heldFrames = 0, firstFrames = 0;
     constexpr int kBlock = 120;  // two seconds held, two released
     for (auto _ : state) {
         // From the bottom again, so that every repeat moves the value.
@@ -82,6 +85,7 @@ void BM_WheelsHeldPlusOnTheLargestModel(benchmark::State& state) {
         wheels->RefreshVehicle(wheels->slider->value(), wheels->slider->wholeNumbers());
         for (int i = 0; i < 40; ++i) Engine::Step();  // a radius lock runs out
         wheels->ClickPressedPlus();
+        bool copysFirstFrame = false;
         for (int i = 0; i < kBlock; ++i) {
             const bool due = wheels->hold.holdCounter + 1 >= wheels->hold.threshold &&
                              (wheels->hold.holdCounter + 1) % 5 == 0 && wheels->canClick;
@@ -90,10 +94,14 @@ void BM_WheelsHeldPlusOnTheLargestModel(benchmark::State& state) {
             if (due) {
                 repeats.push_back(t);
                 repeatAllocations += allocations;
+            } else if (copysFirstFrame) {
+                firstAllocations += allocations;
+                ++firstFrames;
             } else {
                 heldAllocations += allocations;
                 ++heldFrames;
             }
+            copysFirstFrame = due && state.range(0) == 1;
         }
         wheels->ClickPressedReleased();
         for (int i = 0; i < kBlock; ++i) idle.push_back(Frame(idleAllocations));
@@ -109,6 +117,8 @@ void BM_WheelsHeldPlusOnTheLargestModel(benchmark::State& state) {
     state.counters["repeats"] = static_cast<double>(repeats.size());
     state.counters["repeat_allocations"] = per(repeatAllocations, repeats.size());
     state.counters["held_allocations"] = per(heldAllocations, static_cast<size_t>(heldFrames));
+    state.counters["copy_first_frame_allocations"] =
+        per(firstAllocations, static_cast<size_t>(firstFrames));
     state.counters["idle_allocations"] = per(idleAllocations, idle.size());
     state.counters["objects"] = objects;
     engine::PlayerPrefs::Use(nullptr);

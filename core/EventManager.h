@@ -135,7 +135,12 @@ public:
     // Calls the list as it stood when the event was raised; a handler that fails is logged
     // and the rest still run. Reads without the lock: all calls come from the main thread.
     static void Trigger(const std::string& eventName, const Args&... args) {
-        engine::Debug::Log("Call " + eventName + " event.");
+        {
+            // The message is put together in a buffer kept for it.
+            thread_local std::string message;
+            message.assign("Call ").append(eventName).append(" event.");
+            engine::Debug::Log(message);
+        }
         auto entry = Get().entries.find(eventName);
         if (entry == Get().entries.end() || entry->second.empty()) return;
         const std::vector<Handler> handlers = entry->second;

@@ -214,7 +214,7 @@ std::string ThumbPath(const ThumbRule& rule, const PartNames& p) {
 
 }  // namespace
 
-Transform* Helper::GetChild(Transform* aParent, const std::string& name) {
+Transform* Helper::GetChild(Transform* aParent, std::string_view name) {
     if (!aParent) return nullptr;
     if (Transform* hit = aParent->Find(name)) return hit;
     for (auto& child : aParent->children())

@@ -4,6 +4,7 @@
 // challenge clock text, axle display names and body-mod thumbnail paths.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -13,7 +14,7 @@ class Helper {
 public:
     // `name` as a direct child or "a/b" path below `aParent`; failing that, the same search
     // below each child in turn, depth first, so the first hit in child order wins.
-    static engine::Transform* GetChild(engine::Transform* aParent, const std::string& name);
+    static engine::Transform* GetChild(engine::Transform* aParent, std::string_view name);
 
     // Descendants of `parent` (not `parent` itself) in pre-order: those whose name contains
     // `name` when `useContains`, otherwise all of them when `getAllChildren`, otherwise those

@@ -3,6 +3,7 @@
 // nothing is cached, so the store is the only state.
 
 #include <string>
+#include <string_view>
 
 #include "core/VehicleType.h"
 
@@ -94,8 +95,8 @@ public:
     static void OwnedVehicleSetWrapColor(int index, const std::string& color);
     static std::string OwnedVehicleGetWrapColor(int index);
     // "TileX", "TileY", "OffsetX", "OffsetY"; unset offsets read 0 and unset tilings 1.
-    static void OwnedVehicleSetWrapSettings(int index, const std::string& name, float value);
-    static float OwnedVehicleGetWrapSettings(int index, const std::string& name);
+    static void OwnedVehicleSetWrapSettings(int index, std::string_view name, float value);
+    static float OwnedVehicleGetWrapSettings(int index, std::string_view name);
     static void OwnedVehicleCustomLightsColorSet(int index, const std::string& color);
     static std::string OwnedVehicleCustomLightsColorGet(int index);
     // The metallic finish: bought (the setter writes 1) and applied (1 or 0).
@@ -103,9 +104,9 @@ public:
     static int OwnedVehicleMetallicGet(int index);
     static void OwnedVehicleMetallicActiveSet(int index, int metallic);
     static int OwnedVehicleMetallicActiveGet(int index);
-    static void OwnedVehicleSetModPartColor(int index, const std::string& modName, int modPart,
+    static void OwnedVehicleSetModPartColor(int index, std::string_view modName, int modPart,
                                             const std::string& color);
-    static std::string OwnedVehicleGetModPartColor(int index, const std::string& modName,
+    static std::string OwnedVehicleGetModPartColor(int index, std::string_view modName,
                                                    int modPart);
     // 1 muddy, 0 clean.
     static void SetVehicleDirty(int index, int dirty);
@@ -115,8 +116,8 @@ public:
     // power upgrades, 3 grip, 4 weight, 5 durability.
     static void OwnedVehiclePowerStageSet(int index, int powerOption);
     static int OwnedVehiclePowerStageGet(int index, int powerOption);
-    static void OwnedVehicleCustomStageSet(int index, const std::string& name);
-    static int OwnedVehicleCustomStageGet(int index, const std::string& name);
+    static void OwnedVehicleCustomStageSet(int index, std::string_view name);
+    static int OwnedVehicleCustomStageGet(int index, std::string_view name);
     // Bought (the setter writes 1) and fitted (1 or 0).
     static void OwnedVehicleDieselSet(int index);
     static int OwnedVehicleDieselGet(int index);
@@ -136,26 +137,25 @@ public:
     // Named customisation values (rims, tires, wrap, body-mod categories, axle settings) in
     // whole-number, float or text form. The whole-number and float setters also mark the value
     // owned; the text form and the custom option mark nothing.
-    static void OwnedVehicleSetCustomization(int index, const std::string& customizationName,
+    static void OwnedVehicleSetCustomization(int index, std::string_view customizationName,
                                              int customizationNum);
-    static int OwnedVehicleGetCustomization(int index, const std::string& customizationName);
-    static void OwnedVehicleSetCustomization(int index, const std::string& customizationName,
+    static int OwnedVehicleGetCustomization(int index, std::string_view customizationName);
+    static void OwnedVehicleSetCustomization(int index, std::string_view customizationName,
                                              float customizationNum);
     // The flag only selects the float form.
-    static float OwnedVehicleGetCustomization(int index, const std::string& customizationName,
+    static float OwnedVehicleGetCustomization(int index, std::string_view customizationName,
                                               bool floatNum);
-    static void OwnedVehicleSetCustomizationString(int index, const std::string& customizationName,
+    static void OwnedVehicleSetCustomizationString(int index, std::string_view customizationName,
                                                    const std::string& customizationNum);
     static std::string OwnedVehicleGetCustomizationString(int index,
-                                                          const std::string& customizationName);
-    static void OwnedVehicleSetCustomOption(int index, const std::string& optionName, int option);
-    static int OwnedVehicleGetCustomOption(int index, const std::string& optionName);
+                                                          std::string_view customizationName);
+    static void OwnedVehicleSetCustomOption(int index, std::string_view optionName, int option);
+    static int OwnedVehicleGetCustomOption(int index, std::string_view optionName);
 
     // Owned markers: a value applied once may be applied again without paying. A float value
     // is named by its shortest round-trip text ("1.5"), independent of the device's language.
-    static void SetOwned(int index, const std::string& customizationName, int customizationNumber);
-    static bool IsOwned(int index, const std::string& customizationName, int customizationNumber);
-    static void SetOwned(int index, const std::string& customizationName,
-                         float customizationNumber);
-    static bool IsOwned(int index, const std::string& customizationName, float customizationNumber);
+    static void SetOwned(int index, std::string_view customizationName, int customizationNumber);
+    static bool IsOwned(int index, std::string_view customizationName, int customizationNumber);
+    static void SetOwned(int index, std::string_view customizationName, float customizationNumber);
+    static bool IsOwned(int index, std::string_view customizationName, float customizationNumber);
 };

@@ -4,18 +4,16 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "core/SaveSystem.h"
+#include "core/ShortText.h"
 #include "platform/engine/Prefs.h"
 
 using engine::PlayerPrefs;
 
 namespace {
-
-std::string Num(int n) {
-    return std::to_string(n);
-}
 
 // Shortest round-trip text of a float ("1.5", "2", "0.1"), the same on every device whatever
 // its language.
@@ -30,18 +28,20 @@ int Incremented(int value) {
     return static_cast<int>(static_cast<uint32_t>(value) + 1u);
 }
 
-// "owned_vehicle_" + slot + suffix: the shape of most per-vehicle keys.
-std::string SlotKey(int slot, const std::string& suffix) {
-    return "owned_vehicle_" + Num(slot) + suffix;
+// "owned_vehicle_" + slot + the rest: the shape of most per-vehicle keys.
+template <class... Rest>
+ShortText SlotKey(int slot, const Rest&... rest) {
+    return ShortText("owned_vehicle_", slot, rest...);
 }
 
 // Customisation values put the name first and the slot last.
-std::string CustomizationKey(int slot, const std::string& name) {
-    return "owned_vehicle_" + name + "_" + Num(slot);
+ShortText CustomizationKey(int slot, std::string_view name) {
+    return ShortText("owned_vehicle_", name, "_", slot);
 }
 
-std::string OwnedKey(int slot, const std::string& name, const std::string& value) {
-    return SlotKey(slot, "_customization_" + name + "_" + value);
+template <class Value>
+ShortText OwnedKey(int slot, std::string_view name, const Value& value) {
+    return SlotKey(slot, "_customization_", name, "_", value);
 }
 
 // The purchase setters write to the slot that the count names next.
@@ -49,10 +49,19 @@ int NextSlot() {
     return SaveSystem::GetOwnedVehiclesNumber();
 }
 
-bool ContainsOffset(std::string name) {
-    for (char& ch : name)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    return name.find("offset") != std::string::npos;
+bool ContainsOffset(std::string_view name) {
+    constexpr std::string_view kOffset = "offset";
+    for (size_t i = 0; i + kOffset.size() <= name.size(); ++i) {
+        size_t k = 0;
+        while (k < kOffset.size()) {
+            char ch = name[i + k];
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+            if (ch != kOffset[k]) break;
+            ++k;
+        }
+        if (k == kOffset.size()) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -67,55 +76,55 @@ void SaveSystem::SetOwnedVehiclesNumber(int number) {
     PlayerPrefs::SetInt("owned_vehicles_number", number);
 }
 bool SaveSystem::OwnedVehicleHasRecord(int slot) {
-    return slot >= 0 && (PlayerPrefs::HasKey("owned_vehicle_index_" + Num(slot)) ||
-                         PlayerPrefs::HasKey("owned_vehicle_type_" + Num(slot)) ||
-                         PlayerPrefs::HasKey("owned_vehicle_name_" + Num(slot)));
+    return slot >= 0 && (PlayerPrefs::HasKey(ShortText("owned_vehicle_index_", slot)) ||
+                         PlayerPrefs::HasKey(ShortText("owned_vehicle_type_", slot)) ||
+                         PlayerPrefs::HasKey(ShortText("owned_vehicle_name_", slot)));
 }
 
 void SaveSystem::OwnedVehicleSetIndex(int index) {
-    PlayerPrefs::SetInt("owned_vehicle_index_" + Num(NextSlot()), index);
+    PlayerPrefs::SetInt(ShortText("owned_vehicle_index_", NextSlot()), index);
 }
 int SaveSystem::OwnedVehicleGetIndex(int index) {
-    return PlayerPrefs::GetInt("owned_vehicle_index_" + Num(index), -1);
+    return PlayerPrefs::GetInt(ShortText("owned_vehicle_index_", index), -1);
 }
 void SaveSystem::OwnedVehicleSetType(VehicleType type) {
-    PlayerPrefs::SetString("owned_vehicle_type_" + Num(NextSlot()), VehicleTypeName(type));
+    PlayerPrefs::SetString(ShortText("owned_vehicle_type_", NextSlot()), VehicleTypeName(type));
 }
 std::string SaveSystem::OwnedVehicleGetType(int index) {
-    return PlayerPrefs::GetString("owned_vehicle_type_" + Num(index), "");
+    return PlayerPrefs::GetString(ShortText("owned_vehicle_type_", index), "");
 }
 void SaveSystem::OwnedVehicleSetName(const std::string& name) {
-    PlayerPrefs::SetString("owned_vehicle_name_" + Num(NextSlot()), name);
+    PlayerPrefs::SetString(ShortText("owned_vehicle_name_", NextSlot()), name);
 }
 std::string SaveSystem::OwnedVehicleGetName(int index) {
-    return PlayerPrefs::GetString("owned_vehicle_name_" + Num(index), "");
+    return PlayerPrefs::GetString(ShortText("owned_vehicle_name_", index), "");
 }
 
 void SaveSystem::OwnedVehicleSetBodyColor(int index, const std::string& color) {
-    PlayerPrefs::SetString("owned_vehicle_bodycolor_" + Num(index), color);
+    PlayerPrefs::SetString(ShortText("owned_vehicle_bodycolor_", index), color);
 }
 std::string SaveSystem::OwnedVehicleGetBodyColor(int index) {
-    return PlayerPrefs::GetString("owned_vehicle_bodycolor_" + Num(index), "");
+    return PlayerPrefs::GetString(ShortText("owned_vehicle_bodycolor_", index), "");
 }
 void SaveSystem::OwnedVehicleSetWindowsTint(int index, float transparency) {
-    PlayerPrefs::SetFloat("owned_vehicle_windowstint_" + Num(index), transparency);
+    PlayerPrefs::SetFloat(ShortText("owned_vehicle_windowstint_", index), transparency);
 }
 float SaveSystem::OwnedVehicleGetWindowsTint(int index) {
-    return PlayerPrefs::GetFloat("owned_vehicle_windowstint_" + Num(index), 0.0f);
+    return PlayerPrefs::GetFloat(ShortText("owned_vehicle_windowstint_", index), 0.0f);
 }
 void SaveSystem::OwnedVehicleSetWrapColor(int index, const std::string& color) {
-    PlayerPrefs::SetString("owned_vehicle_wrapcolor_" + Num(index), color);
+    PlayerPrefs::SetString(ShortText("owned_vehicle_wrapcolor_", index), color);
 }
 std::string SaveSystem::OwnedVehicleGetWrapColor(int index) {
-    return PlayerPrefs::GetString("owned_vehicle_wrapcolor_" + Num(index), "#FFFFFF");
+    return PlayerPrefs::GetString(ShortText("owned_vehicle_wrapcolor_", index), "#FFFFFF");
 }
-void SaveSystem::OwnedVehicleSetWrapSettings(int index, const std::string& name, float value) {
-    PlayerPrefs::SetFloat("owned_vehicle_wrapsettings_" + Num(index) + "_" + name, value);
+void SaveSystem::OwnedVehicleSetWrapSettings(int index, std::string_view name, float value) {
+    PlayerPrefs::SetFloat(ShortText("owned_vehicle_wrapsettings_", index, "_", name), value);
 }
-float SaveSystem::OwnedVehicleGetWrapSettings(int index, const std::string& name) {
+float SaveSystem::OwnedVehicleGetWrapSettings(int index, std::string_view name) {
     // An unset offset reads 0, an unset tiling 1.
     const float def = ContainsOffset(name) ? 0.0f : 1.0f;
-    return PlayerPrefs::GetFloat("owned_vehicle_wrapsettings_" + Num(index) + "_" + name, def);
+    return PlayerPrefs::GetFloat(ShortText("owned_vehicle_wrapsettings_", index, "_", name), def);
 }
 void SaveSystem::OwnedVehicleCustomLightsColorSet(int index, const std::string& color) {
     PlayerPrefs::SetString(SlotKey(index, "_lights_color_"), color);
@@ -135,14 +144,13 @@ void SaveSystem::OwnedVehicleMetallicActiveSet(int index, int metallic) {
 int SaveSystem::OwnedVehicleMetallicActiveGet(int index) {
     return PlayerPrefs::GetInt(SlotKey(index, "_metallic_color_active"), 0);
 }
-void SaveSystem::OwnedVehicleSetModPartColor(int index, const std::string& modName, int modPart,
+void SaveSystem::OwnedVehicleSetModPartColor(int index, std::string_view modName, int modPart,
                                              const std::string& color) {
-    PlayerPrefs::SetString(SlotKey(index, "_mod_" + modName + "_part_" + Num(modPart)), color);
+    PlayerPrefs::SetString(SlotKey(index, "_mod_", modName, "_part_", modPart), color);
 }
-std::string SaveSystem::OwnedVehicleGetModPartColor(int index, const std::string& modName,
+std::string SaveSystem::OwnedVehicleGetModPartColor(int index, std::string_view modName,
                                                     int modPart) {
-    return PlayerPrefs::GetString(SlotKey(index, "_mod_" + modName + "_part_" + Num(modPart)),
-                                  "#FFFFFF");
+    return PlayerPrefs::GetString(SlotKey(index, "_mod_", modName, "_part_", modPart), "#FFFFFF");
 }
 void SaveSystem::SetVehicleDirty(int index, int dirty) {
     PlayerPrefs::SetInt(SlotKey(index, "_dirty"), dirty);
@@ -152,18 +160,18 @@ bool SaveSystem::IsVehicleDirty(int index) {
 }
 
 void SaveSystem::OwnedVehiclePowerStageSet(int index, int powerOption) {
-    PlayerPrefs::SetInt(SlotKey(index, "_stage" + Num(powerOption)),
+    PlayerPrefs::SetInt(SlotKey(index, "_stage", powerOption),
                         Incremented(OwnedVehiclePowerStageGet(index, powerOption)));
 }
 int SaveSystem::OwnedVehiclePowerStageGet(int index, int powerOption) {
-    return PlayerPrefs::GetInt(SlotKey(index, "_stage" + Num(powerOption)), 0);
+    return PlayerPrefs::GetInt(SlotKey(index, "_stage", powerOption), 0);
 }
-void SaveSystem::OwnedVehicleCustomStageSet(int index, const std::string& name) {
-    PlayerPrefs::SetInt(SlotKey(index, "_custom_stage_" + name),
+void SaveSystem::OwnedVehicleCustomStageSet(int index, std::string_view name) {
+    PlayerPrefs::SetInt(SlotKey(index, "_custom_stage_", name),
                         Incremented(OwnedVehicleCustomStageGet(index, name)));
 }
-int SaveSystem::OwnedVehicleCustomStageGet(int index, const std::string& name) {
-    return PlayerPrefs::GetInt(SlotKey(index, "_custom_stage_" + name), 0);
+int SaveSystem::OwnedVehicleCustomStageGet(int index, std::string_view name) {
+    return PlayerPrefs::GetInt(SlotKey(index, "_custom_stage_", name), 0);
 }
 void SaveSystem::OwnedVehicleDieselSet(int index) {
     PlayerPrefs::SetInt(SlotKey(index, "_diesel_engine"), 1);
@@ -197,60 +205,55 @@ int SaveSystem::GetCurrentTrailer(int indexVehicle) {
     return PlayerPrefs::GetInt(SlotKey(indexVehicle, "_trailer_active"), 0);
 }
 void SaveSystem::SetCargo(int indexVehicle, int trailer, int indexCargo) {
-    PlayerPrefs::SetInt(SlotKey(indexVehicle, "_trailer_" + Num(trailer) + "_cargo_active"),
-                        indexCargo);
+    PlayerPrefs::SetInt(SlotKey(indexVehicle, "_trailer_", trailer, "_cargo_active"), indexCargo);
 }
 int SaveSystem::GetCurrentCargo(int indexVehicle, int trailer) {
-    return PlayerPrefs::GetInt(SlotKey(indexVehicle, "_trailer_" + Num(trailer) + "_cargo_active"),
-                               0);
+    return PlayerPrefs::GetInt(SlotKey(indexVehicle, "_trailer_", trailer, "_cargo_active"), 0);
 }
 
-void SaveSystem::OwnedVehicleSetCustomization(int index, const std::string& customizationName,
+void SaveSystem::OwnedVehicleSetCustomization(int index, std::string_view customizationName,
                                               int customizationNum) {
     PlayerPrefs::SetInt(CustomizationKey(index, customizationName), customizationNum);
     SetOwned(index, customizationName, customizationNum);
 }
-int SaveSystem::OwnedVehicleGetCustomization(int index, const std::string& customizationName) {
+int SaveSystem::OwnedVehicleGetCustomization(int index, std::string_view customizationName) {
     return PlayerPrefs::GetInt(CustomizationKey(index, customizationName), 0);
 }
-void SaveSystem::OwnedVehicleSetCustomization(int index, const std::string& customizationName,
+void SaveSystem::OwnedVehicleSetCustomization(int index, std::string_view customizationName,
                                               float customizationNum) {
     PlayerPrefs::SetFloat(CustomizationKey(index, customizationName), customizationNum);
     SetOwned(index, customizationName, customizationNum);
 }
-float SaveSystem::OwnedVehicleGetCustomization(int index, const std::string& customizationName,
+float SaveSystem::OwnedVehicleGetCustomization(int index, std::string_view customizationName,
                                                bool) {
     return PlayerPrefs::GetFloat(CustomizationKey(index, customizationName), 0.0f);
 }
-void SaveSystem::OwnedVehicleSetCustomizationString(int index, const std::string& customizationName,
+void SaveSystem::OwnedVehicleSetCustomizationString(int index, std::string_view customizationName,
                                                     const std::string& customizationNum) {
     PlayerPrefs::SetString(CustomizationKey(index, customizationName), customizationNum);
 }
 std::string SaveSystem::OwnedVehicleGetCustomizationString(int index,
-                                                           const std::string& customizationName) {
+                                                           std::string_view customizationName) {
     return PlayerPrefs::GetString(CustomizationKey(index, customizationName), "");
 }
-void SaveSystem::OwnedVehicleSetCustomOption(int index, const std::string& optionName, int option) {
+void SaveSystem::OwnedVehicleSetCustomOption(int index, std::string_view optionName, int option) {
     PlayerPrefs::SetInt(CustomizationKey(index, optionName), option);
 }
-int SaveSystem::OwnedVehicleGetCustomOption(int index, const std::string& optionName) {
+int SaveSystem::OwnedVehicleGetCustomOption(int index, std::string_view optionName) {
     return PlayerPrefs::GetInt(CustomizationKey(index, optionName), 0);
 }
 
-void SaveSystem::SetOwned(int index, const std::string& customizationName,
-                          int customizationNumber) {
-    PlayerPrefs::SetInt(OwnedKey(index, customizationName, Num(customizationNumber)), 1);
+void SaveSystem::SetOwned(int index, std::string_view customizationName, int customizationNumber) {
+    PlayerPrefs::SetInt(OwnedKey(index, customizationName, customizationNumber), 1);
 }
-bool SaveSystem::IsOwned(int index, const std::string& customizationName, int customizationNumber) {
-    return PlayerPrefs::GetInt(OwnedKey(index, customizationName, Num(customizationNumber)), 0) !=
-           0;
+bool SaveSystem::IsOwned(int index, std::string_view customizationName, int customizationNumber) {
+    return PlayerPrefs::GetInt(OwnedKey(index, customizationName, customizationNumber), 0) != 0;
 }
-void SaveSystem::SetOwned(int index, const std::string& customizationName,
+void SaveSystem::SetOwned(int index, std::string_view customizationName,
                           float customizationNumber) {
     PlayerPrefs::SetInt(OwnedKey(index, customizationName, FloatText(customizationNumber)), 1);
 }
-bool SaveSystem::IsOwned(int index, const std::string& customizationName,
-                         float customizationNumber) {
+bool SaveSystem::IsOwned(int index, std::string_view customizationName, float customizationNumber) {
     return PlayerPrefs::GetInt(OwnedKey(index, customizationName, FloatText(customizationNumber)),
                                0) != 0;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Small look-ups over a vehicle model's tree shared by the builders. Internal to vehicle/.
 
+#include <cctype>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Helper.h"
@@ -19,6 +21,22 @@ inline std::string Lower(std::string s) {
 
 inline bool Contains(const std::string& s, const std::string& part) {
     return s.find(part) != std::string::npos;
+}
+
+// Whether `s` in lower case is `lower` / holds `lower`, as Lower(s) would say, without the copy.
+inline char LowerChar(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+inline bool IsLower(std::string_view s, std::string_view lower) {
+    if (s.size() != lower.size()) return false;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (LowerChar(s[i]) != lower[i]) return false;
+    return true;
+}
+inline bool ContainsLower(std::string_view s, std::string_view lower) {
+    for (size_t i = 0; i + lower.size() <= s.size(); ++i)
+        if (IsLower(s.substr(i, lower.size()), lower)) return true;
+    return false;
 }
 
 // A number from outside (store, preview, another player) outside a list shows the first entry.
@@ -56,6 +74,18 @@ inline std::shared_ptr<engine::Material> FirstSkinnedMaterial(engine::Transform*
     if (!t) return nullptr;
     auto* r = t->gameObject()->GetComponent<engine::SkinnedMeshRenderer>();
     return r ? r->material() : nullptr;
+}
+
+// Calls fn(material) for the own copies of the materials of `t`'s renderer whose names contain
+// `part`, as MaterialsNamed lists them.
+template <class Fn>
+void ForEachMaterialNamed(engine::Transform* t, std::string_view part, Fn&& fn) {
+    if (!t) return;
+    auto* r = t->gameObject()->GetComponent<engine::Renderer>();
+    if (!r) return;
+    r->ForEachMaterial([&](const std::shared_ptr<engine::Material>& m) {
+        if (m && m->name.find(part) != std::string::npos) fn(m);
+    });
 }
 
 // Own copies of the materials of `t`'s renderer whose names contain `part`.

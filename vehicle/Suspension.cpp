@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -15,6 +16,7 @@
 #include "core/Events.h"
 #include "core/Helper.h"
 #include "core/SaveSystem.h"
+#include "core/ShortText.h"
 #include "platform/engine/Reflection.h"
 #include "vehicle/Rigging.h"
 #include "vehicle/TempCustomize.h"
@@ -39,7 +41,7 @@ void Show(const Ref<Transform>& t, bool visible) {
     Show(t.Get(), visible);
 }
 
-Transform* Child(const Ref<Transform>& parent, const std::string& name) {
+Transform* Child(const Ref<Transform>& parent, std::string_view name) {
     return parent ? Helper::GetChild(parent.Get(), name) : nullptr;
 }
 
@@ -124,7 +126,7 @@ int Within(int v, int lo, int hi, int stock) {
 }
 
 // The stage bought of a tuning page's option, within what the page sells.
-int StageOf(int slot, const std::string& name) {
+int StageOf(int slot, std::string_view name) {
     return std::clamp(SaveSystem::OwnedVehicleCustomStageGet(slot, name), 0, kMaxStages);
 }
 
@@ -366,14 +368,14 @@ void Suspension::SetSavedModifications() {
         return;
     }
 
-    auto getInt = [this](const std::string& name) {
+    auto getInt = [this](std::string_view name) {
         return SaveSystem::OwnedVehicleGetCustomization(index, name);
     };
-    auto getFloat = [this](const std::string& name) {
+    auto getFloat = [this](std::string_view name) {
         return SaveSystem::OwnedVehicleGetCustomization(index, name, true);
     };
     // A value never stored (or stored as 0) is repaired in the store with the model's default.
-    auto getRepaired = [&](const std::string& name, float fallback) {
+    auto getRepaired = [&](std::string_view name, float fallback) {
         float v = getFloat(name);
         if (v == 0.0f) {
             SaveSystem::OwnedVehicleSetCustomization(index, name, fallback);
@@ -392,8 +394,9 @@ void Suspension::SetSavedModifications() {
         a = tempIndexFront;
         b = tempIndexRear;
     }
-    const auto frontKey = [a](const char* option) { return cn::AxleKey(cn::FrontAxle, a, option); };
-    const auto rearKey = [b](const char* option) { return cn::AxleKey(cn::RearAxle, b, option); };
+    // The keys of cn::AxleKey, put together without allocating.
+    const auto frontKey = [a](const char* option) { return ShortText(cn::FrontAxle, a, option); };
+    const auto rearKey = [b](const char* option) { return ShortText(cn::RearAxle, b, option); };
 
     front.axleWidth = getFloat(frontKey(cn::AxisWidth));
     rear.axleWidth = getFloat(rearKey(cn::AxisWidth));
@@ -411,9 +414,9 @@ void Suspension::SetSavedModifications() {
     // A stored value outside what the bought stages allow (a damaged or edited store) is held
     // to that range, so that no sum below can overflow.
     HoldAxleTuning(front, dFront, nullptr, nullptr, dampingUpgradePomak,
-                   StageOf(index, cn::AxleKey(cn::FrontAxle, a, "")));
+                   StageOf(index, frontKey("")));
     HoldAxleTuning(rear, dRear, &rearSteering, &rearAxleOffset, dampingUpgradePomak,
-                   StageOf(index, cn::AxleKey(cn::RearAxle, b, "")));
+                   StageOf(index, rearKey("")));
 
     // One stored value moves bump and rebound together.
     front.dampingBump = front.dampingBumpDefault + dFront;
@@ -577,7 +580,7 @@ void Suspension::RigEnd(SuspensionPosition end) {
     const size_t first = kFirstCorner[isRear ? 1 : 0];
     for (size_t c = first; c < first + 2; ++c) {
         SpringCorner& corner = corners.*SpringCorners::kCorners[c];
-        const std::string ending = SpringCorners::kCornerNames[c];
+        const char* ending = SpringCorners::kCornerNames[c];
         for (const CornerLookUp& look : kCornerLookUps) {
             if ((look.needs == Needs::Arms && !pieces.arms) ||
                 (look.needs == Needs::Hydros && !pieces.hydros))
@@ -585,7 +588,7 @@ void Suspension::RigEnd(SuspensionPosition end) {
             const Ref<Transform>& from = look.from == From::Springs ? springs
                                          : look.from == From::Axle  ? axle
                                                                     : markers;
-            corner.*look.piece = Child(from, look.name + ending);
+            corner.*look.piece = Child(from, ShortText(look.name, ending));
         }
     }
 
@@ -601,9 +604,9 @@ void Suspension::RigEnd(SuspensionPosition end) {
     // The other end's top markers in this set are hidden.
     const size_t other = kFirstCorner[isRear ? 0 : 1];
     for (size_t c = other; c < other + 2; ++c) {
-        const std::string ending = SpringCorners::kCornerNames[c];
-        Show(Child(markers, "SpringDistanceTop" + ending), false);
-        if (pieces.hydros) Show(Child(markers, "HydroDistanceTop" + ending), false);
+        const char* ending = SpringCorners::kCornerNames[c];
+        Show(Child(markers, ShortText("SpringDistanceTop", ending)), false);
+        if (pieces.hydros) Show(Child(markers, ShortText("HydroDistanceTop", ending)), false);
     }
 }
 

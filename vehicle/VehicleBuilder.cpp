@@ -128,7 +128,7 @@ void VehicleBuilder::SetPowerSettings() {
 
 void VehicleBuilder::SetSavedModifications() {
     remoteBuild_ = false;
-    const VehicleLook look = StoredLook();
+    const VehicleLook& look = StoredLook();
     PartPass(Pass::Saved, look);
     ApplyLook(look, -1, false);
     if (SaveSystem::IsVehicleDirty(index)) MakeCarDirty();
@@ -175,12 +175,17 @@ void VehicleBuilder::SetMultiplayerBuild(const ::MultiplayerDataVB& data) {
     TrailerSetupMultiplayer(data.trailer, data.cargo);
 }
 
-VehicleLook VehicleBuilder::StoredLook() const {
-    std::vector<std::string> categories;
+const VehicleLook& VehicleBuilder::StoredLook() {
+    categoryNames_.resize(bodyMods.size());
     // A category gone since discovery reads as the name no one stores under.
-    for (const auto& category : bodyMods)
-        categories.push_back(category ? category->gameObject()->name : std::string());
-    return VehicleLook::Stored(index, categories);
+    for (size_t k = 0; k < bodyMods.size(); ++k) {
+        if (const Transform* category = bodyMods[k].Get())
+            categoryNames_[k] = category->gameObject()->name;
+        else
+            categoryNames_[k].clear();
+    }
+    VehicleLook::ReadStored(index, categoryNames_, storedLook_);
+    return storedLook_;
 }
 
 void VehicleBuilder::ApplyLook(const VehicleLook& look, int metallic, bool previewSpare) {
@@ -211,7 +216,7 @@ void VehicleBuilder::ApplyLook(const VehicleLook& look, int metallic, bool previ
 // ---------------- body-mod passes ----------------
 
 void VehicleBuilder::SetBodyMods() {
-    const VehicleLook look = StoredLook();
+    const VehicleLook& look = StoredLook();
     PartPass(Pass::Saved, look);
     MultiplayerDataVB.bodyMods = look.bodyMods;
     MultiplayerDataVB.bodyModColors = look.bodyModColors;
@@ -235,10 +240,12 @@ void VehicleBuilder::PartPass(Pass pass, const VehicleLook& look) {
     for (size_t k = 0; k < bodyMods.size(); ++k) {
         Transform* category = bodyMods[k].Get();
         if (!category) continue;
-        const std::string name = category->gameObject()->name;
+        const std::string& name = category->gameObject()->name;
         // A chosen number that names no part hides the whole category.
         const int chosen = At(look.bodyMods, k, 0);
-        const std::string color = At(look.bodyModColors, k, std::string(kWhite));
+        static const std::string kWhiteText = kWhite;
+        const std::string& color =
+            k < look.bodyModColors.size() ? look.bodyModColors[k] : kWhiteText;
 
         for (int n = 0; n < category->childCount(); ++n) {
             Transform* part = category->GetChild(n);
@@ -248,22 +255,24 @@ void VehicleBuilder::PartPass(Pass pass, const VehicleLook& look) {
                 continue;
             }
             Show(part, true);
-            if (Lower(name) != "winch")
+            if (!IsLower(name, "winch"))
                 if (auto m = FirstMaterial(part)) m->SetColor(Helper::StringToColor(color));
             if (name == "Spare_Wheel" && partName != "Empty") spareWheel = part;
             if ((name == "Front_Bumpers" || name == "Rear_Bumpers" || name == "Fenders" ||
                  name == "Running_Boards") &&
-                Lower(partName) != "empty")
+                !IsLower(partName, "empty"))
                 dirtyParts.push_back(part);
             if (name == "Lights") {
                 lights.push_back(part);
             } else {
-                for (Transform* child : Children(part))
-                    if (child->gameObject()->name == "Lights") lights.push_back(child);
+                for (int c = 0; c < part->childCount(); ++c)
+                    if (Transform* child = part->GetChild(c); child->gameObject()->name == "Lights")
+                        lights.push_back(child);
             }
             if (pass != Pass::Preview) {
-                for (Transform* child : Children(part))
-                    if (Contains(Lower(child->gameObject()->name), "smoke"))
+                for (int c = 0; c < part->childCount(); ++c)
+                    if (Transform* child = part->GetChild(c);
+                        ContainsLower(child->gameObject()->name, "smoke"))
                         smokes.push_back(child);
                 if (!PoliceLights)
                     if (auto* bar = part->gameObject()->GetComponent<::PoliceLights>()) {
@@ -280,22 +289,22 @@ void VehicleBuilder::PartPass(Pass pass, const VehicleLook& look) {
 void VehicleBuilder::SetBodyColor(std::string color, int setMetallic) {
     if (color.empty()) {
         color = SaveSystem::OwnedVehicleGetBodyColor(index);
-        for (const auto& m : MaterialsNamed(bodyColor.Get(), "bodycolor")) {
+        ForEachMaterialNamed(bodyColor.Get(), "bodycolor", [this](const auto& m) {
             bodyColorMaterial = m;
             SetNormalColor();
-        }
+        });
     }
     if (color.empty()) return;
     const bool metallic =
         setMetallic < 0 ? SaveSystem::OwnedVehicleMetallicActiveGet(index) == 1 : setMetallic == 1;
-    for (const auto& m : MaterialsNamed(bodyColor.Get(), "bodycolor")) {
+    ForEachMaterialNamed(bodyColor.Get(), "bodycolor", [&](const auto& m) {
         bodyColorMaterial = m;
         m->SetColor(Helper::StringToColor(color));
         if (metallic)
             SetMetallicColor();
         else
             SetNormalColor();
-    }
+    });
 }
 
 void VehicleBuilder::SetNormalColor() {

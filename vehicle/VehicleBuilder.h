@@ -140,8 +140,8 @@ private:
     // for police lights, the preview keeps what the saved build found.
     enum class Pass { Saved, Preview, Remote };
     void PartPass(Pass pass, const VehicleLook& look);
-    // The stored look of `index`, one body-mod entry per category.
-    VehicleLook StoredLook() const;
+    // The stored look of `index`, one body-mod entry per category, read into `storedLook_`.
+    const VehicleLook& StoredLook();
     // The paint, tint, wheels, wrap and spare wheel of every build, after its part pass.
     // `metallic` as for SetBodyColor; `previewSpare` as for SetSpareWheel's `temp`.
     void ApplyLook(const VehicleLook& look, int metallic, bool previewSpare);
@@ -152,4 +152,7 @@ private:
     // from the local store under its slot.
     bool remoteBuild_ = false;
     engine::Ref<engine::Transform> shownTrailer_;
+    // Kept from one saved build to the next, so that building again reuses their room.
+    std::vector<std::string> categoryNames_;
+    VehicleLook storedLook_;
 };

@@ -98,8 +98,11 @@ void VehicleBuilder::SetupTracksMultiplayer(bool enabled) {
 void VehicleBuilder::SetSpareWheel(int rim, int tire, bool temp) {
     Transform* spare = spareWheel.Get();
     if (!spare) return;
-    spareRims = Helper::GetChildren(spare, "Tuba-", true, false);
-    spareTires = Helper::GetChildren(spare, "Tire-", true, false);
+    // The lists are filled again in the room they have.
+    spareRims.clear();
+    spareTires.clear();
+    Helper::GetAllChildren(spare, "Tuba-", true, false, spareRims);
+    Helper::GetAllChildren(spare, "Tire-", true, false, spareTires);
     const auto choose = [](const TransformList& list, int n) {
         const size_t chosen = static_cast<size_t>(InList(n, list.size()));
         for (size_t i = 0; i < list.size(); ++i) Show(list[i].Get(), i == chosen);

@@ -6,6 +6,13 @@
 namespace cn = customization;
 
 VehicleLook VehicleLook::Stored(int index, const std::vector<std::string>& categories) {
+    VehicleLook look;
+    ReadStored(index, categories, look);
+    return look;
+}
+
+void VehicleLook::ReadStored(int index, const std::vector<std::string>& categories,
+                             VehicleLook& look) {
     const auto stored = [index](const char* key) {
         return SaveSystem::OwnedVehicleGetCustomization(index, key);
     };
@@ -15,7 +22,6 @@ VehicleLook VehicleLook::Stored(int index, const std::vector<std::string>& categ
     const auto wrapSetting = [index](const char* key) {
         return SaveSystem::OwnedVehicleGetWrapSettings(index, key);
     };
-    VehicleLook look;
     look.bodyColor = SaveSystem::OwnedVehicleGetBodyColor(index);
     look.windowTint = SaveSystem::OwnedVehicleGetWindowsTint(index);
     look.frontRims = stored(cn::FrontRims);
@@ -30,11 +36,11 @@ VehicleLook VehicleLook::Stored(int index, const std::vector<std::string>& categ
     look.wrapTileY = wrapSetting(cn::TileY);
     look.wrapOffsetX = wrapSetting(cn::OffsetX);
     look.wrapOffsetY = wrapSetting(cn::OffsetY);
-    for (const std::string& category : categories) {
-        const int part = SaveSystem::OwnedVehicleGetCustomization(index, category);
-        look.bodyMods.push_back(part);
-        look.bodyModColors.push_back(
-            SaveSystem::OwnedVehicleGetModPartColor(index, category, part));
+    look.bodyMods.resize(categories.size());
+    look.bodyModColors.resize(categories.size());
+    for (size_t k = 0; k < categories.size(); ++k) {
+        const int part = SaveSystem::OwnedVehicleGetCustomization(index, categories[k]);
+        look.bodyMods[k] = part;
+        look.bodyModColors[k] = SaveSystem::OwnedVehicleGetModPartColor(index, categories[k], part);
     }
-    return look;
 }

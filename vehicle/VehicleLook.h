@@ -29,4 +29,7 @@ struct VehicleLook {
 
     // The look stored for owned slot `index`, with one body-mod entry per name of `categories`.
     static VehicleLook Stored(int index, const std::vector<std::string>& categories);
+    // The same, read into `look`, whose texts and lists are reused.
+    static void ReadStored(int index, const std::vector<std::string>& categories,
+                           VehicleLook& look);
 };

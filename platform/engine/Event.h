@@ -68,8 +68,17 @@ public:
 
     void Invoke(Args... args) {
         MethodArg eventArg = detail::ToMethodArg(args...);
-        auto calls = persistent;
-        for (const auto& call : calls) detail::InvokePersistent(call, eventArg);
+        if (!persistent.empty()) {
+            auto calls = persistent;
+            for (const auto& call : calls) detail::InvokePersistent(call, eventArg);
+        }
+        // The listeners as they were when the call began; a lone one is copied by itself,
+        // which needs no list.
+        if (runtime_.size() == 1) {
+            Listener only = runtime_.front().second;
+            only(args...);
+            return;
+        }
         auto listeners = runtime_;
         for (auto& entry : listeners) entry.second(args...);
     }

@@ -207,13 +207,13 @@ Transform* Transform::GetChild(int index) const {
     return children_[static_cast<size_t>(index)]->transform();
 }
 
-Transform* Transform::Find(const std::string& path) const {
+Transform* Transform::Find(std::string_view path) const {
     const Transform* current = this;
     size_t start = 0;
     while (current) {
         size_t slash = path.find('/', start);
-        std::string part =
-            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string_view part = path.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         const Transform* next = nullptr;
         for (auto& child : current->children_) {
             if (child->name == part) {
@@ -222,7 +222,7 @@ Transform* Transform::Find(const std::string& path) const {
             }
         }
         if (!next) return nullptr;
-        if (slash == std::string::npos) return const_cast<Transform*>(next);
+        if (slash == std::string_view::npos) return const_cast<Transform*>(next);
         current = next;
         start = slash + 1;
     }

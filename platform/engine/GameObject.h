@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <vector>
 
@@ -111,7 +112,7 @@ public:
     Transform* GetChild(int index) const;
     // A direct child by name, or a "/"-separated path below this transform. Inactive objects
     // are found too.
-    Transform* Find(const std::string& path) const;
+    Transform* Find(std::string_view path) const;
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }

@@ -306,8 +306,15 @@ struct PreferencesStore::Statements {
     Stmt select, update, insert, has, entries, begin, commit, rollback;
 };
 
+namespace {
+// The most slots of ended frames' writes a store keeps for later writes.
+constexpr size_t kSpareSlots = 256;
+}  // namespace
+
 PreferencesStore::PreferencesStore(sqlite3* db, std::string name)
-    : db_(db), name_(std::move(name)) {}
+    : db_(db), name_(std::move(name)) {
+    spare_.reserve(kSpareSlots);
+}
 
 std::unique_ptr<PreferencesStore> PreferencesStore::OpenFile(const std::string& path) {
     namespace fs = std::filesystem;
@@ -455,7 +462,10 @@ bool PreferencesStore::CommitKept() {
         KeepFrameInMemory("committing the kept writes");
         return false;
     }
-    kept_.clear();
+    while (!kept_.empty()) {
+        Writes::node_type slot = kept_.extract(kept_.begin());
+        if (spare_.size() < kSpareSlots) spare_.push_back(std::move(slot));
+    }
     return true;
 }
 
@@ -465,9 +475,19 @@ void PreferencesStore::EndFrame() {
         sqlite3_reset(stmts_->commit.get());
         if (rc != SQLITE_DONE) KeepFrameInMemory("committing the frame's writes");
     }
-    if (inMemory_)
-        for (auto& [key, value] : frame_) kept_.insert_or_assign(key, std::move(value));
-    frame_.clear();
+    // The frame's slots go on to the kept writes, or back to the spares.
+    while (!frame_.empty()) {
+        Writes::node_type slot = frame_.extract(frame_.begin());
+        if (inMemory_) {
+            auto kept = kept_.find(slot.key());
+            if (kept == kept_.end()) {
+                kept_.insert(std::move(slot));
+                continue;
+            }
+            kept->second = std::move(slot.mapped());
+        }
+        if (spare_.size() < kSpareSlots) spare_.push_back(std::move(slot));
+    }
     if (!kept_.empty()) CommitKept();
     if (!kept_.empty()) {
         SaveFailed(failure_);
@@ -485,7 +505,7 @@ bool PreferencesStore::Flush(int lockWaitMs) {
     return kept_.empty();
 }
 
-const PreferencesStore::Value* PreferencesStore::Unsaved(const std::string& key) const {
+const PreferencesStore::Value* PreferencesStore::Unsaved(std::string_view key) const {
     if (!inMemory_) return nullptr;
     if (auto it = frame_.find(key); it != frame_.end()) return &it->second;
     if (auto it = kept_.find(key); it != kept_.end()) return &it->second;
@@ -493,7 +513,7 @@ const PreferencesStore::Value* PreferencesStore::Unsaved(const std::string& key)
 }
 
 namespace {
-bool BindKey(sqlite3_stmt* s, const std::string& key) {
+bool BindKey(sqlite3_stmt* s, std::string_view key) {
     return sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8) ==
            SQLITE_OK;
 }
@@ -503,7 +523,7 @@ namespace {
 // Looks `key` up and hands its row to `extract` when the row is of `kind`; `def` otherwise.
 // `fail` reports a store error.
 template <class T, class Extract, class Fail>
-T ReadValue(sqlite3_stmt* s, const std::string& key, std::string_view kind, T def, Extract extract,
+T ReadValue(sqlite3_stmt* s, std::string_view key, std::string_view kind, T def, Extract extract,
             Fail fail) {
     ResetOnExit reset{s};
     if (!BindKey(s, key)) {
@@ -517,7 +537,7 @@ T ReadValue(sqlite3_stmt* s, const std::string& key, std::string_view kind, T de
 }
 }  // namespace
 
-int PreferencesStore::GetInt(const std::string& key, int def) {
+int PreferencesStore::GetInt(std::string_view key, int def) {
     if (const Value* v = Unsaved(key))
         return std::holds_alternative<int>(*v) ? std::get<int>(*v) : def;
     return ReadValue(
@@ -532,7 +552,7 @@ int PreferencesStore::GetInt(const std::string& key, int def) {
         [this] { LogError("reading a key"); });
 }
 
-float PreferencesStore::GetFloat(const std::string& key, float def) {
+float PreferencesStore::GetFloat(std::string_view key, float def) {
     if (const Value* v = Unsaved(key))
         return std::holds_alternative<float>(*v) ? std::get<float>(*v) : def;
     return ReadValue(
@@ -551,7 +571,8 @@ float PreferencesStore::GetFloat(const std::string& key, float def) {
         [this] { LogError("reading a key"); });
 }
 
-std::string PreferencesStore::GetString(const std::string& key, const std::string& def) {
+std::string PreferencesStore::GetString(std::string_view key, std::string_view defText) {
+    const std::string def(defText);
     if (const Value* v = Unsaved(key))
         return std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : def;
     return ReadValue(
@@ -562,7 +583,7 @@ std::string PreferencesStore::GetString(const std::string& key, const std::strin
         [this] { LogError("reading a key"); });
 }
 
-bool PreferencesStore::HasKey(const std::string& key) {
+bool PreferencesStore::HasKey(std::string_view key) {
     if (Unsaved(key)) return true;
     sqlite3_stmt* s = stmts_->has.get();
     ResetOnExit reset{s};
@@ -577,7 +598,7 @@ bool PreferencesStore::HasKey(const std::string& key) {
 
 namespace {
 template <class BindValue>
-int BindAndStep(sqlite3_stmt* s, const std::string& key, const char* kind, BindValue bindValue) {
+int BindAndStep(sqlite3_stmt* s, std::string_view key, const char* kind, BindValue bindValue) {
     ResetOnExit reset{s};
     int rc = sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text(s, 2, kind, -1, SQLITE_STATIC);
@@ -589,7 +610,7 @@ int BindAndStep(sqlite3_stmt* s, const std::string& key, const char* kind, BindV
 // An update, and an insert only for a new key: an upsert inside a transaction opens a
 // statement journal every time, which costs several times the update itself.
 template <class BindValue>
-int Upsert(sqlite3* db, sqlite3_stmt* update, sqlite3_stmt* insert, const std::string& key,
+int Upsert(sqlite3* db, sqlite3_stmt* update, sqlite3_stmt* insert, std::string_view key,
            const char* kind, BindValue bindValue) {
     int rc = BindAndStep(update, key, kind, bindValue);
     if (rc != SQLITE_DONE || sqlite3_changes(db) > 0) return rc;
@@ -611,26 +632,52 @@ const char* KindOf(const std::variant<int, float, std::string>& value) {
 }
 }  // namespace
 
-int PreferencesStore::UpsertValue(const std::string& key, const Value& value) {
+int PreferencesStore::UpsertValue(std::string_view key, const Value& value) {
     return Upsert(db_, stmts_->update.get(), stmts_->insert.get(), key, KindOf(value),
                   [&value](sqlite3_stmt* s) { return std::visit(ValueBinder{s}, value); });
 }
 
-void PreferencesStore::Write(const std::string& key, Value value) {
-    if (!inMemory_ && BeginWrite() && UpsertValue(key, value) != SQLITE_DONE)
+PreferencesStore::Value& PreferencesStore::FrameSlot(std::string_view key) {
+    if (auto it = frame_.find(key); it != frame_.end()) return it->second;
+    if (spare_.empty()) return frame_.emplace(std::string(key), Value{}).first->second;
+    Writes::node_type slot = std::move(spare_.back());
+    spare_.pop_back();
+    slot.key().assign(key);
+    return frame_.insert(std::move(slot)).position->second;
+}
+
+namespace {
+void Assign(std::variant<int, float, std::string>& slot, int value) {
+    slot = value;
+}
+void Assign(std::variant<int, float, std::string>& slot, float value) {
+    slot = value;
+}
+void Assign(std::variant<int, float, std::string>& slot, std::string_view value) {
+    if (auto* text = std::get_if<std::string>(&slot))
+        text->assign(value);
+    else
+        slot.emplace<std::string>(value);
+}
+}  // namespace
+
+template <class T>
+void PreferencesStore::Write(std::string_view key, const T& value) {
+    Value& slot = FrameSlot(key);
+    Assign(slot, value);
+    if (!inMemory_ && BeginWrite() && UpsertValue(key, slot) != SQLITE_DONE)
         KeepFrameInMemory("writing a key");
-    frame_.insert_or_assign(key, std::move(value));
 }
 
-void PreferencesStore::SetInt(const std::string& key, int value) {
+void PreferencesStore::SetInt(std::string_view key, int value) {
     Write(key, value);
 }
 
-void PreferencesStore::SetFloat(const std::string& key, float value) {
+void PreferencesStore::SetFloat(std::string_view key, float value) {
     Write(key, value);
 }
 
-void PreferencesStore::SetString(const std::string& key, const std::string& value) {
+void PreferencesStore::SetString(std::string_view key, std::string_view value) {
     Write(key, value);
 }
 
@@ -707,37 +754,37 @@ PreferencesStore* PlayerPrefs::Current() {
     return State().store;
 }
 
-int PlayerPrefs::GetInt(const std::string& key, int def) {
+int PlayerPrefs::GetInt(std::string_view key, int def) {
     PreferencesStore* s = Current();
     return s ? s->GetInt(key, def) : def;
 }
 
-float PlayerPrefs::GetFloat(const std::string& key, float def) {
+float PlayerPrefs::GetFloat(std::string_view key, float def) {
     PreferencesStore* s = Current();
     return s ? s->GetFloat(key, def) : def;
 }
 
-std::string PlayerPrefs::GetString(const std::string& key, const std::string& def) {
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view def) {
     PreferencesStore* s = Current();
-    return s ? s->GetString(key, def) : def;
+    return s ? s->GetString(key, def) : std::string(def);
 }
 
-bool PlayerPrefs::HasKey(const std::string& key) {
+bool PlayerPrefs::HasKey(std::string_view key) {
     PreferencesStore* s = Current();
     return s && s->HasKey(key);
 }
 
-void PlayerPrefs::SetInt(const std::string& key, int value) {
+void PlayerPrefs::SetInt(std::string_view key, int value) {
     if (PreferencesStore* s = Current()) return s->SetInt(key, value);
     WarnNoStore();
 }
 
-void PlayerPrefs::SetFloat(const std::string& key, float value) {
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
     if (PreferencesStore* s = Current()) return s->SetFloat(key, value);
     WarnNoStore();
 }
 
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
     if (PreferencesStore* s = Current()) return s->SetString(key, value);
     WarnNoStore();
 }

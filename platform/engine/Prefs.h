@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -46,14 +47,14 @@ public:
     ~PreferencesStore();
 
     // A key that is absent or holds another kind reads as `def`.
-    int GetInt(const std::string& key, int def = 0);
-    float GetFloat(const std::string& key, float def = 0);
-    std::string GetString(const std::string& key, const std::string& def = "");
+    int GetInt(std::string_view key, int def = 0);
+    float GetFloat(std::string_view key, float def = 0);
+    std::string GetString(std::string_view key, std::string_view def = "");
     // A write replaces the key's value and kind.
-    void SetInt(const std::string& key, int value);
-    void SetFloat(const std::string& key, float value);
-    void SetString(const std::string& key, const std::string& value);
-    bool HasKey(const std::string& key);
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    bool HasKey(std::string_view key);
 
     // Every entry sorted by key; floats in their shortest round-trip form.
     std::vector<Entry> Entries();
@@ -73,26 +74,33 @@ public:
 private:
     struct Statements;
     using Value = std::variant<int, float, std::string>;
-    using Writes = std::map<std::string, Value>;
+    using Writes = std::map<std::string, Value, std::less<>>;
 
     PreferencesStore(sqlite3* db, std::string name);
     void PrepareStatements();
-    void Write(const std::string& key, Value value);
+    // The value of `key` in this frame's writes, in a slot of its own: the key's slot when the
+    // frame wrote it already, else one kept from an earlier frame, else a new one.
+    Value& FrameSlot(std::string_view key);
+    template <class T>
+    void Write(std::string_view key, const T& value);
     // Opens the frame's transaction if needed; false when it cannot be opened.
     bool BeginWrite();
     // Leaves the open transaction; the frame's writes are kept in memory from here on.
     void KeepFrameInMemory(const char* what);
-    int UpsertValue(const std::string& key, const Value& value);
+    int UpsertValue(std::string_view key, const Value& value);
     bool CommitKept();
     void SaveFailed(const std::string& why);
-    const Value* Unsaved(const std::string& key) const;
+    const Value* Unsaved(std::string_view key) const;
     void LogError(const char* what);
 
     sqlite3* db_ = nullptr;
     std::string name_;
     std::unique_ptr<Statements> stmts_;
-    Writes frame_;           // this frame's writes, kept until its commit
-    Writes kept_;            // writes of ended frames that could not be committed
+    Writes frame_;  // this frame's writes, kept until its commit
+    Writes kept_;   // writes of ended frames that could not be committed
+    // Slots of ended frames' writes, taken again by later writes so that a key written every
+    // frame, or a new key no longer than one of them, needs no allocation.
+    std::vector<Writes::node_type> spare_;
     bool inMemory_ = false;  // this frame's writes live only in `frame_`
     std::string failure_;    // the last failure to write, for the message
     std::string saveError_;
@@ -106,13 +114,13 @@ public:
     static void Use(PreferencesStore* store);
     static PreferencesStore* Current();
 
-    static int GetInt(const std::string& key, int def = 0);
-    static float GetFloat(const std::string& key, float def = 0);
-    static std::string GetString(const std::string& key, const std::string& def = "");
-    static void SetInt(const std::string& key, int value);
-    static void SetFloat(const std::string& key, float value);
-    static void SetString(const std::string& key, const std::string& value);
-    static bool HasKey(const std::string& key);
+    static int GetInt(std::string_view key, int def = 0);
+    static float GetFloat(std::string_view key, float def = 0);
+    static std::string GetString(std::string_view key, std::string_view def = "");
+    static void SetInt(std::string_view key, int value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+    static bool HasKey(std::string_view key);
 
     // Called by the frame loop once at the end of every frame.
     static void EndFrame();

@@ -80,11 +80,20 @@ const TypeInfo* TypeInfo::Base() const {
     return &TypeRegistry::GetOrAdd(baseType);
 }
 
-std::vector<const FieldInfo*> TypeInfo::Fields() const {
-    std::vector<const FieldInfo*> out;
-    if (const TypeInfo* b = Base()) out = b->Fields();
-    for (auto& f : ownFields) out.push_back(&f);
-    return out;
+const std::vector<const FieldInfo*>& TypeInfo::Fields() const {
+    size_t level = 0;
+    bool same = true;
+    for (const TypeInfo* t = this; t && same; t = t->Base(), ++level)
+        same = level < fieldsChain_.size() &&
+               fieldsChain_[level] == FieldsOf{t, t->ownFields.data(), t->ownFields.size()};
+    if (same && level == fieldsChain_.size() && level > 0) return fields_;
+    fieldsChain_.clear();
+    for (const TypeInfo* t = this; t; t = t->Base())
+        fieldsChain_.push_back({t, t->ownFields.data(), t->ownFields.size()});
+    fields_.clear();
+    for (auto level = fieldsChain_.rbegin(); level != fieldsChain_.rend(); ++level)
+        for (const FieldInfo& f : level->type->ownFields) fields_.push_back(&f);
+    return fields_;
 }
 
 const FieldInfo* TypeInfo::FindField(const std::string& field) const {

@@ -148,8 +148,12 @@ void MakeOwn(MaterialSlot& slot) {
 }
 }  // namespace
 
-std::vector<std::shared_ptr<Material>> Renderer::materials() {
+void Renderer::MakeOwnCopies() {
     for (MaterialSlot& s : slots_) MakeOwn(s);
+}
+
+std::vector<std::shared_ptr<Material>> Renderer::materials() {
+    MakeOwnCopies();
     return sharedMaterials();
 }
 

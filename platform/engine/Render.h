@@ -113,9 +113,16 @@ public:
     std::vector<std::shared_ptr<Material>> materials();
     // The first slot's own copy; null when there is no slot.
     std::shared_ptr<Material> material();
+    // What materials() lists, handed to `fn` one by one without making the list.
+    template <class Fn>
+    void ForEachMaterial(Fn&& fn) {
+        MakeOwnCopies();
+        for (const MaterialSlot& s : slots_) fn(s.material);
+    }
 
 private:
     friend struct RenderReflection;
+    void MakeOwnCopies();
     std::vector<MaterialSlot> slots_;
 };
 

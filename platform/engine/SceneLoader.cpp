@@ -137,6 +137,10 @@ public:
     static std::unique_ptr<GameObject> Copy(GameObject* original) {
         std::unordered_map<const Object*, Object*> remap;
         std::vector<std::pair<Component*, Component*>> pairs;
+        size_t objects = 0, components = 0;
+        Count(original, objects, components);
+        remap.reserve(2 * objects + components);
+        pairs.reserve(components);
         auto copy = CopyTree(original, nullptr, remap, pairs);
         CopyContext ctx;
         ctx.remap = &remap;
@@ -150,6 +154,14 @@ public:
     }
 
 private:
+    // The objects of a tree and their components other than the transforms, to make room for.
+    static void Count(const GameObject* object, size_t& objects, size_t& components) {
+        ++objects;
+        const size_t own = object->components().size();
+        components += own > 0 ? own - 1 : 0;
+        for (auto& child : object->transform()->children()) Count(child.get(), objects, components);
+    }
+
     static std::unique_ptr<GameObject> CopyTree(
         GameObject* src, Transform* parent, std::unordered_map<const Object*, Object*>& remap,
         std::vector<std::pair<Component*, Component*>>& pairs) {
@@ -166,6 +178,8 @@ private:
         dt->InvalidatePose();
         remap[src] = dst.get();
         remap[st] = dt;
+        dst->components_.reserve(src->components().size());
+        dt->children_.reserve(st->children().size());
         for (auto& c : src->components()) {
             if (c.get() == st || !c->IsAlive()) continue;
             const TypeInfo& type = TypeRegistry::Of(*c);

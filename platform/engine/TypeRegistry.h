@@ -94,11 +94,23 @@ public:
     bool hasUpdate = false, hasFixedUpdate = false, hasLateUpdate = false;
 
     const TypeInfo* Base() const;
-    // Base fields first.
-    std::vector<const FieldInfo*> Fields() const;
+    // Base fields first. The list is kept, and made again only when a type of the chain has
+    // gained fields or another base since.
+    const std::vector<const FieldInfo*>& Fields() const;
     const FieldInfo* FindField(const std::string& field) const;
     const MethodInfo* FindMethod(const std::string& method) const;
     bool IsA(std::type_index other) const;
+
+private:
+    // One type of the chain as the kept list was made from it.
+    struct FieldsOf {
+        const TypeInfo* type;
+        const FieldInfo* first;
+        size_t count;
+        bool operator==(const FieldsOf&) const = default;
+    };
+    mutable std::vector<FieldsOf> fieldsChain_;
+    mutable std::vector<const FieldInfo*> fields_;
 };
 
 class TypeRegistry {

@@ -216,6 +216,68 @@ TEST(PreferencesStore, TypedValuesInTheFrameAndAfterReopen) {
     }
 }
 
+// A frame's writes live in slots that later frames take again, for the same key or another:
+// what is read back and listed is always the latest write, whatever the slot held before.
+TEST(PreferencesStore, SlotsTakenAgainHoldOnlyTheLatestWrite) {
+    auto store = PreferencesStore::OpenInMemory();
+    struct Write {
+        const char* key;
+        std::variant<int, float, std::string> value;
+    };
+    const std::vector<std::vector<Write>> frames = {
+        {{"owned_vehicle_FrontWheelsWidth_0", 0.5f},
+         {"owned_vehicle_0_customization_FrontWheelsWidth_0.5", 1},
+         {"label", std::string("a text well past the short-string room")}},
+        // The same keys again, a kind changed, a key written twice in the frame.
+        {{"owned_vehicle_FrontWheelsWidth_0", 0.51f},
+         {"label", 7},
+         {"label", std::string("b")},
+         {"owned_vehicle_0_customization_FrontWheelsWidth_0.51", 1}},
+        // New keys, shorter and longer than the ones whose slots they take.
+        {{"x", 3},
+         {"owned_vehicle_0_customization_FrontWheelsWidth_0.52_and_then_some_more", 2},
+         {"owned_vehicle_FrontWheelsWidth_0", std::string("text now")}},
+        {},
+        {{"label", 1.25f}},
+    };
+    std::map<std::string, Entry> expected;
+    for (size_t f = 0; f < frames.size(); ++f) {
+        for (const Write& w : frames[f]) {
+            if (auto* i = std::get_if<int>(&w.value)) {
+                store->SetInt(w.key, *i);
+                expected[w.key] = {w.key, "int", std::to_string(*i)};
+            } else if (auto* x = std::get_if<float>(&w.value)) {
+                store->SetFloat(w.key, *x);
+                std::ostringstream text;
+                text << *x;
+                expected[w.key] = {w.key, "float", text.str()};
+            } else {
+                const std::string& t = std::get<std::string>(w.value);
+                store->SetString(w.key, t);
+                expected[w.key] = {w.key, "text", t};
+            }
+        }
+        for (int ended = 0; ended < 2; ++ended) {
+            std::vector<Entry> want;
+            for (const auto& [key, e] : expected) want.push_back(e);
+            EXPECT_EQ(store->Entries(), want) << "frame " << f << (ended ? " ended" : "");
+            for (const auto& [key, e] : expected) {
+                if (e.kind == "int") {
+                    EXPECT_EQ(std::to_string(store->GetInt(key, -1)), e.value) << key;
+                } else if (e.kind == "text") {
+                    EXPECT_EQ(store->GetString(key, "none"), e.value) << key;
+                } else {
+                    EXPECT_EQ(store->GetInt(key, -1), -1) << key;  // another kind reads default
+                }
+            }
+            if (!ended) store->EndFrame();
+        }
+    }
+    EXPECT_FLOAT_EQ(store->GetFloat("label"), 1.25f);
+    EXPECT_EQ(store->GetString("owned_vehicle_FrontWheelsWidth_0"), "text now");
+    EXPECT_EQ(store->UnsavedWrites(), 0u);
+}
+
 TEST(PreferencesStore, HasKeyForEveryKindOnly) {
     auto store = PreferencesStore::OpenInMemory();
     store->SetInt("i", 0);
