@@ -1100,7 +1100,7 @@ def garage_camera():
     camera = obj(CAMERA_PATH, position=[0, 3, -8], components=[
         {"type": "Camera"},
         {"type": "Swivelview", "target": "GarageRow/SpawningPosition", "distance": 8,
-         "targetDistance": 8, "initialAngleX": 30,
+         "targetDistance": 8, "initialAngleX": 120,
          "initialAngleY": 15},
         {"type": "MoveGarageCamera", "mainCamera": CAMERA_PATH,
          "OwnedVehiclesController": ROW_PAGE},
