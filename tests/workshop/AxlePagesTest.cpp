@@ -24,6 +24,7 @@
 #include "platform/engine/Prefs.h"
 #include "tests/support/KillRounds.h"
 #include "tests/vehicle/SuspensionFixture.h"
+#include "tests/workshop/PageWidgets.h"
 #include "workshop/AxleShop.h"
 #include "workshop/AxleTuning.h"
 #include "workshop/DrivetrainController.h"
@@ -42,12 +43,8 @@ namespace {
 
 constexpr int kSlot = 0;
 
-GameObject* Child(GameObject* parent, const std::string& name) {
-    return GameObject::Create(name, parent->transform());
-}
-engine::Text* Label(GameObject* parent, const std::string& name) {
-    return Child(parent, name)->AddComponent<engine::Text>();
-}
+using workshop_testing::Child;
+using workshop_testing::Label;
 engine::Button* ButtonNamed(GameObject* parent, const std::string& name) {
     GameObject* b = Child(parent, name);
     b->AddComponent<engine::Image>();

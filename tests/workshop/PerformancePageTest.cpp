@@ -23,6 +23,7 @@
 #include "platform/engine/Prefs.h"
 #include "tests/garage/GarageFixture.h"
 #include "tests/support/KillRounds.h"
+#include "tests/workshop/PageWidgets.h"
 #include "vehicle/VehicleBuilder.h"
 #include "workshop/PowerUpgrade.h"
 
@@ -47,12 +48,8 @@ constexpr Option kOptions[] = {{"Engine tune", 1000, 500}, {"Turbo", 1500, 750},
                                {"Weight", 1000, 500},      {"Durability", 600, 300},
                                {"Diesel engine", 5000, 0}, {"Snow tracks", 3000, 0}};
 
-GameObject* Child(GameObject* parent, const std::string& name) {
-    return GameObject::Create(name, parent->transform());
-}
-engine::Text* Label(GameObject* parent, const std::string& name) {
-    return Child(parent, name)->AddComponent<engine::Text>();
-}
+using workshop_testing::Child;
+using workshop_testing::Label;
 
 // The page with its eight buttons, bars and boxes, a showroom for the selected slot, a dialog
 // host and the shop of the not-enough dialog; closed until Open().

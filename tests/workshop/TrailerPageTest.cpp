@@ -23,6 +23,7 @@
 #include "tests/support/KillRounds.h"
 #include "tests/support/PrefsPrinting.h"
 #include "tests/vehicle/BuilderFixture.h"
+#include "tests/workshop/PageWidgets.h"
 #include "vehicle/Price.h"
 #include "vehicle/TrailerBuilder.h"
 #include "vehicle/VehicleBuilder.h"
@@ -41,12 +42,8 @@ namespace {
 constexpr int kSlot = 0;
 constexpr int kNoTrailerDialog = 15;
 
-GameObject* Child(GameObject* parent, const std::string& name) {
-    return GameObject::Create(name, parent->transform());
-}
-engine::Text* Label(GameObject* parent, const std::string& name) {
-    return Child(parent, name)->AddComponent<engine::Text>();
-}
+using workshop_testing::Child;
+using workshop_testing::Label;
 
 class TrailerPageTest : public builder_testing::BuilderTest {
 protected:
