@@ -75,22 +75,13 @@ protected:
 
     // Buys one vehicle a frame from the stored state on, reporting the count after each frame.
     [[noreturn]] void RunBuyer(const std::string& path, int out) {
-        try {
-            auto store = PreferencesStore::OpenFile(path);
-            PlayerPrefs::Use(store.get());
-            if (!PlayerPrefs::HasKey("money")) {
-                SaveSystem::AddMoney(kStartMoney, true);
-                engine::Engine::Step();
-            }
-            for (;;) {
+        kill_testing::BuyUntilKilled(
+            path, out, [] { SaveSystem::AddMoney(kStartMoney, true); },
+            [&] {
                 dealer->BuyVehicleMoney();
-                engine::Engine::Step();
-                const int count = SaveSystem::GetOwnedVehiclesNumber();
-                if (write(out, &count, sizeof count) != sizeof count) _exit(3);
-            }
-        } catch (...) {
-            _exit(2);
-        }
+                // The count the purchase wrote, read from its frame before it ends.
+                return SaveSystem::GetOwnedVehiclesNumber();
+            });
     }
 
     GarageController* dealer = nullptr;

@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
 #include "tests/support/KilledWriter.h"
 
@@ -22,6 +23,29 @@ using Buyer = std::function<void(const std::string& path, int out)>;
 // Reads the killed buyer's store (in use meanwhile, and passed in) into `stored`, the number of
 // whole purchases it holds, asserting that what they wrote and charged agree.
 using CountStored = std::function<void(engine::PreferencesStore& store, int& stored)>;
+
+// The buyer's side, in the child, on the store file at `path`: unless the store holds a balance
+// already, `start` writes the first frame (the starting balance and what goes with it); then, frame
+// after frame, `buyNext` makes one purchase and gives the number reported once its frame ended.
+[[noreturn]] inline void BuyUntilKilled(const std::string& path, int out,
+                                        const std::function<void()>& start,
+                                        const std::function<int()>& buyNext) {
+    try {
+        auto file = engine::PreferencesStore::OpenFile(path);
+        engine::PlayerPrefs::Use(file.get());
+        if (!engine::PlayerPrefs::HasKey("money")) {
+            start();
+            engine::Engine::Step();
+        }
+        for (;;) {
+            const int n = buyNext();
+            engine::Engine::Step();
+            if (write(out, &n, sizeof n) != sizeof n) _exit(3);
+        }
+    } catch (...) {
+        _exit(2);
+    }
+}
 
 // Runs `rounds` kills; returns the purchases stored after the last. `what` names them in the
 // log line.

@@ -354,27 +354,21 @@ protected:
         return text;
     }
     [[noreturn]] void RunBuyer(const std::string& path, int out) {
-        try {
-            auto file = PreferencesStore::OpenFile(path);
-            PlayerPrefs::Use(file.get());
-            if (!PlayerPrefs::HasKey("money")) {
+        kill_testing::BuyUntilKilled(
+            path, out,
+            [] {
                 SaveSystem::AddMoney(kStart, true);
                 SaveSystem::OwnedVehicleSetWrapSettings(kSlot, cn::TileX, 0.0f);
-                engine::Engine::Step();
-            }
-            for (;;) {
+            },
+            [&] {
                 Open();
                 const int n = static_cast<int>(preview->look.wrapTileX) + 1;
                 preview->look.frontRimsColor = ColorOf(n);
                 preview->look.wrapTileX = static_cast<float>(n);
                 preview->RefreshEverything();
                 preview->ApplyModsMoney();
-                engine::Engine::Step();
-                if (write(out, &n, sizeof n) != sizeof n) _exit(3);
-            }
-        } catch (...) {
-            _exit(2);
-        }
+                return n;
+            });
     }
 };
 

@@ -514,14 +514,9 @@ protected:
     static constexpr int kStart = 1000 * 1000000;
     static int TypeOf(int n) { return 1 + n % 4; }
     [[noreturn]] void RunBuyer(const std::string& path, int out) {
-        try {
-            auto file = PreferencesStore::OpenFile(path);
-            PlayerPrefs::Use(file.get());
-            if (!PlayerPrefs::HasKey("money")) {
-                SaveSystem::AddMoney(kStart, true);
-                Engine::Step();
-            }
-            for (;;) {
+        kill_testing::BuyUntilKilled(
+            path, out, [] { SaveSystem::AddMoney(kStart, true); },
+            [&] {
                 const int n = (kStart - SaveSystem::GetCurrentMoney()) / 1000 + 1;
                 const int type = TypeOf(n);
                 PlayerPrefs::SetInt(
@@ -531,12 +526,8 @@ protected:
                 shop->ClickFront();
                 shop->activeFront = type;
                 shop->ClickInstallMoney();
-                Engine::Step();
-                if (write(out, &n, sizeof n) != sizeof n) _exit(3);
-            }
-        } catch (...) {
-            _exit(2);
-        }
+                return n;
+            });
     }
 };
 

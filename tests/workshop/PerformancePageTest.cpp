@@ -456,24 +456,16 @@ protected:
         return n;
     }
     [[noreturn]] void RunBuyer(const std::string& path, int out) {
-        try {
-            auto file = PreferencesStore::OpenFile(path);
-            PlayerPrefs::Use(file.get());
-            if (!PlayerPrefs::HasKey("money")) {
-                SaveSystem::AddMoney(kStart, true);
-                Engine::Step();
-            }
-            for (int n = StoredInOrder();; ++n) {
+        int n = -1;
+        kill_testing::BuyUntilKilled(
+            path, out, [] { SaveSystem::AddMoney(kStart, true); },
+            [&] {
+                if (n < 0) n = StoredInOrder();
                 Data::current.selectedVehicle = n / 24;
                 Tap((n / 4) % 6);
                 p->ClickBuyMoney();
-                Engine::Step();
-                const int bought = n + 1;
-                if (write(out, &bought, sizeof bought) != sizeof bought) _exit(3);
-            }
-        } catch (...) {
-            _exit(2);
-        }
+                return ++n;
+            });
     }
 };
 

@@ -478,23 +478,14 @@ protected:
         return record;
     }
     [[noreturn]] void RunBuyer(const std::string& path, int out) {
-        try {
-            auto file = PreferencesStore::OpenFile(path);
-            PlayerPrefs::Use(file.get());
-            if (!PlayerPrefs::HasKey("money")) {
-                SaveSystem::AddMoney(kStart, true);
-                Engine::Step();
-            }
-            for (int slot = 0;; ++slot) {
-                if (SaveSystem::GetCurrentTrailer(slot) == 1) continue;  // bought before
+        int slot = 0;
+        kill_testing::BuyUntilKilled(
+            path, out, [] { SaveSystem::AddMoney(kStart, true); },
+            [&] {
+                while (SaveSystem::GetCurrentTrailer(slot) == 1) ++slot;  // bought before
                 Buy(slot);
-                Engine::Step();
-                const int bought = slot + 1;
-                if (write(out, &bought, sizeof bought) != sizeof bought) _exit(3);
-            }
-        } catch (...) {
-            _exit(2);
-        }
+                return ++slot;
+            });
     }
 };
 
