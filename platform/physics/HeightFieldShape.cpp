@@ -31,6 +31,44 @@ bool HeightFieldShape::Raycast(const btVector3& from, const btVector3& to, btSca
     return true;
 }
 
+void HeightFieldShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                                           const btVector3& aabbMax) const {
+    if (m_upAxis != 1 || m_heightDataType != PHY_FLOAT || m_flipQuadEdges ||
+        m_useDiamondSubdivision || m_useZigzagSubdivision || m_flipTriangleWinding) {
+        btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
+        return;
+    }
+    // The box in grid units, widened by a sample each way, as Bullet takes it.
+    const btVector3 shrink(1.f / m_localScaling[0], 1.f / m_localScaling[1],
+                           1.f / m_localScaling[2]);
+    btVector3 lowCorner = aabbMin * shrink, highCorner = aabbMax * shrink;
+    lowCorner += m_localOrigin;
+    highCorner += m_localOrigin;
+    int low[3], high[3];
+    quantizeWithClamp(low, lowCorner, 0);
+    quantizeWithClamp(high, highCorner, 1);
+    const int startX = std::max(0, low[0] - 1),
+              endX = std::min(m_heightStickWidth - 1, high[0] + 1);
+    const int startZ = std::max(0, low[2] - 1),
+              endZ = std::min(m_heightStickLength - 1, high[2] + 1);
+    const btScalar boxLow = aabbMin[1], boxHigh = aabbMax[1];
+    // A triangle wholly above or below the box is passed by.
+    const auto outside = [&](btScalar lo, btScalar hi) { return lo > boxHigh || hi < boxLow; };
+    for (int z = startZ; z < endZ; ++z)
+        for (int x = startX; x < endX; ++x) {
+            btVector3 v[3] = {Vertex(x, z), Vertex(x, z + 1), Vertex(x + 1, z)};
+            btScalar lo = std::min({v[0].y(), v[1].y(), v[2].y()});
+            btScalar hi = std::max({v[0].y(), v[1].y(), v[2].y()});
+            if (!outside(lo, hi)) callback->processTriangle(v, 2 * x, z);
+            // The second triangle shares the first one's second vertex and takes its third.
+            v[0] = v[2];
+            v[2] = Vertex(x + 1, z + 1);
+            lo = std::min(lo, v[2].y());
+            hi = std::max(hi, v[2].y());
+            if (!outside(lo, hi)) callback->processTriangle(v, 2 * x + 1, z);
+        }
+}
+
 void HeightFieldShape::Widen(int x, int z, btScalar h) {
     const int size = m_vboundsChunkSize;
     if (size <= 0 || m_vboundsGrid.size() == 0) return;

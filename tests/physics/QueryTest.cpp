@@ -1,8 +1,11 @@
 // Collider shapes, ray casts with layer masks and triggers, and terrain height fields.
 
 #include <cmath>
+#include <cstring>
 #include <random>
+#include <vector>
 
+#include "platform/physics/HeightFieldShape.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/physics/PhysicsFixture.h"
 
@@ -378,4 +381,76 @@ TEST_F(QueryTest, ShortHeightFieldRaysHitWhereBulletsWalkSays) {
         EXPECT_EQ(fast.collider.Get(), walked.collider.Get());
     }
     EXPECT_GT(hits, 600);
+}
+
+namespace {
+
+// Records the triangles a shape hands out, in order.
+struct TriangleLog : btTriangleCallback {
+    struct Entry {
+        btVector3 v[3];
+        int part, index;
+    };
+    std::vector<Entry> entries;
+    void processTriangle(btVector3* t, int part, int index) override {
+        entries.push_back({{t[0], t[1], t[2]}, part, index});
+    }
+};
+
+bool SameBits(const btVector3& a, const btVector3& b) {
+    return std::memcmp(&a.x(), &b.x(), sizeof(float)) == 0 &&
+           std::memcmp(&a.y(), &b.y(), sizeof(float)) == 0 &&
+           std::memcmp(&a.z(), &b.z(), sizeof(float)) == 0;
+}
+
+}  // namespace
+
+TEST_F(QueryTest, TheFieldHandsOutBulletsOwnTrianglesUnderABox) {
+    constexpr int kRes = 17;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<float> heights(kRes * kRes);
+    for (float& h : heights) h = -1.0f + 3.0f * unit(random);
+    const btVector3 scale(40.0f / (kRes - 1), 1.0f, 56.0f / (kRes - 1));
+    detail::HeightFieldShape field(kRes, heights.data(), -1.0f, 2.0f);
+    btHeightfieldTerrainShape bullet(kRes, kRes, heights.data(), -1.0f, 2.0f, 1, false);
+    field.setLocalScaling(scale);
+    bullet.setLocalScaling(scale);
+
+    struct Box {
+        const char* name;
+        btVector3 lo, hi;
+    };
+    std::vector<Box> boxes = {
+        {"inside", {-3.1f, -0.5f, 4.2f}, {1.7f, 0.8f, 9.9f}},
+        {"over an edge", {17.0f, -2.0f, -30.0f}, {25.0f, 3.0f, -20.0f}},
+        {"beyond the field", {30.0f, -2.0f, 0.0f}, {35.0f, 3.0f, 4.0f}},
+        {"above the ground", {-5.0f, 1.9f, -5.0f}, {5.0f, 9.0f, 5.0f}},
+        {"below the ground", {-5.0f, -9.0f, -5.0f}, {5.0f, -0.9f, 5.0f}},
+        {"a thin slab", {-8.0f, 0.3f, -8.0f}, {8.0f, 0.31f, 8.0f}},
+        {"the whole field", {-30.0f, -5.0f, -40.0f}, {30.0f, 5.0f, 40.0f}},
+    };
+    for (int i = 0; i < 40; ++i) {  // small boxes, as a chassis's, anywhere over the field
+        btVector3 at(-22.0f + 44.0f * unit(random), -1.5f + 4.0f * unit(random),
+                     -30.0f + 60.0f * unit(random));
+        btVector3 half(0.2f + 3.0f * unit(random), 0.1f + unit(random), 0.2f + 3.0f * unit(random));
+        boxes.push_back({"random", at - half, at + half});
+    }
+    size_t triangles = 0;
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.name);
+        TriangleLog ours, theirs;
+        field.processAllTriangles(&ours, box.lo, box.hi);
+        bullet.processAllTriangles(&theirs, box.lo, box.hi);
+        ASSERT_EQ(ours.entries.size(), theirs.entries.size());
+        for (size_t i = 0; i < ours.entries.size(); ++i) {
+            EXPECT_EQ(ours.entries[i].part, theirs.entries[i].part);
+            EXPECT_EQ(ours.entries[i].index, theirs.entries[i].index);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_TRUE(SameBits(ours.entries[i].v[k], theirs.entries[i].v[k]))
+                    << "triangle " << i << " vertex " << k;
+        }
+        triangles += ours.entries.size();
+    }
+    EXPECT_GT(triangles, 500u);
 }
