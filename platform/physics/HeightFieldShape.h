@@ -47,11 +47,6 @@ private:
 
     // Bullet's getVertex for float heights with y up, without its calls.
     btVector3 Vertex(int x, int z) const;
-
-    // A hit nearer than `fraction` inside the triangle, edges included with a tolerance that
-    // grows with its size; the normal faces the ray's start.
-    static void RayTriangle(const btVector3 (&v)[3], const btVector3& from, const btVector3& to,
-                            btScalar& fraction, btVector3& normal);
 };
 
 // The height field of a terrain collider's data, its heights kept in `s` (null, with an error
