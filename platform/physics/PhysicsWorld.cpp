@@ -40,16 +40,49 @@ uint64_t ChainStamp(const Transform* t, const Transform* stop) {
 // Bullet's world, but a static object's bounds are placed only when the object is added or moved
 // (Sync and SyncPoses do that at once), not again in every step as Bullet does for whatever does
 // not sleep: the static triggers never sleep, so they would be placed again each step.
+// The objects that are not static are kept in a list of their own, in the world's order, made again
+// when an object joins or leaves the world or a body's mass or kinematic state changes (which
+// is what makes a body static to Bullet): a step does not read every static object to pass it by.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override {
-        for (int i = 0; i < m_collisionObjects.size(); ++i) {
-            btCollisionObject* o = m_collisionObjects[i];
-            if (o->isStaticObject()) continue;
-            if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+        if (moversStale_) {
+            movers_.clear();
+            for (int i = 0; i < m_collisionObjects.size(); ++i)
+                if (!m_collisionObjects[i]->isStaticObject())
+                    movers_.push_back(m_collisionObjects[i]);
+            moversStale_ = false;
         }
+        for (btCollisionObject* o : movers_)
+            if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
     }
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+        moversStale_ = true;
+        btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+    }
+    void removeCollisionObject(btCollisionObject* o) override {
+        moversStale_ = true;
+        btDiscreteDynamicsWorld::removeCollisionObject(o);
+    }
+    void addRigidBody(btRigidBody* body) override {
+        moversStale_ = true;
+        btDiscreteDynamicsWorld::addRigidBody(body);
+    }
+    void addRigidBody(btRigidBody* body, int group, int mask) override {
+        moversStale_ = true;
+        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    }
+    void removeRigidBody(btRigidBody* body) override {
+        moversStale_ = true;
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+    }
+    // A body's collision flags changed (its mass set, or made kinematic or dynamic).
+    void FlagsChanged() { moversStale_ = true; }
+
+private:
+    std::vector<btCollisionObject*> movers_;
+    bool moversStale_ = true;
 };
 
 Vector3 Abs(Vector3 v) {
@@ -134,6 +167,8 @@ void PhysicsWorld::Reset() {
     for (auto& b : bodies_) b->rb->state_ = nullptr;
     joints_.clear();
     colliders_.clear();
+    standalone_.clear();
+    standaloneStale_ = true;
     bodies_.clear();
     bodyByTransform_.clear();
     pairs_.clear();
@@ -216,6 +251,7 @@ void PhysicsWorld::Remove(Collider* c) {
     std::erase_if(pairs_, [id](const TriggerPair& p) { return p.ida == id || p.idb == id; });
     c->state_ = nullptr;
     std::erase_if(colliders_, [s](const auto& p) { return p.get() == s; });
+    standaloneStale_ = true;
 }
 
 void PhysicsWorld::Add(Joint* j) {
@@ -268,7 +304,9 @@ void PhysicsWorld::RemoveBodyFromWorld(BodyState& b) {
     b.inWorld = false;
 }
 
-static void UpdateMass(BodyState& b) {
+// Setting the mass makes a massless body static to Bullet, and a body with mass not.
+static void UpdateMass(BodyState& b, btDiscreteDynamicsWorld& world) {
+    static_cast<DynamicsWorld&>(world).FlagsChanged();
     btRigidBody& body = *b.body;
     if (b.kinematic) {
         body.setMassProps(0.0f, btVector3(0, 0, 0));
@@ -293,18 +331,20 @@ void PhysicsWorld::ApplySettings(BodyState& b) {
         if (b.kinematic) {
             body.setCollisionFlags(body.getCollisionFlags() |
                                    btCollisionObject::CF_KINEMATIC_OBJECT);
+            static_cast<DynamicsWorld&>(*world_).FlagsChanged();
             body.setLinearVelocity(btVector3(0, 0, 0));
             body.setAngularVelocity(btVector3(0, 0, 0));
             body.forceActivationState(DISABLE_DEACTIVATION);
         } else {
             body.setCollisionFlags(body.getCollisionFlags() &
                                    ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            static_cast<DynamicsWorld&>(*world_).FlagsChanged();
             body.forceActivationState(ACTIVE_TAG);
             body.activate(true);
         }
         // Bullet takes a massless body for a static one: set the mass before it rejoins.
         b.mass = mass;
-        UpdateMass(b);
+        UpdateMass(b, *world_);
         massChanged = false;
         if (readd) AddBodyToWorld(b);
     }
@@ -315,7 +355,7 @@ void PhysicsWorld::ApplySettings(BodyState& b) {
     }
     if (massChanged) {
         b.mass = mass;
-        UpdateMass(b);
+        UpdateMass(b, *world_);
     }
     if (rb.useGravity != b.gravity) {
         b.gravity = rb.useGravity;
@@ -355,7 +395,7 @@ void PhysicsWorld::RebuildCompound(BodyState& b) {
     RemoveBodyFromWorld(b);
     b.body->setCollisionShape(compound.get());
     b.compound = std::move(compound);
-    UpdateMass(b);
+    UpdateMass(b, *world_);
     if (b.compound->getNumChildShapes() > 0) {
         // Continuous collision, with Bullet's own settings per body: a body that moves further
         // than most of its smallest half extent in a step is swept with a sphere about its
@@ -516,6 +556,7 @@ void PhysicsWorld::RebuildShape(ColliderState& s) {
 
 void PhysicsWorld::RemoveStandalone(ColliderState& c) {
     if (!c.object) return;
+    standaloneStale_ = true;
     world_->removeCollisionObject(c.object.get());
     c.object.reset();
 }
@@ -541,6 +582,7 @@ void PhysicsWorld::PlaceStandalone(ColliderState& c) {
         world_->addCollisionObject(object.get(), kStaticGroup, kBodyGroup);
     c.object = std::move(object);
     c.stamp = ChainStamp(c.collider->transform(), nullptr);
+    standaloneStale_ = true;
 }
 
 // ---------------- sync ----------------
@@ -641,9 +683,14 @@ void PhysicsWorld::SyncPoses(bool includeColliders) {
         if (b.inWorld) world_->updateSingleAabb(b.body.get());
     }
     if (!includeColliders) return;
-    for (auto& cp : colliders_) {
+    if (standaloneStale_) {
+        standalone_.clear();
+        for (auto& cp : colliders_)
+            if (cp->object) standalone_.push_back(cp.get());
+        standaloneStale_ = false;
+    }
+    for (ColliderState* cp : standalone_) {
         ColliderState& c = *cp;
-        if (!c.object) continue;
         uint64_t stamp = ChainStamp(c.collider->transform(), nullptr);
         if (stamp == c.stamp) continue;
         c.stamp = c.fullStamp = stamp;
