@@ -473,6 +473,44 @@ static ShapeKey MakeKey(const ColliderState& s, bool onBody, bool moved) {
     return k;
 }
 
+// Whether MakeKey would give the key the collider's shape was built with, without making a key.
+// A built key was made by MakeKey for the collider's own kind, so what that kind does not set is
+// at its defaults in it too.
+static bool KeyHolds(const ColliderState& s, bool onBody, bool moved) {
+    const ShapeKey& k = s.key;
+    if (!k.built || k.kind != s.kind) return false;
+    const Collider* c = s.collider;
+    if (s.kind != ColliderKind::Terrain &&
+        !((moved ? Abs(c->transform()->lossyScale()) : k.scale) == k.scale))
+        return false;
+    switch (s.kind) {
+        case ColliderKind::Box: {
+            auto* box = static_cast<const BoxCollider*>(c);
+            return box->center == k.center && box->size == k.size;
+        }
+        case ColliderKind::Sphere: {
+            auto* sphere = static_cast<const SphereCollider*>(c);
+            return sphere->center == k.center && sphere->radius == k.radius;
+        }
+        case ColliderKind::Capsule: {
+            auto* capsule = static_cast<const CapsuleCollider*>(c);
+            return capsule->center == k.center && capsule->radius == k.radius &&
+                   capsule->height == k.height && capsule->direction == k.direction;
+        }
+        case ColliderKind::Mesh: {
+            auto* mesh = static_cast<const MeshCollider*>(c);
+            return MeshOf(*mesh) == k.data && (mesh->convex || onBody) == k.convex;
+        }
+        case ColliderKind::Terrain: {
+            auto* terrain = static_cast<const TerrainCollider*>(c);
+            return Vector3::one() == k.scale && terrain->terrainData.get() == k.data &&
+                   terrain->deformable == k.deformable;
+        }
+        default:
+            return true;
+    }
+}
+
 static std::unique_ptr<btCollisionShape> BuildMesh(ColliderState& s, const MeshCollider& mc) {
     const Mesh* mesh = MeshOf(mc);
     if (!mesh) return nullptr;
@@ -611,8 +649,7 @@ void PhysicsWorld::Sync() {
             }
         }
         bool trigger = col->isTrigger;
-        ShapeKey key = MakeKey(c, owner && !trigger, moved);
-        bool rebuild = !(key == c.key);
+        bool rebuild = !KeyHolds(c, owner && !trigger, moved);
         if (rebuild || owner != c.owner || trigger != c.builtTrigger) {
             RemoveStandalone(c);
             if (c.inCompound && c.owner) c.owner->compoundDirty = true;
@@ -620,7 +657,7 @@ void PhysicsWorld::Sync() {
             if (rebuild) {
                 // A compound that still holds the old shape is rebuilt below, before it is used.
                 if (c.owner) c.owner->compoundDirty = true;
-                c.key = key;
+                c.key = MakeKey(c, owner && !trigger, moved);
                 std::unique_ptr<btCollisionShape> old = std::move(c.shape);
                 std::unique_ptr<btTriangleMesh> oldTriangles = std::move(c.triangles);
                 RebuildShape(c);

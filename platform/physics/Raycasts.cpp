@@ -386,6 +386,8 @@ void PhysicsWorld::RaycastMany(const RaycastQuery* queries, int count, RaycastHi
                             static_cast<const ObjectOwner*>(object->getUserPointer())->collider;
                     if (take == RayFilter::Take::Field) toField = &FieldToLocal(*collider, *object);
                 }
+                // What no ray takes, the rest need not meet either.
+                if (take == RayFilter::Take::Nothing) break;
                 switch (take) {
                     case RayFilter::Take::Nothing:
                         break;

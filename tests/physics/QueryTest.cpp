@@ -167,6 +167,74 @@ TEST_F(QueryTest, ColliderChangesAndMovesAreSeenAtOnce) {
     EXPECT_NEAR(hit.distance, 6.5f, 1e-3f);
 }
 
+// Every setting a shape is built from, changed after the shape was built: the next ray meets the
+// shape as it now is. The ray comes down onto the object at the origin from y = 10.
+TEST_F(QueryTest, EveryShapeSettingChangedIsSeenByTheNextRay) {
+    struct Change {
+        const char* name;
+        float before, after;  // the distance the ray goes
+        void (*make)(GameObject*);
+        void (*change)(GameObject*);
+    };
+    const Change changes[] = {
+        {"box centre", 7.5f, 6.5f, [](GameObject* go) { MakeBox(go); },
+         [](GameObject* go) {
+             go->GetComponent<BoxCollider>()->center = {0, 2, 0};
+         }},
+        {"sphere radius", 8.5f, 7.5f, [](GameObject* go) { MakeSphere(go); },
+         [](GameObject* go) { go->GetComponent<SphereCollider>()->radius = 2.5f; }},
+        {"sphere centre", 8.5f, 9.5f, [](GameObject* go) { MakeSphere(go); },
+         [](GameObject* go) {
+             go->GetComponent<SphereCollider>()->center = {0, -1, 0};
+         }},
+        {"capsule height", 8.0f, 7.0f, [](GameObject* go) { MakeCapsule(go); },
+         [](GameObject* go) { go->GetComponent<CapsuleCollider>()->height = 6; }},
+        {"capsule radius", 9.5f, 9.0f,
+         [](GameObject* go) { static_cast<CapsuleCollider*>(MakeCapsule(go))->direction = 0; },
+         [](GameObject* go) { go->GetComponent<CapsuleCollider>()->radius = 1.0f; }},
+        {"capsule direction", 8.0f, 9.5f, [](GameObject* go) { MakeCapsule(go); },
+         [](GameObject* go) { go->GetComponent<CapsuleCollider>()->direction = 2; }},
+        {"mesh", 9.0f, 8.0f, [](GameObject* go) { MakeMesh(go); },
+         [](GameObject* go) {
+             auto mesh = std::make_shared<Mesh>();
+             mesh->vertices = go->GetComponent<MeshCollider>()->sharedMesh->vertices;
+             mesh->triangles = go->GetComponent<MeshCollider>()->sharedMesh->triangles;
+             for (Vector3& v : mesh->vertices) v.y = 2;
+             go->GetComponent<MeshCollider>()->sharedMesh = mesh;
+         }},
+        {"scale of the parent", 8.5f, 7.0f,
+         [](GameObject* go) { MakeSphere(GameObject::Create("Ball", go->transform())); },
+         [](GameObject* go) {
+             go->transform()->SetLocalScale({2, 2, 2});
+         }},
+        {"terrain data", 9.0f, 8.0f,
+         [](GameObject* go) {
+             auto data = FlatTerrain(16, 9);
+             data->heights.assign(81, 0.05f);  // 1 m up
+             go->AddComponent<TerrainCollider>()->terrainData = data;
+             go->transform()->SetPosition({-8, 0, -8});
+         },
+         [](GameObject* go) {
+             auto data = FlatTerrain(16, 9);
+             data->heights.assign(81, 0.1f);  // 2 m up
+             go->GetComponent<TerrainCollider>()->terrainData = data;
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        GameObject* go = GameObject::Create(c.name);
+        c.make(go);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0.01f, 10, 0.01f}, {0, -1, 0}, hit, 100));
+        EXPECT_NEAR(hit.distance, c.before, 0.02f);
+        c.change(go);
+        ASSERT_TRUE(Physics::Raycast({0.01f, 10, 0.01f}, {0, -1, 0}, hit, 100));
+        EXPECT_NEAR(hit.distance, c.after, 0.02f);
+        engine::Destroy(go);
+        Engine::Step();  // gone before the next one
+    }
+}
+
 TEST_F(QueryTest, ColliderOnAChildOfABodyMovesWithTheBody) {
     Physics::SetGravity({0, 0, 0});
     GameObject* car = GameObject::Create("Car");
