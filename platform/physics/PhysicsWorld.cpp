@@ -638,7 +638,11 @@ void PhysicsWorld::Sync() {
         bool moved = full != c.fullStamp || !c.key.built;
         c.fullStamp = full;
         BodyState* owner = c.owner;
-        if (moved || structureDirty_) {
+        // A solid child of a body whose chain up to the body is as it was stays the body's.
+        uint64_t relative = 0;
+        const bool relativeKnown = moved && !structureDirty_ && c.inCompound && c.owner;
+        if (relativeKnown) relative = ChainStamp(t, c.owner->rb->transform());
+        if ((moved || structureDirty_) && !(relativeKnown && relative == c.stamp)) {
             owner = nullptr;
             for (const Transform* a = t; a; a = a->parent()) {
                 auto it = bodyByTransform_.find(a);
@@ -685,7 +689,7 @@ void PhysicsWorld::Sync() {
                 world_->updateSingleAabb(c.object.get());
             }
         } else if (c.inCompound && !c.owner->compoundDirty) {
-            uint64_t stamp = ChainStamp(t, c.owner->rb->transform());
+            uint64_t stamp = relativeKnown ? relative : ChainStamp(t, c.owner->rb->transform());
             if (stamp != c.stamp) {
                 c.stamp = stamp;
                 auto& kids = c.owner->children;

@@ -266,6 +266,38 @@ TEST_F(QueryTest, ColliderOnAChildOfABodyMovesWithTheBody) {
     EXPECT_EQ(hit.gameObject(), crate);
 }
 
+// While both bodies move, a collider handed from one to the other (directly, or with a body added
+// between them and it) belongs to the body nearest above it from the next step on.
+TEST_F(QueryTest, AColliderHandedBetweenMovingBodiesJoinsTheNearestAboveIt) {
+    Physics::SetGravity({0, 0, 0});
+    GameObject* car = Box("Car", {0, 0, 0}, {2, 1, 4});
+    Rigidbody* carBody = Body(car, 1000);
+    carBody->SetVelocity({0, 0, 5});
+    GameObject* trailer = Box("Trailer", {10, 0, 0}, {2, 1, 4});
+    Rigidbody* trailerBody = Body(trailer, 500);
+    trailerBody->SetVelocity({0, 0, 5});
+    GameObject* crate = Box("Crate", {0, 2, 0}, {1, 1, 1});
+    crate->transform()->SetParent(car->transform());
+    Engine::Steps(5);
+    const BoxCollider* box = crate->GetComponent<BoxCollider>();
+    EXPECT_EQ(box->attachedRigidbody(), carBody);
+    crate->transform()->SetParent(trailer->transform());
+    Engine::Steps(5);
+    EXPECT_EQ(box->attachedRigidbody(), trailerBody);
+    RaycastHit hit;
+    ASSERT_TRUE(
+        Physics::Raycast(crate->transform()->position() + Vector3{0, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject(), crate);
+    // A body of its own between the trailer and the crate's holder takes the crate.
+    GameObject* rack = GameObject::Create("Rack", trailer->transform());
+    crate->transform()->SetParent(rack->transform());
+    Engine::Steps(5);
+    EXPECT_EQ(box->attachedRigidbody(), trailerBody);
+    Rigidbody* rackBody = Body(rack, 50);
+    Engine::Steps(2);
+    EXPECT_EQ(box->attachedRigidbody(), rackBody);
+}
+
 // ---------------- terrain ----------------
 
 TEST_F(QueryTest, TerrainRaysFollowTheHeightsAndTheGridNamesTheTextureUnderAPoint) {
