@@ -39,10 +39,10 @@ uint64_t ChainStamp(const Transform* t, const Transform* stop) {
 
 // Bullet's world, but a static object's bounds are placed only when the object is added or moved
 // (Sync and SyncPoses do that at once), not again in every step as Bullet does for whatever does
-// not sleep: the static triggers never sleep, so they would be placed again each step.
-// The objects that are not static are kept in a list of their own, in the world's order, made again
-// when an object joins or leaves the world or a body's mass or kinematic state changes (which
-// is what makes a body static to Bullet): a step does not read every static object to pass it by.
+// not sleep: the static triggers never sleep, so they would be placed again each step. The objects
+// that are not static are kept in a list of their own, in the world's order, made again when an
+// object joins or leaves the world or a body's mass or kinematic state changes (what makes a body
+// static to Bullet), so a step does not read every static object only to pass it by.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
