@@ -31,6 +31,44 @@ bool HeightFieldShape::Raycast(const btVector3& from, const btVector3& to, btSca
     return true;
 }
 
+void HeightFieldShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                                           const btVector3& aabbMax) const {
+    if (m_upAxis != 1 || m_heightDataType != PHY_FLOAT || m_flipQuadEdges ||
+        m_useDiamondSubdivision || m_useZigzagSubdivision || m_flipTriangleWinding) {
+        btHeightfieldTerrainShape::processAllTriangles(callback, aabbMin, aabbMax);
+        return;
+    }
+    // The box in grid units, widened by a sample each way, as Bullet takes it.
+    const btVector3 shrink(1.f / m_localScaling[0], 1.f / m_localScaling[1],
+                           1.f / m_localScaling[2]);
+    btVector3 lowCorner = aabbMin * shrink, highCorner = aabbMax * shrink;
+    lowCorner += m_localOrigin;
+    highCorner += m_localOrigin;
+    int low[3], high[3];
+    quantizeWithClamp(low, lowCorner, 0);
+    quantizeWithClamp(high, highCorner, 1);
+    const int startX = std::max(0, low[0] - 1),
+              endX = std::min(m_heightStickWidth - 1, high[0] + 1);
+    const int startZ = std::max(0, low[2] - 1),
+              endZ = std::min(m_heightStickLength - 1, high[2] + 1);
+    const btScalar boxLow = aabbMin[1], boxHigh = aabbMax[1];
+    // A triangle wholly above or below the box is passed by.
+    const auto outside = [&](btScalar lo, btScalar hi) { return lo > boxHigh || hi < boxLow; };
+    for (int z = startZ; z < endZ; ++z)
+        for (int x = startX; x < endX; ++x) {
+            btVector3 v[3] = {Vertex(x, z), Vertex(x, z + 1), Vertex(x + 1, z)};
+            btScalar lo = std::min({v[0].y(), v[1].y(), v[2].y()});
+            btScalar hi = std::max({v[0].y(), v[1].y(), v[2].y()});
+            if (!outside(lo, hi)) callback->processTriangle(v, 2 * x, z);
+            // The second triangle shares the first one's second vertex and takes its third.
+            v[0] = v[2];
+            v[2] = Vertex(x + 1, z + 1);
+            lo = std::min(lo, v[2].y());
+            hi = std::max(hi, v[2].y());
+            if (!outside(lo, hi)) callback->processTriangle(v, 2 * x + 1, z);
+        }
+}
+
 void HeightFieldShape::Widen(int x, int z, btScalar h) {
     const int size = m_vboundsChunkSize;
     if (size <= 0 || m_vboundsGrid.size() == 0) return;
@@ -99,15 +137,71 @@ void HeightFieldShape::Walk(const btVector3& begin, const btVector3& end, const 
     }
 }
 
+namespace {
+
+// Plain three-float vectors for the triangle test: btVector3's sums, term by term in its order,
+// without its fourth lane.
+struct V3 {
+    float x, y, z;
+};
+V3 Sub(const V3& a, const V3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+V3 Cross(const V3& a, const V3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+float Dot(const V3& a, const V3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// Bullet's ray against one triangle (its triangle ray callback): a hit nearer than `fraction`
+// inside the triangle, edges included with a tolerance that grows with its size; the normal
+// faces the ray's start.
+void RayTriangle(const V3& v0, const V3& v1, const V3& v2, const V3& from, const V3& to,
+                 btScalar& fraction, btVector3& normal) {
+    const V3 n = Cross(Sub(v1, v0), Sub(v2, v0));
+    const float plane = Dot(v0, n);
+    const float a = Dot(n, from) - plane;
+    const float b = Dot(n, to) - plane;
+    if (a * b >= 0.0f) return;
+    const float along = a / (a - b);
+    if (!(along < fraction)) return;
+    const float tolerance = Dot(n, n) * -0.0001f;
+    const float rest = 1.0f - along;
+    const V3 point{rest * from.x + along * to.x, rest * from.y + along * to.y,
+                   rest * from.z + along * to.z};
+    const V3 p0 = Sub(v0, point), p1 = Sub(v1, point), p2 = Sub(v2, point);
+    if (!(Dot(Cross(p0, p1), n) >= tolerance) || !(Dot(Cross(p1, p2), n) >= tolerance) ||
+        !(Dot(Cross(p2, p0), n) >= tolerance))
+        return;
+    btVector3 unit(n.x, n.y, n.z);
+    unit.normalize();
+    normal = a <= 0.0f ? -unit : unit;
+    fraction = along;
+}
+
+}  // namespace
+
 void HeightFieldShape::Cell(int x, int z, const btVector3& from, const btVector3& to,
                             btScalar& fraction, btVector3& normal) const {
     if (x < 0 || z < 0 || x >= m_heightStickWidth - 1 || z >= m_heightStickLength - 1) return;
-    const btVector3 v00 = Vertex(x, z), v01 = Vertex(x, z + 1), v10 = Vertex(x + 1, z),
-                    v11 = Vertex(x + 1, z + 1);
-    const btVector3 first[3] = {v00, v01, v10};
-    const btVector3 second[3] = {v10, v01, v11};
-    RayTriangle(first, from, to, fraction, normal);
-    RayTriangle(second, from, to, fraction, normal);
+    // Bullet's getVertex for the cell's corners (float heights, y up): each corner's x and z
+    // are those of its row and column.
+    const btScalar* row = m_heightfieldDataFloat + z * m_heightStickWidth + x;
+    const float x0 = ((-m_width / btScalar(2.0)) + static_cast<btScalar>(x)) * m_localScaling.x();
+    const float x1 =
+        ((-m_width / btScalar(2.0)) + static_cast<btScalar>(x + 1)) * m_localScaling.x();
+    const float z0 = ((-m_length / btScalar(2.0)) + static_cast<btScalar>(z)) * m_localScaling.z();
+    const float z1 =
+        ((-m_length / btScalar(2.0)) + static_cast<btScalar>(z + 1)) * m_localScaling.z();
+    const float originY = m_localOrigin.y(), scaleY = m_localScaling.y();
+    const V3 v00{x0, (row[0] - originY) * scaleY, z0};
+    const V3 v10{x1, (row[1] - originY) * scaleY, z0};
+    const V3 v01{x0, (row[m_heightStickWidth] - originY) * scaleY, z1};
+    const V3 v11{x1, (row[m_heightStickWidth + 1] - originY) * scaleY, z1};
+    const V3 a{from.x(), from.y(), from.z()}, b{to.x(), to.y(), to.z()};
+    RayTriangle(v00, v01, v10, a, b, fraction, normal);
+    RayTriangle(v10, v01, v11, a, b, fraction, normal);
 }
 
 btVector3 HeightFieldShape::Vertex(int x, int z) const {
@@ -115,30 +209,6 @@ btVector3 HeightFieldShape::Vertex(int x, int z) const {
     return btVector3(((-m_width / btScalar(2.0)) + static_cast<btScalar>(x)) * m_localScaling.x(),
                      (height - m_localOrigin.y()) * m_localScaling.y(),
                      ((-m_length / btScalar(2.0)) + static_cast<btScalar>(z)) * m_localScaling.z());
-}
-
-void HeightFieldShape::RayTriangle(const btVector3 (&v)[3], const btVector3& from,
-                                   const btVector3& to, btScalar& fraction, btVector3& normal) {
-    btVector3 n = (v[1] - v[0]).cross(v[2] - v[0]);
-    const btScalar plane = v[0].dot(n);
-    btScalar a = n.dot(from);
-    a -= plane;
-    btScalar b = n.dot(to);
-    b -= plane;
-    if (a * b >= btScalar(0)) return;
-    const btScalar along = a / (a - b);
-    if (!(along < fraction)) return;
-    btScalar tolerance = n.length2();
-    tolerance *= btScalar(-0.0001);
-    btVector3 point;
-    point.setInterpolate3(from, to, along);
-    const btVector3 p0 = v[0] - point, p1 = v[1] - point, p2 = v[2] - point;
-    if (!(p0.cross(p1).dot(n) >= tolerance) || !(p1.cross(p2).dot(n) >= tolerance) ||
-        !(p2.cross(p0).dot(n) >= tolerance))
-        return;
-    n.normalize();
-    normal = a <= btScalar(0) ? -n : n;
-    fraction = along;
 }
 
 std::unique_ptr<btCollisionShape> BuildHeightField(ColliderState& s, const TerrainCollider& tc) {

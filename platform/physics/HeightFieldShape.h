@@ -25,6 +25,12 @@ public:
     bool Raycast(const btVector3& from, const btVector3& to, btScalar& fraction,
                  btVector3& normal) const;
 
+    // Bullet's triangles of the cells under the box, in its order and with its vertices, the
+    // heights read straight from the array (for float heights with y up and Bullet's default
+    // triangulation; Bullet's own walk otherwise).
+    void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                             const btVector3& aabbMax) const override;
+
     // Widens the bounds of the chunks that hold the sample (x, z) to its new height. Bounds
     // only ever grow this way, which keeps them true at the cost of one compare per chunk.
     void Widen(int x, int z, btScalar h);
@@ -41,11 +47,6 @@ private:
 
     // Bullet's getVertex for float heights with y up, without its calls.
     btVector3 Vertex(int x, int z) const;
-
-    // A hit nearer than `fraction` inside the triangle, edges included with a tolerance that
-    // grows with its size; the normal faces the ray's start.
-    static void RayTriangle(const btVector3 (&v)[3], const btVector3& from, const btVector3& to,
-                            btScalar& fraction, btVector3& normal);
 };
 
 // The height field of a terrain collider's data, its heights kept in `s` (null, with an error

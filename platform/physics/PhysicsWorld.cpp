@@ -39,17 +39,50 @@ uint64_t ChainStamp(const Transform* t, const Transform* stop) {
 
 // Bullet's world, but a static object's bounds are placed only when the object is added or moved
 // (Sync and SyncPoses do that at once), not again in every step as Bullet does for whatever does
-// not sleep: the static triggers never sleep, so they would be placed again each step.
+// not sleep: the static triggers never sleep, so they would be placed again each step. The objects
+// that are not static are kept in a list of their own, in the world's order, made again when an
+// object joins or leaves the world or a body's mass or kinematic state changes (what makes a body
+// static to Bullet), so a step does not read every static object only to pass it by.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override {
-        for (int i = 0; i < m_collisionObjects.size(); ++i) {
-            btCollisionObject* o = m_collisionObjects[i];
-            if (o->isStaticObject()) continue;
-            if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+        if (moversStale_) {
+            movers_.clear();
+            for (int i = 0; i < m_collisionObjects.size(); ++i)
+                if (!m_collisionObjects[i]->isStaticObject())
+                    movers_.push_back(m_collisionObjects[i]);
+            moversStale_ = false;
         }
+        for (btCollisionObject* o : movers_)
+            if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
     }
+    void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+        moversStale_ = true;
+        btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+    }
+    void removeCollisionObject(btCollisionObject* o) override {
+        moversStale_ = true;
+        btDiscreteDynamicsWorld::removeCollisionObject(o);
+    }
+    void addRigidBody(btRigidBody* body) override {
+        moversStale_ = true;
+        btDiscreteDynamicsWorld::addRigidBody(body);
+    }
+    void addRigidBody(btRigidBody* body, int group, int mask) override {
+        moversStale_ = true;
+        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    }
+    void removeRigidBody(btRigidBody* body) override {
+        moversStale_ = true;
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+    }
+    // A body's collision flags changed (its mass set, or made kinematic or dynamic).
+    void FlagsChanged() { moversStale_ = true; }
+
+private:
+    std::vector<btCollisionObject*> movers_;
+    bool moversStale_ = true;
 };
 
 Vector3 Abs(Vector3 v) {
@@ -134,6 +167,8 @@ void PhysicsWorld::Reset() {
     for (auto& b : bodies_) b->rb->state_ = nullptr;
     joints_.clear();
     colliders_.clear();
+    standalone_.clear();
+    standaloneStale_ = true;
     bodies_.clear();
     bodyByTransform_.clear();
     pairs_.clear();
@@ -216,6 +251,7 @@ void PhysicsWorld::Remove(Collider* c) {
     std::erase_if(pairs_, [id](const TriggerPair& p) { return p.ida == id || p.idb == id; });
     c->state_ = nullptr;
     std::erase_if(colliders_, [s](const auto& p) { return p.get() == s; });
+    standaloneStale_ = true;
 }
 
 void PhysicsWorld::Add(Joint* j) {
@@ -268,7 +304,9 @@ void PhysicsWorld::RemoveBodyFromWorld(BodyState& b) {
     b.inWorld = false;
 }
 
-static void UpdateMass(BodyState& b) {
+// Setting the mass makes a massless body static to Bullet, and a body with mass not.
+static void UpdateMass(BodyState& b, btDiscreteDynamicsWorld& world) {
+    static_cast<DynamicsWorld&>(world).FlagsChanged();
     btRigidBody& body = *b.body;
     if (b.kinematic) {
         body.setMassProps(0.0f, btVector3(0, 0, 0));
@@ -293,18 +331,20 @@ void PhysicsWorld::ApplySettings(BodyState& b) {
         if (b.kinematic) {
             body.setCollisionFlags(body.getCollisionFlags() |
                                    btCollisionObject::CF_KINEMATIC_OBJECT);
+            static_cast<DynamicsWorld&>(*world_).FlagsChanged();
             body.setLinearVelocity(btVector3(0, 0, 0));
             body.setAngularVelocity(btVector3(0, 0, 0));
             body.forceActivationState(DISABLE_DEACTIVATION);
         } else {
             body.setCollisionFlags(body.getCollisionFlags() &
                                    ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            static_cast<DynamicsWorld&>(*world_).FlagsChanged();
             body.forceActivationState(ACTIVE_TAG);
             body.activate(true);
         }
         // Bullet takes a massless body for a static one: set the mass before it rejoins.
         b.mass = mass;
-        UpdateMass(b);
+        UpdateMass(b, *world_);
         massChanged = false;
         if (readd) AddBodyToWorld(b);
     }
@@ -315,7 +355,7 @@ void PhysicsWorld::ApplySettings(BodyState& b) {
     }
     if (massChanged) {
         b.mass = mass;
-        UpdateMass(b);
+        UpdateMass(b, *world_);
     }
     if (rb.useGravity != b.gravity) {
         b.gravity = rb.useGravity;
@@ -355,7 +395,7 @@ void PhysicsWorld::RebuildCompound(BodyState& b) {
     RemoveBodyFromWorld(b);
     b.body->setCollisionShape(compound.get());
     b.compound = std::move(compound);
-    UpdateMass(b);
+    UpdateMass(b, *world_);
     if (b.compound->getNumChildShapes() > 0) {
         // Continuous collision, with Bullet's own settings per body: a body that moves further
         // than most of its smallest half extent in a step is swept with a sphere about its
@@ -431,6 +471,44 @@ static ShapeKey MakeKey(const ColliderState& s, bool onBody, bool moved) {
             break;
     }
     return k;
+}
+
+// Whether MakeKey would give the key the collider's shape was built with, without making a key.
+// A built key was made by MakeKey for the collider's own kind, so what that kind does not set is
+// at its defaults in it too.
+static bool KeyHolds(const ColliderState& s, bool onBody, bool moved) {
+    const ShapeKey& k = s.key;
+    if (!k.built || k.kind != s.kind) return false;
+    const Collider* c = s.collider;
+    if (s.kind != ColliderKind::Terrain &&
+        !((moved ? Abs(c->transform()->lossyScale()) : k.scale) == k.scale))
+        return false;
+    switch (s.kind) {
+        case ColliderKind::Box: {
+            auto* box = static_cast<const BoxCollider*>(c);
+            return box->center == k.center && box->size == k.size;
+        }
+        case ColliderKind::Sphere: {
+            auto* sphere = static_cast<const SphereCollider*>(c);
+            return sphere->center == k.center && sphere->radius == k.radius;
+        }
+        case ColliderKind::Capsule: {
+            auto* capsule = static_cast<const CapsuleCollider*>(c);
+            return capsule->center == k.center && capsule->radius == k.radius &&
+                   capsule->height == k.height && capsule->direction == k.direction;
+        }
+        case ColliderKind::Mesh: {
+            auto* mesh = static_cast<const MeshCollider*>(c);
+            return MeshOf(*mesh) == k.data && (mesh->convex || onBody) == k.convex;
+        }
+        case ColliderKind::Terrain: {
+            auto* terrain = static_cast<const TerrainCollider*>(c);
+            return Vector3::one() == k.scale && terrain->terrainData.get() == k.data &&
+                   terrain->deformable == k.deformable;
+        }
+        default:
+            return true;
+    }
 }
 
 static std::unique_ptr<btCollisionShape> BuildMesh(ColliderState& s, const MeshCollider& mc) {
@@ -516,6 +594,7 @@ void PhysicsWorld::RebuildShape(ColliderState& s) {
 
 void PhysicsWorld::RemoveStandalone(ColliderState& c) {
     if (!c.object) return;
+    standaloneStale_ = true;
     world_->removeCollisionObject(c.object.get());
     c.object.reset();
 }
@@ -541,6 +620,7 @@ void PhysicsWorld::PlaceStandalone(ColliderState& c) {
         world_->addCollisionObject(object.get(), kStaticGroup, kBodyGroup);
     c.object = std::move(object);
     c.stamp = ChainStamp(c.collider->transform(), nullptr);
+    standaloneStale_ = true;
 }
 
 // ---------------- sync ----------------
@@ -558,7 +638,11 @@ void PhysicsWorld::Sync() {
         bool moved = full != c.fullStamp || !c.key.built;
         c.fullStamp = full;
         BodyState* owner = c.owner;
-        if (moved || structureDirty_) {
+        // A solid child of a body whose chain up to the body is as it was stays the body's.
+        uint64_t relative = 0;
+        const bool relativeKnown = moved && !structureDirty_ && c.inCompound && c.owner;
+        if (relativeKnown) relative = ChainStamp(t, c.owner->rb->transform());
+        if ((moved || structureDirty_) && !(relativeKnown && relative == c.stamp)) {
             owner = nullptr;
             for (const Transform* a = t; a; a = a->parent()) {
                 auto it = bodyByTransform_.find(a);
@@ -569,8 +653,7 @@ void PhysicsWorld::Sync() {
             }
         }
         bool trigger = col->isTrigger;
-        ShapeKey key = MakeKey(c, owner && !trigger, moved);
-        bool rebuild = !(key == c.key);
+        bool rebuild = !KeyHolds(c, owner && !trigger, moved);
         if (rebuild || owner != c.owner || trigger != c.builtTrigger) {
             RemoveStandalone(c);
             if (c.inCompound && c.owner) c.owner->compoundDirty = true;
@@ -578,7 +661,7 @@ void PhysicsWorld::Sync() {
             if (rebuild) {
                 // A compound that still holds the old shape is rebuilt below, before it is used.
                 if (c.owner) c.owner->compoundDirty = true;
-                c.key = key;
+                c.key = MakeKey(c, owner && !trigger, moved);
                 std::unique_ptr<btCollisionShape> old = std::move(c.shape);
                 std::unique_ptr<btTriangleMesh> oldTriangles = std::move(c.triangles);
                 RebuildShape(c);
@@ -606,7 +689,7 @@ void PhysicsWorld::Sync() {
                 world_->updateSingleAabb(c.object.get());
             }
         } else if (c.inCompound && !c.owner->compoundDirty) {
-            uint64_t stamp = ChainStamp(t, c.owner->rb->transform());
+            uint64_t stamp = relativeKnown ? relative : ChainStamp(t, c.owner->rb->transform());
             if (stamp != c.stamp) {
                 c.stamp = stamp;
                 auto& kids = c.owner->children;
@@ -641,9 +724,14 @@ void PhysicsWorld::SyncPoses(bool includeColliders) {
         if (b.inWorld) world_->updateSingleAabb(b.body.get());
     }
     if (!includeColliders) return;
-    for (auto& cp : colliders_) {
+    if (standaloneStale_) {
+        standalone_.clear();
+        for (auto& cp : colliders_)
+            if (cp->object) standalone_.push_back(cp.get());
+        standaloneStale_ = false;
+    }
+    for (ColliderState* cp : standalone_) {
         ColliderState& c = *cp;
-        if (!c.object) continue;
         uint64_t stamp = ChainStamp(c.collider->transform(), nullptr);
         if (stamp == c.stamp) continue;
         c.stamp = c.fullStamp = stamp;

@@ -149,6 +149,10 @@ private:
 
     std::vector<std::unique_ptr<detail::BodyState>> bodies_;  // parents before children
     std::vector<std::unique_ptr<detail::ColliderState>> colliders_;
+    // The colliders standing alone (with an object of their own), in the order of colliders_;
+    // made again when one is placed or removed.
+    std::vector<detail::ColliderState*> standalone_;
+    bool standaloneStale_ = true;
     std::vector<std::unique_ptr<detail::JointState>> joints_;
     std::unordered_map<const Transform*, detail::BodyState*> bodyByTransform_;
     bool structureDirty_ = false;

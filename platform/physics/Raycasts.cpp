@@ -77,12 +77,11 @@ bool ExactHit(const ColliderState& c, const btTransform& frame, const btVector3&
     return false;
 }
 
-struct RayCallback : btCollisionWorld::RayResultCallback {
+// What the rays of one query are told to take.
+struct RayFilter {
     int layerMask = Physics::AllLayers;
     bool hitTriggers = true;
     const BodyState* ignore = nullptr;
-    ColliderState* hitCollider = nullptr;
-    btVector3 hitNormal;
 
     bool Accepts(const ColliderState* c) const {
         if (!c || !c->collider->IsAlive()) return false;
@@ -92,49 +91,82 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         return (layerMask & (1 << layer)) != 0;
     }
 
+    // How a ray treats an object of the broadphase: passed by, left to Bullet, or answered here
+    // (a height field's short ray, a box standing alone). The same for every ray of a query.
+    enum class Take { Nothing, Bullet, Field, Box };
+    Take TakeOf(const btCollisionObject& o) const {
+        auto* owner = static_cast<const ObjectOwner*>(o.getUserPointer());
+        if (!owner) return Take::Nothing;
+        if (owner->body) return owner->body != ignore ? Take::Bullet : Take::Nothing;
+        if (ignore && owner->collider->owner == ignore) return Take::Nothing;
+        if (!Accepts(owner->collider)) return Take::Nothing;
+        const int type = owner->collider->shape->getShapeType();
+        if (type == TERRAIN_SHAPE_PROXYTYPE && PhysicsWorld::shortFieldRays) return Take::Field;
+        return type == BOX_SHAPE_PROXYTYPE ? Take::Box : Take::Bullet;
+    }
+};
+
+// A standing height field's map from the world into its own frame, made again when it moved.
+const btTransform& FieldToLocal(ColliderState& c, const btCollisionObject& o) {
+    const btTransform& frame = o.getWorldTransform();
+    if (!c.fieldFramed || !(frame == c.fieldFrame)) {  // moved: Bullet's inverse again
+        c.fieldFrame = frame;
+        c.fieldToLocal = frame.inverse();
+        c.fieldFramed = true;
+    }
+    return c.fieldToLocal;
+}
+
+// One ray's nearest hits: Bullet's, and those of the boxes and height fields it answers itself.
+// Small, as a batch holds many of them.
+struct RayCallback : btCollisionWorld::RayResultCallback {
+    const RayFilter* filter = nullptr;
+    ColliderState* hitCollider = nullptr;
+    btVector3 hitNormal;
+
     // A box standing alone is cut here exactly and kept aside, and so is a height field when
     // the ray stays within one of its cells; Bullet tests the rest.
     btVector3 from, to, dir;
     float length = 0;
     mutable float boxDistance = INFINITY;
     mutable ColliderState* box = nullptr;
-    mutable btVector3 boxNormal;
-    mutable btScalar fieldFraction = 1;
     mutable ColliderState* field = nullptr;
     mutable const btCollisionObject* fieldObject = nullptr;
+    mutable btScalar fieldFraction = 1;
+    mutable btVector3 boxNormal;
     mutable btVector3 fieldNormal;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        auto* owner = static_cast<const ObjectOwner*>(o->getUserPointer());
-        if (!owner) return false;
-        if (owner->body) return owner->body != ignore;
-        if (ignore && owner->collider->owner == ignore) return false;
-        if (!Accepts(owner->collider)) return false;
-        const ColliderState& c = *owner->collider;
-        if (c.shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE && PhysicsWorld::shortFieldRays)
-            return !FieldHit(*owner->collider, *o);
-        if (c.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
-        float distance = 0;
-        btVector3 normal;
-        if (ExactHit(c, o->getWorldTransform(), from, dir, length, distance, normal) &&
-            distance < boxDistance) {
-            boxDistance = distance;
-            box = owner->collider;
-            boxNormal = normal;
+        const auto& o = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        switch (filter->TakeOf(o)) {
+            case RayFilter::Take::Nothing:
+                return false;
+            case RayFilter::Take::Bullet:
+                return true;
+            case RayFilter::Take::Field: {
+                auto& c = *static_cast<const ObjectOwner*>(o.getUserPointer())->collider;
+                return !FieldHit(c, o, FieldToLocal(c, o));
+            }
+            case RayFilter::Take::Box:
+                BoxHit(*static_cast<const ObjectOwner*>(o.getUserPointer())->collider, o);
+                return false;
         }
         return false;
     }
 
-    // False when Bullet must walk the field.
-    bool FieldHit(ColliderState& c, const btCollisionObject& o) const {
-        const btTransform& frame = o.getWorldTransform();
-        if (!c.fieldFramed || !(frame == c.fieldFrame)) {  // moved: Bullet's inverse again
-            c.fieldFrame = frame;
-            c.fieldToLocal = frame.inverse();
-            c.fieldFramed = true;
+    void BoxHit(ColliderState& c, const btCollisionObject& o) const {
+        float distance = 0;
+        btVector3 normal;
+        if (ExactHit(c, o.getWorldTransform(), from, dir, length, distance, normal) &&
+            distance < boxDistance) {
+            boxDistance = distance;
+            box = &c;
+            boxNormal = normal;
         }
-        const btTransform& toField = c.fieldToLocal;
+    }
+
+    // False when Bullet must walk the field.
+    bool FieldHit(ColliderState& c, const btCollisionObject& o, const btTransform& toField) const {
         btVector3 normal;
         btScalar fraction = fieldFraction;
         if (!static_cast<const detail::HeightFieldShape*>(c.shape.get())
@@ -144,7 +176,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
             fieldFraction = fraction;
             field = &c;
             fieldObject = &o;
-            fieldNormal = frame.getBasis() * normal;
+            fieldNormal = o.getWorldTransform().getBasis() * normal;
         }
         return true;
     }
@@ -167,7 +199,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
             int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             c = child >= 0 && static_cast<size_t>(child) < kids.size() ? kids[child] : nullptr;
         }
-        if (!Accepts(c)) return m_closestHitFraction;
+        if (!filter->Accepts(c)) return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         hitCollider = c;
@@ -182,30 +214,19 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 // so a walk of the broadphase of our own sees the nodes Bullet's would.
 struct RayState {
     RayCallback cb;
-    Vector3 origin, dir;
-    btTransform fromTrans, toTrans;
     btVector3 inverse;
     unsigned signs[3];
     btScalar lambdaMax;
 
-    void Prepare(Vector3 o, Vector3 d, float maxDistance, int layerMask, bool hitTriggers,
-                 const BodyState* ignore) {
-        origin = o;
-        dir = d;
+    void Prepare(Vector3 origin, Vector3 dir, float maxDistance, const RayFilter& filter) {
         cb.length = std::min(maxDistance, kMaxRayLength);
         cb.from = Bt(origin);
         cb.to = Bt(origin + dir * cb.length);
         cb.dir = Bt(dir);
-        cb.layerMask = layerMask;
-        cb.hitTriggers = hitTriggers;
-        cb.ignore = ignore;
+        cb.filter = &filter;
     }
 
     void PrepareWalk() {
-        fromTrans.setIdentity();
-        fromTrans.setOrigin(cb.from);
-        toTrans.setIdentity();
-        toTrans.setOrigin(cb.to);
         btVector3 rayDir = cb.to - cb.from;
         rayDir.normalize();
         for (int a = 0; a < 3; ++a) {
@@ -216,22 +237,25 @@ struct RayState {
         lambdaMax = rayDir.dot(cb.to - cb.from);
     }
 
-    // A leaf of the broadphase, as Bullet's walk treats it.
-    void Visit(const btDbvtNode* leaf) {
+    // Whether the ray, as Bullet's walk treats a leaf, goes on to test what the leaf holds.
+    bool Meets(const btDbvtNode* leaf) const {
         const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
         btScalar tmin = 1.f, lambdaMin = 0.f;
-        if (!btRayAabb2(cb.from, inverse, signs, bounds, tmin, lambdaMin, lambdaMax)) return;
-        if (cb.m_closestHitFraction == btScalar(0.f)) return;
-        auto* object = static_cast<btCollisionObject*>(
-            static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
-        if (cb.needsCollision(object->getBroadphaseHandle()))
-            btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, object->getCollisionShape(),
-                                            object->getWorldTransform(), cb);
+        if (!btRayAabb2(cb.from, inverse, signs, bounds, tmin, lambdaMin, lambdaMax)) return false;
+        return cb.m_closestHitFraction != btScalar(0.f);
+    }
+
+    void TestWithBullet(btCollisionObject& o) {
+        const btTransform fromTrans(btMatrix3x3::getIdentity(), cb.from);
+        const btTransform toTrans(btMatrix3x3::getIdentity(), cb.to);
+        btCollisionWorld::rayTestSingle(fromTrans, toTrans, &o, o.getCollisionShape(),
+                                        o.getWorldTransform(), cb);
     }
 
     bool Resolve(RaycastHit& hit) {
         cb.MergeField();
         const float length = cb.length;
+        const Vector3 origin = En(cb.from), dir = En(cb.dir);
         if (cb.box && (!cb.hitCollider || cb.boxDistance <= cb.m_closestHitFraction * length)) {
             hit.distance = cb.boxDistance;
             hit.point = origin + dir * hit.distance;
@@ -243,27 +267,32 @@ struct RayState {
         hit.distance = cb.m_closestHitFraction * length;
         btVector3 normal = cb.hitNormal;
         const ColliderState& c = *cb.hitCollider;
-        btTransform frame;
-        bool framed = false;
-        if (c.object) {
-            frame = c.object->getWorldTransform();
-            framed = true;
-        } else if (c.inCompound && c.owner) {
-            const auto& kids = c.owner->children;
-            auto it = std::find(kids.begin(), kids.end(), &c);
-            if (it != kids.end()) {
-                frame = c.owner->body->getWorldTransform() *
-                        c.owner->compound->getChildTransform(static_cast<int>(it - kids.begin()));
+        const int type = c.shape ? c.shape->getShapeType() : -1;
+        // Only boxes and spheres are cut exactly.
+        if (type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE) {
+            btTransform frame;
+            bool framed = false;
+            if (c.object) {
+                frame = c.object->getWorldTransform();
                 framed = true;
+            } else if (c.inCompound && c.owner) {
+                const auto& kids = c.owner->children;
+                auto it = std::find(kids.begin(), kids.end(), &c);
+                if (it != kids.end()) {
+                    frame =
+                        c.owner->body->getWorldTransform() *
+                        c.owner->compound->getChildTransform(static_cast<int>(it - kids.begin()));
+                    framed = true;
+                }
             }
+            float exact = 0;
+            // Only where it agrees with Bullet's nearest hit, so nothing nearer is skipped.
+            if (framed && ExactHit(c, frame, cb.from, cb.dir, length, exact, normal) &&
+                std::fabs(exact - hit.distance) < 0.05f)
+                hit.distance = exact;
+            else
+                normal = cb.hitNormal;
         }
-        float exact = 0;
-        // Only where it agrees with Bullet's nearest hit, so nothing nearer is skipped.
-        if (framed && ExactHit(c, frame, cb.from, cb.dir, length, exact, normal) &&
-            std::fabs(exact - hit.distance) < 0.05f)
-            hit.distance = exact;
-        else
-            normal = cb.hitNormal;
         hit.point = origin + dir * hit.distance;
         hit.normal = En(normal).normalized();
         hit.collider = cb.hitCollider->collider;
@@ -278,9 +307,9 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     Vector3 dir = direction.normalized();
     if (dir == Vector3::zero() || !(maxDistance > 0.0f)) return false;
     Flush();
+    const RayFilter filter{layerMask, hitTriggers, ignore ? ignore->state_ : nullptr};
     RayState ray;
-    ray.Prepare(origin, dir, maxDistance, layerMask, hitTriggers,
-                ignore ? ignore->state_ : nullptr);
+    ray.Prepare(origin, dir, maxDistance, filter);
     world_->rayTest(ray.cb.from, ray.cb.to, ray.cb);
     return ray.Resolve(hit);
 }
@@ -289,6 +318,7 @@ void PhysicsWorld::RaycastMany(const RaycastQuery* queries, int count, RaycastHi
                                bool* found, int layerMask, bool hitTriggers,
                                const Rigidbody* ignore) {
     count = std::clamp(count, 0, Physics::MaxBatchedRays);
+    const RayFilter filter{layerMask, hitTriggers, ignore ? ignore->state_ : nullptr};
     // Only as many ray states as there are rays are made: a wheel casts three.
     alignas(RayState) unsigned char storage[sizeof(RayState) * Physics::MaxBatchedRays];
     RayState* rays = reinterpret_cast<RayState*>(storage);
@@ -300,9 +330,8 @@ void PhysicsWorld::RaycastMany(const RaycastQuery* queries, int count, RaycastHi
         const Vector3 dir = queries[i].direction.normalized();
         if (dir == Vector3::zero() || !(queries[i].maxDistance > 0.0f)) continue;
         if (lives == 0) Flush();
-        RayState& r = *new (&rays[i]) RayState;
-        r.Prepare(queries[i].origin, dir, queries[i].maxDistance, layerMask, hitTriggers,
-                  ignore ? ignore->state_ : nullptr);
+        RayState& r = *new (&rays[lives]) RayState;
+        r.Prepare(queries[i].origin, dir, queries[i].maxDistance, filter);
         r.PrepareWalk();
         lo.setMin(r.cb.from);
         lo.setMin(r.cb.to);
@@ -340,12 +369,44 @@ void PhysicsWorld::RaycastMany(const RaycastQuery* queries, int count, RaycastHi
                 stack.push_back(node->childs[1]);
                 continue;
             }
-            for (int k = 0; k < lives; ++k) rays[live[k]].Visit(node);
+            // What the leaf is to the rays is worked out once, when the first of them meets it.
+            btCollisionObject* object = nullptr;
+            RayFilter::Take take = RayFilter::Take::Nothing;
+            ColliderState* collider = nullptr;
+            const btTransform* toField = nullptr;
+            for (int k = 0; k < lives; ++k) {
+                RayState& r = rays[k];
+                if (!r.Meets(node)) continue;
+                if (!object) {
+                    object = static_cast<btCollisionObject*>(
+                        static_cast<const btBroadphaseProxy*>(node->data)->m_clientObject);
+                    take = filter.TakeOf(*object);
+                    if (take == RayFilter::Take::Field || take == RayFilter::Take::Box)
+                        collider =
+                            static_cast<const ObjectOwner*>(object->getUserPointer())->collider;
+                    if (take == RayFilter::Take::Field) toField = &FieldToLocal(*collider, *object);
+                }
+                // What no ray takes, the rest need not meet either.
+                if (take == RayFilter::Take::Nothing) break;
+                switch (take) {
+                    case RayFilter::Take::Nothing:
+                        break;
+                    case RayFilter::Take::Bullet:
+                        r.TestWithBullet(*object);
+                        break;
+                    case RayFilter::Take::Field:
+                        if (!r.cb.FieldHit(*collider, *object, *toField)) r.TestWithBullet(*object);
+                        break;
+                    case RayFilter::Take::Box:
+                        r.cb.BoxHit(*collider, *object);
+                        break;
+                }
+            }
         }
     }
     for (int k = 0; k < lives; ++k) {
-        found[live[k]] = rays[live[k]].Resolve(hits[live[k]]);
-        rays[live[k]].~RayState();
+        found[live[k]] = rays[k].Resolve(hits[live[k]]);
+        rays[k].~RayState();
     }
 }
 

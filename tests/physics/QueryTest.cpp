@@ -1,8 +1,11 @@
 // Collider shapes, ray casts with layer masks and triggers, and terrain height fields.
 
 #include <cmath>
+#include <cstring>
 #include <random>
+#include <vector>
 
+#include "platform/physics/HeightFieldShape.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/physics/PhysicsFixture.h"
 
@@ -164,6 +167,74 @@ TEST_F(QueryTest, ColliderChangesAndMovesAreSeenAtOnce) {
     EXPECT_NEAR(hit.distance, 6.5f, 1e-3f);
 }
 
+// Every setting a shape is built from, changed after the shape was built: the next ray meets the
+// shape as it now is. The ray comes down onto the object at the origin from y = 10.
+TEST_F(QueryTest, EveryShapeSettingChangedIsSeenByTheNextRay) {
+    struct Change {
+        const char* name;
+        float before, after;  // the distance the ray goes
+        void (*make)(GameObject*);
+        void (*change)(GameObject*);
+    };
+    const Change changes[] = {
+        {"box centre", 7.5f, 6.5f, [](GameObject* go) { MakeBox(go); },
+         [](GameObject* go) {
+             go->GetComponent<BoxCollider>()->center = {0, 2, 0};
+         }},
+        {"sphere radius", 8.5f, 7.5f, [](GameObject* go) { MakeSphere(go); },
+         [](GameObject* go) { go->GetComponent<SphereCollider>()->radius = 2.5f; }},
+        {"sphere centre", 8.5f, 9.5f, [](GameObject* go) { MakeSphere(go); },
+         [](GameObject* go) {
+             go->GetComponent<SphereCollider>()->center = {0, -1, 0};
+         }},
+        {"capsule height", 8.0f, 7.0f, [](GameObject* go) { MakeCapsule(go); },
+         [](GameObject* go) { go->GetComponent<CapsuleCollider>()->height = 6; }},
+        {"capsule radius", 9.5f, 9.0f,
+         [](GameObject* go) { static_cast<CapsuleCollider*>(MakeCapsule(go))->direction = 0; },
+         [](GameObject* go) { go->GetComponent<CapsuleCollider>()->radius = 1.0f; }},
+        {"capsule direction", 8.0f, 9.5f, [](GameObject* go) { MakeCapsule(go); },
+         [](GameObject* go) { go->GetComponent<CapsuleCollider>()->direction = 2; }},
+        {"mesh", 9.0f, 8.0f, [](GameObject* go) { MakeMesh(go); },
+         [](GameObject* go) {
+             auto mesh = std::make_shared<Mesh>();
+             mesh->vertices = go->GetComponent<MeshCollider>()->sharedMesh->vertices;
+             mesh->triangles = go->GetComponent<MeshCollider>()->sharedMesh->triangles;
+             for (Vector3& v : mesh->vertices) v.y = 2;
+             go->GetComponent<MeshCollider>()->sharedMesh = mesh;
+         }},
+        {"scale of the parent", 8.5f, 7.0f,
+         [](GameObject* go) { MakeSphere(GameObject::Create("Ball", go->transform())); },
+         [](GameObject* go) {
+             go->transform()->SetLocalScale({2, 2, 2});
+         }},
+        {"terrain data", 9.0f, 8.0f,
+         [](GameObject* go) {
+             auto data = FlatTerrain(16, 9);
+             data->heights.assign(81, 0.05f);  // 1 m up
+             go->AddComponent<TerrainCollider>()->terrainData = data;
+             go->transform()->SetPosition({-8, 0, -8});
+         },
+         [](GameObject* go) {
+             auto data = FlatTerrain(16, 9);
+             data->heights.assign(81, 0.1f);  // 2 m up
+             go->GetComponent<TerrainCollider>()->terrainData = data;
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        GameObject* go = GameObject::Create(c.name);
+        c.make(go);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0.01f, 10, 0.01f}, {0, -1, 0}, hit, 100));
+        EXPECT_NEAR(hit.distance, c.before, 0.02f);
+        c.change(go);
+        ASSERT_TRUE(Physics::Raycast({0.01f, 10, 0.01f}, {0, -1, 0}, hit, 100));
+        EXPECT_NEAR(hit.distance, c.after, 0.02f);
+        engine::Destroy(go);
+        Engine::Step();  // gone before the next one
+    }
+}
+
 TEST_F(QueryTest, ColliderOnAChildOfABodyMovesWithTheBody) {
     Physics::SetGravity({0, 0, 0});
     GameObject* car = GameObject::Create("Car");
@@ -193,6 +264,38 @@ TEST_F(QueryTest, ColliderOnAChildOfABodyMovesWithTheBody) {
     EXPECT_NEAR(crate->transform()->position().z, 22.0f, 1e-3f);
     ASSERT_TRUE(Physics::Raycast({0, 5, 22}, {0, -1, 0}, hit));
     EXPECT_EQ(hit.gameObject(), crate);
+}
+
+// While both bodies move, a collider handed from one to the other (directly, or with a body added
+// between them and it) belongs to the body nearest above it from the next step on.
+TEST_F(QueryTest, AColliderHandedBetweenMovingBodiesJoinsTheNearestAboveIt) {
+    Physics::SetGravity({0, 0, 0});
+    GameObject* car = Box("Car", {0, 0, 0}, {2, 1, 4});
+    Rigidbody* carBody = Body(car, 1000);
+    carBody->SetVelocity({0, 0, 5});
+    GameObject* trailer = Box("Trailer", {10, 0, 0}, {2, 1, 4});
+    Rigidbody* trailerBody = Body(trailer, 500);
+    trailerBody->SetVelocity({0, 0, 5});
+    GameObject* crate = Box("Crate", {0, 2, 0}, {1, 1, 1});
+    crate->transform()->SetParent(car->transform());
+    Engine::Steps(5);
+    const BoxCollider* box = crate->GetComponent<BoxCollider>();
+    EXPECT_EQ(box->attachedRigidbody(), carBody);
+    crate->transform()->SetParent(trailer->transform());
+    Engine::Steps(5);
+    EXPECT_EQ(box->attachedRigidbody(), trailerBody);
+    RaycastHit hit;
+    ASSERT_TRUE(
+        Physics::Raycast(crate->transform()->position() + Vector3{0, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject(), crate);
+    // A body of its own between the trailer and the crate's holder takes the crate.
+    GameObject* rack = GameObject::Create("Rack", trailer->transform());
+    crate->transform()->SetParent(rack->transform());
+    Engine::Steps(5);
+    EXPECT_EQ(box->attachedRigidbody(), trailerBody);
+    Rigidbody* rackBody = Body(rack, 50);
+    Engine::Steps(2);
+    EXPECT_EQ(box->attachedRigidbody(), rackBody);
 }
 
 // ---------------- terrain ----------------
@@ -378,4 +481,76 @@ TEST_F(QueryTest, ShortHeightFieldRaysHitWhereBulletsWalkSays) {
         EXPECT_EQ(fast.collider.Get(), walked.collider.Get());
     }
     EXPECT_GT(hits, 600);
+}
+
+namespace {
+
+// Records the triangles a shape hands out, in order.
+struct TriangleLog : btTriangleCallback {
+    struct Entry {
+        btVector3 v[3];
+        int part, index;
+    };
+    std::vector<Entry> entries;
+    void processTriangle(btVector3* t, int part, int index) override {
+        entries.push_back({{t[0], t[1], t[2]}, part, index});
+    }
+};
+
+bool SameBits(const btVector3& a, const btVector3& b) {
+    return std::memcmp(&a.x(), &b.x(), sizeof(float)) == 0 &&
+           std::memcmp(&a.y(), &b.y(), sizeof(float)) == 0 &&
+           std::memcmp(&a.z(), &b.z(), sizeof(float)) == 0;
+}
+
+}  // namespace
+
+TEST_F(QueryTest, TheFieldHandsOutBulletsOwnTrianglesUnderABox) {
+    constexpr int kRes = 17;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<float> heights(kRes * kRes);
+    for (float& h : heights) h = -1.0f + 3.0f * unit(random);
+    const btVector3 scale(40.0f / (kRes - 1), 1.0f, 56.0f / (kRes - 1));
+    detail::HeightFieldShape field(kRes, heights.data(), -1.0f, 2.0f);
+    btHeightfieldTerrainShape bullet(kRes, kRes, heights.data(), -1.0f, 2.0f, 1, false);
+    field.setLocalScaling(scale);
+    bullet.setLocalScaling(scale);
+
+    struct Box {
+        const char* name;
+        btVector3 lo, hi;
+    };
+    std::vector<Box> boxes = {
+        {"inside", {-3.1f, -0.5f, 4.2f}, {1.7f, 0.8f, 9.9f}},
+        {"over an edge", {17.0f, -2.0f, -30.0f}, {25.0f, 3.0f, -20.0f}},
+        {"beyond the field", {30.0f, -2.0f, 0.0f}, {35.0f, 3.0f, 4.0f}},
+        {"above the ground", {-5.0f, 1.9f, -5.0f}, {5.0f, 9.0f, 5.0f}},
+        {"below the ground", {-5.0f, -9.0f, -5.0f}, {5.0f, -0.9f, 5.0f}},
+        {"a thin slab", {-8.0f, 0.3f, -8.0f}, {8.0f, 0.31f, 8.0f}},
+        {"the whole field", {-30.0f, -5.0f, -40.0f}, {30.0f, 5.0f, 40.0f}},
+    };
+    for (int i = 0; i < 40; ++i) {  // small boxes, as a chassis's, anywhere over the field
+        btVector3 at(-22.0f + 44.0f * unit(random), -1.5f + 4.0f * unit(random),
+                     -30.0f + 60.0f * unit(random));
+        btVector3 half(0.2f + 3.0f * unit(random), 0.1f + unit(random), 0.2f + 3.0f * unit(random));
+        boxes.push_back({"random", at - half, at + half});
+    }
+    size_t triangles = 0;
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.name);
+        TriangleLog ours, theirs;
+        field.processAllTriangles(&ours, box.lo, box.hi);
+        bullet.processAllTriangles(&theirs, box.lo, box.hi);
+        ASSERT_EQ(ours.entries.size(), theirs.entries.size());
+        for (size_t i = 0; i < ours.entries.size(); ++i) {
+            EXPECT_EQ(ours.entries[i].part, theirs.entries[i].part);
+            EXPECT_EQ(ours.entries[i].index, theirs.entries[i].index);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_TRUE(SameBits(ours.entries[i].v[k], theirs.entries[i].v[k]))
+                    << "triangle " << i << " vertex " << k;
+        }
+        triangles += ours.entries.size();
+    }
+    EXPECT_GT(triangles, 500u);
 }
