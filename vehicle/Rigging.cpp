@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
+#include <type_traits>
 
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Render.h"
@@ -94,7 +96,8 @@ void Rigging::Update(engine::VehicleController* vc) {
     }
 
     // Where no piece carries what the rig reads, a piece's own length moves nothing it reads, so
-    // each piece is aimed before it is stretched, from the pose its length left cached.
+    // each piece is aimed before it is stretched; where no piece is also another piece or a
+    // marker either, each piece's pose is made from the markers' places and set once.
     if (!firstPass && direct_) {
         SideRigDirect(At(corners.FL, sizeFL), At(corners.FR, sizeFR));
         SideRigDirect(At(corners.RL, sizeRL), At(corners.RR, sizeRR));
@@ -116,14 +119,9 @@ bool Rigging::FirstPassSeen(engine::VehicleController* vc) {
     for (size_t i = 0; same && i < vc->axles.size(); ++i)
         same = checkedAxleWheels_[2 * i] == vc->axles[i].leftWheel &&
                checkedAxleWheels_[2 * i + 1] == vc->axles[i].rightWheel;
-    for (const auto corner : SpringCorners::kCorners) {
-        if (!same) break;
-        const SpringCorner &a = corners.*corner, &b = checkedCorners_.*corner;
-        same = a.spring == b.spring && a.springArm == b.springArm && a.hydro == b.hydro &&
-               a.springDistance == b.springDistance && a.hydroDistance == b.hydroDistance &&
-               a.springDistanceBottom == b.springDistanceBottom &&
-               a.hydroDistanceBottom == b.hydroDistanceBottom;
-    }
+    // Handles are equal when their bytes are: the 28 of the corners compared at once.
+    static_assert(std::has_unique_object_representations_v<SpringCorners>);
+    same = same && std::memcmp(&corners, &checkedCorners_, sizeof corners) == 0;
     if (same) return firstPassSeen_;
     firstPassSeen_ = PieceCarriesWhatIsRead(vc);
     direct_ = !PieceIsAlsoAnother();
