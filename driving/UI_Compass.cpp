@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/Reflection.h"
+#include "platform/vehicle_physics/AxisTurns.h"
 
 ENGINE_REFLECT(UI_Compass, engine::Behaviour) {
     t.Field("north", &UI_Compass::north);
@@ -26,5 +27,5 @@ void UI_Compass::Update() {
     if (!camera) return;
     targetPosLocal = camera->transform()->InverseTransformPoint(target->position());
     targetAngle = std::atan2(targetPosLocal.x, targetPosLocal.z) * kDegreesPerRadian;
-    needle->SetEulerAngles({0.0f, 0.0f, targetAngle});
+    needle->SetRotation(engine::axis_turns::Roll(targetAngle));
 }

@@ -123,10 +123,16 @@ void DriverAnimation::OnAnimatorIK(engine::Animator& figure) {
         {&IKPoints.rightFoot, AvatarIKGoal::RightFoot},
         {&IKPoints.leftFoot, AvatarIKGoal::LeftFoot},
     };
+    // Each point's place and turn from its parent's pose, as position() and rotation() give them:
+    // the points' own poses are left to be made when something asks for more of them.
     for (const auto& [point, goal] : points) {
         if (const engine::Transform* t = point->Get()) {
-            figure.SetIKPosition(goal, t->position());
-            figure.SetIKRotation(goal, t->rotation());
+            const engine::Transform* holder = t->parent();
+            figure.SetIKPosition(
+                goal, holder ? holder->TransformPoint(t->localPosition()) : t->localPosition());
+            figure.SetIKRotation(goal, holder
+                                           ? (holder->rotation() * t->localRotation()).normalized()
+                                           : t->localRotation());
         }
     }
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <type_traits>
 
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Render.h"
@@ -19,6 +22,32 @@ const engine::Quaternion kQuarterTurn = engine::Quaternion::Euler(0.0f, 90.0f, 0
 void SetLength(Transform* piece, float size) {
     Vector3 s = piece->localScale();
     piece->SetLocalScale({s.x, s.y, size});
+}
+
+// Where `t` stands, as its position() gives it, from its parent's pose: the marker's own pose is
+// left to be made when something asks for more of it.
+Vector3 WorldPoint(const Transform* t) {
+    const Transform* p = t->parent();
+    return p ? p->TransformPoint(t->localPosition()) : t->localPosition();
+}
+
+// Puts `piece` at `world` as SetPosition does; gives back where it then stands, as its
+// position() would.
+Vector3 Place(Transform* piece, Vector3 world) {
+    const Transform* p = piece->parent();
+    const Vector3 local = p ? p->InverseTransformPoint(world) : world;
+    piece->SetLocalPosition(local);
+    return p ? p->TransformPoint(local) : local;
+}
+
+// Turns `piece`, standing at `at`, to `target` as LookAt does.
+void Aim(Transform* piece, Vector3 at, Vector3 target, Vector3 up) {
+    const Vector3 d = target - at;
+    if (d.sqrMagnitude() < 1e-12f) return;
+    const engine::Quaternion world = engine::Quaternion::LookRotation(d, up);
+    const Transform* p = piece->parent();
+    // SetLocalRotation normalizes, as SetRotation does its turn from the parent.
+    piece->SetLocalRotation(p ? engine::Quaternion::Inverse(p->rotation()) * world : world);
 }
 }  // namespace
 
@@ -41,10 +70,17 @@ void Rigging::Update(engine::VehicleController* vc) {
         if (!left || !right) continue;
         const Vector3 l = left->hubPoint();
         const Vector3 r = right->hubPoint();
-        bone->SetPosition((l + r) * 0.5f);
-        // Aimed at the left hub and turned a quarter, its right axis runs to the right wheel.
-        bone->LookAt(l, frame->up());
-        bone->SetLocalRotation(bone->localRotation() * kQuarterTurn);
+        // Aimed at the left hub and turned a quarter, its right axis runs to the right wheel: its
+        // place and its turn set once each, from where its place puts it.
+        const Vector3 at = Place(bone, (l + r) * 0.5f);
+        const Vector3 d = l - at;
+        engine::Quaternion turn = bone->localRotation();
+        if (d.sqrMagnitude() >= 1e-12f) {
+            const engine::Quaternion world = engine::Quaternion::LookRotation(d, frame->up());
+            const Transform* p = bone->parent();
+            turn = (p ? engine::Quaternion::Inverse(p->rotation()) * world : world).normalized();
+        }
+        bone->SetLocalRotation(turn * kQuarterTurn);
         if (firstPass && i == 0)
             FrontRig();
         else if (firstPass && i == 1)
@@ -60,9 +96,15 @@ void Rigging::Update(engine::VehicleController* vc) {
     }
 
     // Where no piece carries what the rig reads, a piece's own length moves nothing it reads, so
-    // each piece is aimed before it is stretched, from the pose its length left cached.
-    FrontRig(!firstPass);
-    RearRig(!firstPass);
+    // each piece is aimed before it is stretched; where no piece is also another piece or a
+    // marker either, each piece's pose is made from the markers' places and set once.
+    if (!firstPass && direct_) {
+        SideRigDirect(At(corners.FL, sizeFL), At(corners.FR, sizeFR));
+        SideRigDirect(At(corners.RL, sizeRL), At(corners.RR, sizeRR));
+    } else {
+        FrontRig(!firstPass);
+        RearRig(!firstPass);
+    }
     const size_t wheelCount = std::min(wheelBones.size(), vc->wheels.size());
     for (size_t i = 0; i < wheelCount; ++i) {
         Transform* bone = wheelBones[i].Get();
@@ -77,16 +119,12 @@ bool Rigging::FirstPassSeen(engine::VehicleController* vc) {
     for (size_t i = 0; same && i < vc->axles.size(); ++i)
         same = checkedAxleWheels_[2 * i] == vc->axles[i].leftWheel &&
                checkedAxleWheels_[2 * i + 1] == vc->axles[i].rightWheel;
-    for (const auto corner : SpringCorners::kCorners) {
-        if (!same) break;
-        const SpringCorner &a = corners.*corner, &b = checkedCorners_.*corner;
-        same = a.spring == b.spring && a.springArm == b.springArm && a.hydro == b.hydro &&
-               a.springDistance == b.springDistance && a.hydroDistance == b.hydroDistance &&
-               a.springDistanceBottom == b.springDistanceBottom &&
-               a.hydroDistanceBottom == b.hydroDistanceBottom;
-    }
+    // Handles are equal when their bytes are: the 28 of the corners compared at once.
+    static_assert(std::has_unique_object_representations_v<SpringCorners>);
+    same = same && std::memcmp(&corners, &checkedCorners_, sizeof corners) == 0;
     if (same) return firstPassSeen_;
     firstPassSeen_ = PieceCarriesWhatIsRead(vc);
+    direct_ = !PieceIsAlsoAnother();
     checkedVersion_ = Transform::hierarchyVersion();
     checkedController_ = vc;
     checkedCorners_ = corners;
@@ -126,6 +164,23 @@ bool Rigging::PieceCarriesWhatIsRead(engine::VehicleController* vc) const {
         if (carried(axleBones[i].Get())) return true;
         for (const auto& wheel : {vc->axles[i].leftWheel, vc->axles[i].rightWheel})
             if (WheelController* w = wheel.Get(); w && carried(w->transform())) return true;
+    }
+    return false;
+}
+
+bool Rigging::PieceIsAlsoAnother() const {
+    const Transform* seen[7 * std::size(SpringCorners::kCorners)];
+    size_t count = 0;
+    for (const auto corner : SpringCorners::kCorners) {
+        const SpringCorner& c = corners.*corner;
+        for (const engine::Ref<Transform>* t :
+             {&c.spring, &c.springArm, &c.hydro, &c.springDistance, &c.hydroDistance,
+              &c.springDistanceBottom, &c.hydroDistanceBottom}) {
+            const Transform* piece = t->Get();
+            if (!piece) continue;
+            if (std::find(seen, seen + count, piece) != seen + count) return true;
+            seen[count++] = piece;
+        }
     }
     return false;
 }
@@ -173,6 +228,63 @@ void Rigging::SideRig(Corner left, Corner right, bool aimFirst) {
     // A hydraulic takes its corner's spring length, aimed at its own top marker.
     for (Corner* c : corners)
         if (c->hydro) stretchAndAim(c->hydro.Get(), c->size, c->hydroTop.Get());
+}
+
+void Rigging::SideRigDirect(Corner left, Corner right) {
+    // Each piece's place is known once it is set: no piece carries another or a marker here.
+    struct Pieces {
+        Transform *spring, *arm, *hydro, *top, *hydroTop, *bottom, *hydroBottom;
+        Vector3 springAt, armAt, hydroAt, topAt;
+    };
+    const auto resolve = [](const Corner& c) {
+        return Pieces{c.spring.Get(),
+                      c.arm.Get(),
+                      c.hydro.Get(),
+                      c.top.Get(),
+                      c.hydroTop.Get(),
+                      c.bottom.Get(),
+                      c.hydroBottom.Get(),
+                      {},
+                      {},
+                      {},
+                      {}};
+    };
+    Pieces pieces[] = {resolve(left), resolve(right)};
+    float* sizes[] = {&left.size, &right.size};
+    for (Pieces& c : pieces) {
+        if (c.bottom) {
+            const Vector3 bottom = WorldPoint(c.bottom);
+            if (c.spring) c.springAt = Place(c.spring, bottom);
+            if (c.arm) c.armAt = Place(c.arm, bottom);
+        } else {
+            if (c.spring) c.springAt = c.spring->position();
+            if (c.arm) c.armAt = c.arm->position();
+        }
+        if (c.hydro)
+            c.hydroAt =
+                c.hydroBottom ? Place(c.hydro, WorldPoint(c.hydroBottom)) : c.hydro->position();
+    }
+    for (int i = 0; i < 2; ++i) {
+        Pieces& c = pieces[i];
+        if (!c.top) continue;
+        c.topAt = WorldPoint(c.top);
+        if (c.spring) *sizes[i] = 2.0f * Vector3::Distance(c.springAt, c.topAt);
+    }
+    const auto aimAndStretch = [](Transform* piece, Vector3 at, float size, const Transform* target,
+                                  Vector3 targetAt) {
+        if (target) Aim(piece, at, targetAt, kDown);
+        SetLength(piece, size);
+    };
+    for (int i = 0; i < 2; ++i)
+        if (const Pieces& c = pieces[i]; c.spring)
+            aimAndStretch(c.spring, c.springAt, *sizes[i], c.top, c.topAt);
+    for (int i = 0; i < 2; ++i)
+        if (const Pieces& c = pieces[i]; c.arm)
+            aimAndStretch(c.arm, c.armAt, *sizes[i], c.top, c.topAt);
+    for (int i = 0; i < 2; ++i)
+        if (const Pieces& c = pieces[i]; c.hydro)
+            aimAndStretch(c.hydro, c.hydroAt, *sizes[i], c.hydroTop,
+                          c.hydroTop ? WorldPoint(c.hydroTop) : Vector3{});
 }
 
 void Rigging::DisableMesh() {

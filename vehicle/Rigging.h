@@ -55,6 +55,10 @@ private:
     // With aimFirst, each piece is aimed at its top marker before it is stretched; the same
     // where the piece's length moves nothing that is read.
     void SideRig(Corner left, Corner right, bool aimFirst = false);
+    // The same as SideRig with aimFirst where no piece carries what is read and no piece is also
+    // another piece or a marker: each piece's pose is made from the markers' and set once.
+    void SideRigDirect(Corner left, Corner right);
+    bool PieceIsAlsoAnother() const;
     void FrontRig(bool aimFirst = false);
     void RearRig(bool aimFirst = false);
 
@@ -64,4 +68,5 @@ private:
     std::vector<engine::Ref<engine::Transform>> checkedAxleBones_;
     std::vector<engine::Ref<engine::WheelController>> checkedAxleWheels_;
     bool firstPassSeen_ = true;
+    bool direct_ = false;
 };

@@ -11,6 +11,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Time.h"
+#include "platform/vehicle_physics/AxisTurns.h"
 
 namespace engine {
 
@@ -197,17 +198,18 @@ void FollowCamera::LateUpdate() {
     Transform* t = vc->transform();
     Transform* self = transform();
     float dt = Time::deltaTime();
-    float wantedYaw = t->eulerAngles().y;
+    float wantedYaw = axis_turns::YawOf(t->rotation());
     float wantedHeight = t->position().y + height;
     float yaw = wantedYaw, y = wantedHeight;
     if (current_ < 0.0f) {
         current_ = targetDistance();  // the first frame after enabling starts in place
     } else {
         current_ = Mathf::Lerp(current_, targetDistance(), distanceDamping * dt);
-        yaw = Mathf::LerpAngle(self->eulerAngles().y, wantedYaw, rotationDamping * dt);
+        yaw =
+            Mathf::LerpAngle(axis_turns::YawOf(self->rotation()), wantedYaw, rotationDamping * dt);
         y = Mathf::Lerp(self->position().y, wantedHeight, heightDamping * dt);
     }
-    Vector3 back = Quaternion::Euler(0.0f, yaw, 0.0f) * Vector3::forward() * current_;
+    Vector3 back = axis_turns::Yaw(yaw) * Vector3::forward() * current_;
     Vector3 p = t->position() - back;
     p.y = y;
     self->SetPosition(p);
@@ -272,7 +274,7 @@ float AnalogGauge::needleAngle() const {
 }
 
 void AnalogGauge::LateUpdate() {
-    if (Transform* n = needle.Get()) n->SetLocalEulerAngles({0.0f, 0.0f, needleAngle()});
+    if (Transform* n = needle.Get()) n->SetLocalRotation(axis_turns::Roll(needleAngle()));
 }
 
 void DigitalGauge::LateUpdate() {

@@ -10,6 +10,7 @@
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Render.h"
 #include "platform/vehicle_physics.h"
+#include "platform/vehicle_physics/AxisTurns.h"
 #include "platform/vehicle_physics/VehicleSim.h"
 
 namespace engine {
@@ -273,13 +274,12 @@ void VehicleController::UpdateWheelVisuals() {
         VehicleSim::SetLeft(*w, left);
         Transform* t = w->transform();
         Quaternion base = t->rotation();
-        Quaternion turned =
-            (base * Quaternion::AngleAxis(w->steerAngle(), Vector3::up()) *
-             Quaternion::AngleAxis(left ? w->camber : -w->camber, Vector3::forward()))
-                .normalized();
+        Quaternion turned = (base * axis_turns::About(w->steerAngle(), Vector3::up()) *
+                             axis_turns::About(left ? w->camber : -w->camber, Vector3::forward()))
+                                .normalized();
         Quaternion full =
             w->canRotate || w->spinAngle_ != 0.0f
-                ? (turned * Quaternion::AngleAxis(w->spinAngle_, Vector3::right())).normalized()
+                ? (turned * axis_turns::About(w->spinAngle_, Vector3::right())).normalized()
                 : turned;
         if (Transform* visual = w->visual.Get()) {
             visual->SetPosition(t->position() - base * Vector3::up() * w->spring.length);

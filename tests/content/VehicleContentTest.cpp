@@ -728,10 +728,11 @@ TEST_F(VehicleContentTest, TheSemiTruckBuildsItsSecondRearAxle) {
 
 // The rig runs its side rig once a frame where the run inside the axle loop would be overwritten
 // unseen: over a drive, every transform and camber of every model is the same to the bit as with
-// both runs. A spring carrying its own top marker makes the inner run count, so both stay.
+// both runs. A spring carrying its own top marker makes the inner run count, so both stay. The
+// Pickup is driven on its hydraulic (Trophy) axles too.
 TEST_F(VehicleContentTest, TheRigSkipsOnlyTheSideRigRunThatNothingSees) {
     // Every transform below the root each frame of a drive: position, rotation, scale, camber.
-    const auto drive = [](const std::string& scene, bool skip, bool markerOnSpring) {
+    const auto drive = [](const std::string& scene, bool skip, bool markerOnSpring, bool trophy) {
         Rigging::skipUnseenPass = skip;
         std::vector<float> out;
         Engine::Reset();
@@ -741,6 +742,17 @@ TEST_F(VehicleContentTest, TheRigSkipsOnlyTheSideRigRunThatNothingSees) {
         auto* rig = vc ? dynamic_cast<Rigging*>(vc->rig.Get()) : nullptr;
         EXPECT_NE(rig, nullptr) << scene;
         if (!rig) return out;
+        if (trophy) {
+            auto* suspension = root->GetComponent<Suspension>();
+            EXPECT_NE(suspension, nullptr);
+            if (!suspension) return out;
+            ::MultiplayerDataSuspension trophyAxles = suspension->MultiplayerDataSuspension;
+            trophyAxles.suspensionFront = 3;  // Trophy, front and rear
+            trophyAxles.suspensionRear = 2;
+            suspension->RefreshMultiplayer(trophyAxles);
+            Engine::Step();
+            EXPECT_TRUE(rig->corners.FL.hydro && rig->corners.RR.hydro) << scene;
+        }
         if (markerOnSpring) {
             SpringCorner& fl = rig->corners.FL;
             EXPECT_TRUE(fl.spring && fl.springDistance) << scene;
@@ -762,12 +774,20 @@ TEST_F(VehicleContentTest, TheRigSkipsOnlyTheSideRigRunThatNothingSees) {
         }
         return out;
     };
+    struct Case {
+        bool markerOnSpring, trophy;
+        const char* what;
+    };
+    const Case cases[] = {{false, false, ""},
+                          {true, false, ", top marker on its spring"},
+                          {false, true, ", on Trophy axles"}};
     for (const Entry& e : Catalogue()) {
-        for (const bool markerOnSpring : {false, true}) {
-            SCOPED_TRACE(e.scene + (markerOnSpring ? ", top marker on its spring" : ""));
-            if (markerOnSpring && e.kind != VehicleType::Truck) continue;
-            const std::vector<float> both = drive(e.scene, false, markerOnSpring);
-            const std::vector<float> skipped = drive(e.scene, true, markerOnSpring);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(e.scene + c.what);
+            if (c.markerOnSpring && e.kind != VehicleType::Truck) continue;
+            if (c.trophy && e.scene != "Pickup") continue;
+            const std::vector<float> both = drive(e.scene, false, c.markerOnSpring, c.trophy);
+            const std::vector<float> skipped = drive(e.scene, true, c.markerOnSpring, c.trophy);
             ASSERT_FALSE(both.empty());
             ASSERT_EQ(both.size(), skipped.size());
             size_t differ = 0;

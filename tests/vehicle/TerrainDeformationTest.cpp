@@ -88,6 +88,23 @@ TEST_F(TerrainDeformationTest, WheelsOnTheGroundDentUnderThemselvesFromTheirOwnC
     EXPECT_EQ(v.root->GetComponent<TerrainDeformation>()->lastName, "MudGround");
 }
 
+// Front wheels on the ground and rear wheels in the air in the same frames: each dents under
+// itself, the front ones from their contacts, the rear ones from their rays.
+TEST_F(TerrainDeformationTest, WheelsOnTheGroundAndInTheAirDentTogether) {
+    TerrainCollider* front = Patch("Front Mud", "Mud", -10.0f, 0.0f, 0.0f);   // z 0 to 20
+    TerrainCollider* rear = Patch("Rear Mud", "Mud", -10.0f, -20.0f, -1.5f);  // z -20 to 0
+    rear->gameObject()->name = "RearGround";
+    auto v = Denting({0.0f, 0.45f, 0.0f});  // in reach of the front ground though it sinks
+    for (int i = 0; i < 30; ++i) Engine::Step();
+    for (size_t i = 0; i < v.wheels.size(); ++i) {
+        EXPECT_EQ(v.wheels[i]->isGrounded(), i < 2) << i;
+        const Vector3 p = v.visuals[i]->position();
+        EXPECT_LT(GroundAt(p.x, p.z, v.rb), (i < 2 ? 0.0f : -1.5f) - 0.01f) << i;
+    }
+    EXPECT_LT(Lowest(front), 0.5f);
+    EXPECT_LT(Lowest(rear), 0.5f);
+}
+
 TEST_F(TerrainDeformationTest, GroundNotTaggedMudOrWithoutADeformerAboveItStaysAsItIs) {
     TerrainCollider* plain = Patch("Field", "Untagged", -10.0f, -10.0f, 0.0f);
     TerrainCollider* loose = Patch("Loose", "Mud", 20.0f, -10.0f, 0.0f, false);

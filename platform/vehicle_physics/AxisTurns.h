@@ -1,0 +1,55 @@
+#pragma once
+// Turns about the unit axes for the per-frame visuals (wheels, cameras, needles), each the same,
+// bit for bit, as Quaternion::AngleAxis, Quaternion::Euler or eulerAngles() makes it, without the
+// work those spend on what does not change: a unit axis needs no normalizing, a turn by no angle
+// is the same every time, and a yaw needs neither the pitch's arc sine nor the roll's arc tangent.
+
+#include <cmath>
+
+#include "platform/engine/Math.h"
+
+namespace engine::axis_turns {
+
+// AngleAxis(degrees, unitAxis) for an axis of length exactly 1 (Vector3::up(), right(), ...).
+inline Quaternion About(float degrees, Vector3 unitAxis) {
+    const float h = degrees * Mathf::Deg2Rad * 0.5f;
+    const float s = std::sin(h);
+    return {unitAxis.x * s, unitAxis.y * s, unitAxis.z * s, std::cos(h)};
+}
+
+// Euler(0, degrees, 0).
+inline Quaternion Yaw(float degrees) {
+    static const Quaternion noPitch = Quaternion::AngleAxis(0.0f, Vector3::right());
+    static const Quaternion noRoll = Quaternion::AngleAxis(0.0f, Vector3::forward());
+    return About(degrees, Vector3::up()) * noPitch * noRoll;
+}
+
+// Euler(0, 0, degrees).
+inline Quaternion Roll(float degrees) {
+    static const Quaternion none =
+        Quaternion::AngleAxis(0.0f, Vector3::up()) * Quaternion::AngleAxis(0.0f, Vector3::right());
+    return none * About(degrees, Vector3::forward());
+}
+
+// q.eulerAngles().y.
+inline float YawOf(Quaternion rotation) {
+    const Quaternion q = rotation.normalized();
+    const float m12 = 2.0f * (q.y * q.z - q.w * q.x);
+    const float sx = Mathf::Clamp(-m12, -1.0f, 1.0f);
+    float ey;
+    if (std::fabs(sx) > 0.99999f) {
+        const float m20 = 2.0f * (q.x * q.z - q.w * q.y);
+        const float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
+        ey = std::atan2(-m20, m00);
+    } else {
+        const float m02 = 2.0f * (q.x * q.z + q.w * q.y);
+        const float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+        ey = std::atan2(m02, m22);
+    }
+    float r = std::fmod(ey * Mathf::Rad2Deg, 360.0f);
+    if (r < 0.0f) r += 360.0f;
+    if (r >= 360.0f) r -= 360.0f;
+    return r;
+}
+
+}  // namespace engine::axis_turns
