@@ -75,6 +75,8 @@ void Transform::InvalidatePose() {
     poseStale_ = true;
     inverseStale_ = true;
     rotationStale_ = true;
+    if (!freshChildren_) return;
+    freshChildren_ = false;
     for (auto& child : children_) child->transform()->InvalidatePose();
 }
 
@@ -159,6 +161,7 @@ void Transform::UpdatePose() const {
     if (!poseStale_) return;
     if (parent_) {
         parent_->UpdatePose();
+        parent_->freshChildren_ = true;
         float toParent[12];
         LocalMap(localPosition_, LocalRows(), localScale_, toParent);
         Compose(parent_->toWorld_, toParent, toWorld_);

@@ -179,7 +179,8 @@ private:
     friend GameObject* Instantiate(GameObject*, Vector3, Quaternion, Transform*);
     void Touch();
     // Marks the world pose of this transform and of everything below it as stale. A stale
-    // transform's children are always stale too, so the walk stops at the first stale one.
+    // transform's children are always stale too, so the walk stops at the first stale one, and
+    // it goes below a fresh one only when one of its children was brought up to date since.
     void InvalidatePose();
     // Brings the cached world pose up to date, the parent's first; the world rotation is left
     // to UpdateRotation, which brings the pose up to date too.
@@ -206,6 +207,8 @@ private:
     mutable bool poseStale_ = true;
     mutable bool inverseStale_ = true;   // stale whenever the pose is, and until first asked for
     mutable bool rotationStale_ = true;  // the same for worldRotation_
+    // Some child's pose may be fresh; while false, invalidating this pose need not visit them.
+    mutable bool freshChildren_ = false;
     // LocalRows() and the rotation they were made from, bit for bit.
     mutable float localRows_[3][3] = {};
     mutable float localRowsOf_[4] = {};

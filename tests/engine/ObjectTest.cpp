@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,65 @@ TEST_F(ObjectTest, CachedWorldMapsAgreeWithTheChainAndFollowItsChanges) {
     chain[3]->SetLocalScale({0, 1, 1});
     EXPECT_EQ(chain[3]->InverseTransformPoint(point).x, 0.0f);
     expectNear(chain[5]->TransformPoint(point), walkOut(chain[5], point), "flattened");
+}
+
+// Whatever was read before a change (one branch, a leaf, nothing), the change reaches every pose
+// below it: a long run of random moves, reparents, new objects and destroys, each read checked
+// against a walk of the chain.
+TEST_F(ObjectTest, CachedPosesFollowEveryChangeAboveWhateverWasReadBefore) {
+    std::mt19937 random(28);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    auto any = [&] { return std::uniform_real_distribution<float>(-3.0f, 3.0f)(random); };
+    std::vector<Ref<Transform>> all;
+    for (int i = 0; i < 12; ++i) {
+        Transform* parent = i == 0 || pick(4) == 0 ? nullptr : all[pick(i)].Get();
+        all.push_back(GameObject::Create("T" + std::to_string(i), parent)->transform());
+    }
+    auto walk = [](const Transform* t) {
+        Vector3 p = t->localPosition();
+        for (t = t->parent(); t; t = t->parent())
+            p = t->localRotation() * Vector3::Scale(p, t->localScale()) + t->localPosition();
+        return p;
+    };
+    int reads = 0;
+    for (int step = 0; step < 3000; ++step) {
+        Transform* t = all[pick(static_cast<int>(all.size()))].Get();
+        if (!t) continue;
+        switch (pick(8)) {
+            case 0:
+                t->SetLocalPosition({any(), any(), any()});
+                break;
+            case 1:
+                t->SetLocalRotation(Quaternion::Euler(60 * any(), 60 * any(), 60 * any()));
+                break;
+            case 2:
+                t->SetPosition({any(), any(), any()});
+                break;
+            case 3: {
+                Transform* to = all[pick(static_cast<int>(all.size()))].Get();
+                if (to && !to->IsChildOf(t)) t->SetParent(pick(3) ? to : nullptr, pick(2) == 0);
+                break;
+            }
+            case 4:
+                if (pick(6) == 0) {
+                    all.push_back(GameObject::Create("N", t)->transform());
+                } else if (pick(10) == 0 && t->parent() && all.size() > 8) {
+                    Destroy(t->gameObject());
+                    Engine::Step();
+                    std::erase_if(all, [](const Ref<Transform>& r) { return !r; });
+                }
+                break;
+            default: {
+                const Vector3 cached = t->position(), walked = walk(t);
+                const float tolerance = 1e-4f * std::max(1.0f, walked.magnitude());
+                ASSERT_NEAR(cached.x, walked.x, tolerance) << "step " << step;
+                ASSERT_NEAR(cached.y, walked.y, tolerance) << "step " << step;
+                ASSERT_NEAR(cached.z, walked.z, tolerance) << "step " << step;
+                ++reads;
+            }
+        }
+    }
+    EXPECT_GT(reads, 800);
 }
 
 TEST_F(ObjectTest, ActiveInHierarchyFollowsEveryAncestor) {
