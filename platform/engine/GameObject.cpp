@@ -70,14 +70,22 @@ void Transform::Touch() {
     InvalidatePose();
 }
 
-void Transform::InvalidatePose() {
+void Transform::InvalidatePose() const {
     if (poseStale_) return;
     poseStale_ = true;
     inverseStale_ = true;
     rotationStale_ = true;
-    if (!freshChildren_) return;
-    freshChildren_ = false;
-    for (auto& child : children_) child->transform()->InvalidatePose();
+    for (const Transform* child : freshChildren_) {
+        child->listed_ = false;
+        child->InvalidatePose();
+    }
+    freshChildren_.clear();
+}
+
+void Transform::Unlist() {
+    if (!listed_) return;
+    listed_ = false;
+    std::erase(parent_->freshChildren_, this);
 }
 
 namespace {
@@ -161,14 +169,16 @@ void Transform::UpdatePose() const {
     if (!poseStale_) return;
     if (parent_) {
         parent_->UpdatePose();
-        parent_->freshChildren_ = true;
+        if (!listed_) {
+            parent_->freshChildren_.push_back(this);
+            listed_ = true;
+        }
         float toParent[12];
         LocalMap(localPosition_, LocalRows(), localScale_, toParent);
         Compose(parent_->toWorld_, toParent, toWorld_);
     } else {
         LocalMap(localPosition_, LocalRows(), localScale_, toWorld_);
     }
-    worldPosition_ = {toWorld_[3], toWorld_[7], toWorld_[11]};
     poseStale_ = false;
 }
 
@@ -278,7 +288,7 @@ bool Transform::IsChildOf(const Transform* other) const {
 
 Vector3 Transform::position() const {
     UpdatePose();
-    return worldPosition_;
+    return {toWorld_[3], toWorld_[7], toWorld_[11]};
 }
 
 void Transform::SetPosition(Vector3 world) {

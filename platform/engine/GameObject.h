@@ -100,7 +100,7 @@ private:
     bool pendingStart_ = false;
 };
 
-class Transform : public Component {
+class alignas(64) Transform : public Component {
 public:
     Transform* parent() const { return parent_; }
     // Moves this object under `newParent` (null: to the scene root). With worldPositionStays the
@@ -180,8 +180,10 @@ private:
     void Touch();
     // Marks the world pose of this transform and of everything below it as stale. A stale
     // transform's children are always stale too, so the walk stops at the first stale one, and
-    // it goes below a fresh one only when one of its children was brought up to date since.
-    void InvalidatePose();
+    // it visits only the children brought up to date since.
+    void InvalidatePose() const;
+    // Takes this transform off its parent's list of fresh children, before it leaves the parent.
+    void Unlist();
     // Brings the cached world pose up to date, the parent's first; the world rotation is left
     // to UpdateRotation, which brings the pose up to date too.
     void UpdatePose() const;
@@ -191,28 +193,35 @@ private:
     // The local rotation as 3 rows of 3, made again only when the rotation changes.
     const float (&LocalRows() const)[3][3];
 
+    // Laid out by use, on cache lines of their own (the object is aligned to one), so that a
+    // frame touches few lines of each transform: the first holds what the walk that invalidates
+    // poses reads (the flags, where the list of fresh children begins and ends), the second what
+    // bringing a pose up to date reads, the third the local rotation's rows, the fourth the pose
+    // it writes; what is asked for less often comes last.
+    mutable bool poseStale_ = true;
+    mutable bool inverseStale_ = true;   // stale whenever the pose is, and until first asked for
+    mutable bool rotationStale_ = true;  // the same for worldRotation_
+    mutable bool listed_ = false;
+    mutable bool localRowsSet_ = false;
+    // The children brought up to date since this pose last went stale, each once (`listed_`):
+    // all that invalidating this pose has to visit.
+    mutable std::vector<const Transform*> freshChildren_;
     Transform* parent_ = nullptr;
-    std::vector<std::unique_ptr<GameObject>> children_;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     uint64_t poseVersion_ = 0;
-    // The world pose as position() and rotation() compute it, kept until a pose above changes,
-    // with the affine maps from local to world space and back (3 rows of 4, the translation in
-    // the last column) that TransformPoint and InverseTransformPoint apply.
-    mutable Vector3 worldPosition_;
-    mutable Quaternion worldRotation_;
-    mutable float toWorld_[12] = {};
-    mutable float toLocal_[12] = {};
-    mutable bool poseStale_ = true;
-    mutable bool inverseStale_ = true;   // stale whenever the pose is, and until first asked for
-    mutable bool rotationStale_ = true;  // the same for worldRotation_
-    // Some child's pose may be fresh; while false, invalidating this pose need not visit them.
-    mutable bool freshChildren_ = false;
     // LocalRows() and the rotation they were made from, bit for bit.
+    alignas(64) mutable float localRowsOf_[4] = {};
     mutable float localRows_[3][3] = {};
-    mutable float localRowsOf_[4] = {};
-    mutable bool localRowsSet_ = false;
+    // The world pose as position() (the translation of toWorld_) and rotation() compute it, kept
+    // until a pose above changes, with the affine maps from local to world space and back (3 rows
+    // of 4, the translation in the last column) that TransformPoint and InverseTransformPoint
+    // apply.
+    alignas(64) mutable float toWorld_[12] = {};
+    mutable Quaternion worldRotation_;
+    mutable float toLocal_[12] = {};
+    std::vector<std::unique_ptr<GameObject>> children_;
 };
 
 class GameObject : public Object {

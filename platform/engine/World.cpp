@@ -180,6 +180,7 @@ std::unique_ptr<GameObject> World::Detach(GameObject* go) {
     if (!list) return nullptr;
     auto it = std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == go; });
     if (it == list->end()) return nullptr;
+    go->transform()->Unlist();
     std::unique_ptr<GameObject> owned = std::move(*it);
     list->erase(it);
     return owned;
