@@ -354,8 +354,17 @@ void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
     SetRotation(q * rotation());
 }
 
+// The translation of the map UpdatePose would make (the same sums in the same order), without
+// making the rest of it: a pose that is about to change again is then not made in between.
+Vector3 Transform::PositionNow() const {
+    if (!poseStale_) return {toWorld_[3], toWorld_[7], toWorld_[11]};
+    if (!parent_) return localPosition_;
+    parent_->UpdatePose();
+    return Apply(parent_->toWorld_, localPosition_);
+}
+
 void Transform::LookAt(Vector3 target, Vector3 worldUp) {
-    Vector3 d = target - position();
+    Vector3 d = target - PositionNow();
     if (d.sqrMagnitude() < 1e-12f) return;
     SetRotation(Quaternion::LookRotation(d, worldUp));
 }

@@ -190,6 +190,8 @@ private:
     void UpdateRotation() const;
     // Brings the cached map from world space back to local space up to date.
     void UpdateInverse() const;
+    // position(), leaving a stale pose stale.
+    Vector3 PositionNow() const;
     // The local rotation as 3 rows of 3, made again only when the rotation changes.
     const float (&LocalRows() const)[3][3];
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -183,6 +184,38 @@ TEST_F(ObjectTest, CachedPosesFollowEveryChangeAboveWhateverWasReadBefore) {
         }
     }
     EXPECT_GT(reads, 800);
+}
+
+// LookAt right after a move aims from the same point, to the last bit, as it does once the
+// moved pose was read: at the root, under a parent, under a parent that moved too.
+TEST_F(ObjectTest, LookAtAfterAMoveAimsFromTheSamePointAsAfterReadingThePose) {
+    struct Case {
+        const char* name;
+        bool parented, parentMoves;
+    };
+    for (const Case& c : {Case{"root", false, false}, Case{"child", true, false},
+                          Case{"moved parent", true, true}}) {
+        Transform* pose[2];
+        for (Transform*& t : pose) {
+            Transform* parent = nullptr;
+            if (c.parented) {
+                parent = GameObject::Create("P")->transform();
+                parent->SetLocalPosition({3.1f, -0.7f, 12.9f});
+                parent->SetLocalRotation(Quaternion::Euler(13, 71, -4));
+                parent->SetLocalScale({1.3f, 0.9f, 1.1f});
+            }
+            t = GameObject::Create("T", parent)->transform();
+            t->position();
+            if (c.parentMoves) parent->SetLocalPosition({-2.3f, 0.4f, 5.7f});
+            t->SetPosition({1.7f, 2.9f, -3.3f});
+        }
+        pose[1]->position();  // brought up to date before it aims
+        for (Transform* t : pose) t->LookAt({-5.1f, 0.3f, 8.7f});
+        const Quaternion a = pose[0]->rotation(), b = pose[1]->rotation();
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << c.name;
+        const Vector3 pa = pose[0]->position(), pb = pose[1]->position();
+        EXPECT_EQ(std::memcmp(&pa, &pb, sizeof pa), 0) << c.name;
+    }
 }
 
 TEST_F(ObjectTest, ActiveInHierarchyFollowsEveryAncestor) {
