@@ -71,7 +71,8 @@ void Transform::Touch() {
 }
 
 void Transform::InvalidatePose() const {
-    if (poseStale_) return;
+    if (positionStale_) return;
+    positionStale_ = true;
     poseStale_ = true;
     inverseStale_ = true;
     rotationStale_ = true;
@@ -169,10 +170,7 @@ void Transform::UpdatePose() const {
     if (!poseStale_) return;
     if (parent_) {
         parent_->UpdatePose();
-        if (!listed_) {
-            parent_->freshChildren_.push_back(this);
-            listed_ = true;
-        }
+        ListWithParent();
         float toParent[12];
         LocalMap(localPosition_, LocalRows(), localScale_, toParent);
         Compose(parent_->toWorld_, toParent, toWorld_);
@@ -180,6 +178,29 @@ void Transform::UpdatePose() const {
         LocalMap(localPosition_, LocalRows(), localScale_, toWorld_);
     }
     poseStale_ = false;
+    positionStale_ = false;
+}
+
+// The translation of the map above, with the same sums in the same order, and nothing else of
+// it: most of the poses made are only read for where they stand.
+void Transform::UpdatePosition() const {
+    if (!positionStale_) return;
+    Vector3 p = localPosition_;
+    if (parent_) {
+        parent_->UpdatePose();
+        ListWithParent();
+        p = Apply(parent_->toWorld_, p);
+    }
+    toWorld_[3] = p.x;
+    toWorld_[7] = p.y;
+    toWorld_[11] = p.z;
+    positionStale_ = false;
+}
+
+void Transform::ListWithParent() const {
+    if (listed_) return;
+    parent_->freshChildren_.push_back(this);
+    listed_ = true;
 }
 
 // Made when asked for: most of the poses brought up to date are read only for where they are.
@@ -287,7 +308,7 @@ bool Transform::IsChildOf(const Transform* other) const {
 }
 
 Vector3 Transform::position() const {
-    UpdatePose();
+    UpdatePosition();
     return {toWorld_[3], toWorld_[7], toWorld_[11]};
 }
 
@@ -354,17 +375,8 @@ void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
     SetRotation(q * rotation());
 }
 
-// The translation of the map UpdatePose would make (the same sums in the same order), without
-// making the rest of it: a pose that is about to change again is then not made in between.
-Vector3 Transform::PositionNow() const {
-    if (!poseStale_) return {toWorld_[3], toWorld_[7], toWorld_[11]};
-    if (!parent_) return localPosition_;
-    parent_->UpdatePose();
-    return Apply(parent_->toWorld_, localPosition_);
-}
-
 void Transform::LookAt(Vector3 target, Vector3 worldUp) {
-    Vector3 d = target - PositionNow();
+    Vector3 d = target - position();
     if (d.sqrMagnitude() < 1e-12f) return;
     SetRotation(Quaternion::LookRotation(d, worldUp));
 }

@@ -178,9 +178,9 @@ private:
     friend class Instantiator;
     friend GameObject* Instantiate(GameObject*, Vector3, Quaternion, Transform*);
     void Touch();
-    // Marks the world pose of this transform and of everything below it as stale. A stale
-    // transform's children are always stale too, so the walk stops at the first stale one, and
-    // it visits only the children brought up to date since.
+    // Marks the world pose of this transform and of everything below it as stale. A child is
+    // brought up to date only after its parent's whole pose, so below a stale position all is
+    // stale: the walk stops there, and it visits only the children brought up to date since.
     void InvalidatePose() const;
     // Takes this transform off its parent's list of fresh children, before it leaves the parent.
     void Unlist();
@@ -190,8 +190,10 @@ private:
     void UpdateRotation() const;
     // Brings the cached map from world space back to local space up to date.
     void UpdateInverse() const;
-    // position(), leaving a stale pose stale.
-    Vector3 PositionNow() const;
+    // Brings only the translation of the cached pose up to date.
+    void UpdatePosition() const;
+    // Puts this transform on its parent's list of fresh children, once.
+    void ListWithParent() const;
     // The local rotation as 3 rows of 3, made again only when the rotation changes.
     const float (&LocalRows() const)[3][3];
 
@@ -200,7 +202,8 @@ private:
     // poses reads (the flags, where the list of fresh children begins and ends), the second what
     // bringing a pose up to date reads, the third the local rotation's rows, the fourth the pose
     // it writes; what is asked for less often comes last.
-    mutable bool poseStale_ = true;
+    mutable bool positionStale_ = true;  // the translation of toWorld_, fresh whenever the rest is
+    mutable bool poseStale_ = true;      // the rest of toWorld_
     mutable bool inverseStale_ = true;   // stale whenever the pose is, and until first asked for
     mutable bool rotationStale_ = true;  // the same for worldRotation_
     mutable bool listed_ = false;

@@ -186,13 +186,15 @@ TEST_F(ObjectTest, CachedPosesFollowEveryChangeAboveWhateverWasReadBefore) {
     EXPECT_GT(reads, 800);
 }
 
-// LookAt right after a move aims from the same point, to the last bit, as it does once the
-// moved pose was read: at the root, under a parent, under a parent that moved too.
-TEST_F(ObjectTest, LookAtAfterAMoveAimsFromTheSamePointAsAfterReadingThePose) {
+// Where an object stands, read alone right after a move, is the translation of its whole pose
+// to the last bit, and LookAt aims from it the same way: at the root, under a parent, under a
+// parent that moved too.
+TEST_F(ObjectTest, APositionReadAloneIsTheWholePosesTranslationToTheLastBit) {
     struct Case {
         const char* name;
         bool parented, parentMoves;
     };
+    auto same = [](auto a, auto b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     for (const Case& c : {Case{"root", false, false}, Case{"child", true, false},
                           Case{"moved parent", true, true}}) {
         Transform* pose[2];
@@ -209,12 +211,11 @@ TEST_F(ObjectTest, LookAtAfterAMoveAimsFromTheSamePointAsAfterReadingThePose) {
             if (c.parentMoves) parent->SetLocalPosition({-2.3f, 0.4f, 5.7f});
             t->SetPosition({1.7f, 2.9f, -3.3f});
         }
-        pose[1]->position();  // brought up to date before it aims
+        pose[1]->TransformPoint(Vector3::one());  // the whole pose made first
+        EXPECT_TRUE(same(pose[0]->position(), pose[1]->position())) << c.name;
         for (Transform* t : pose) t->LookAt({-5.1f, 0.3f, 8.7f});
-        const Quaternion a = pose[0]->rotation(), b = pose[1]->rotation();
-        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << c.name;
-        const Vector3 pa = pose[0]->position(), pb = pose[1]->position();
-        EXPECT_EQ(std::memcmp(&pa, &pb, sizeof pa), 0) << c.name;
+        EXPECT_TRUE(same(pose[0]->rotation(), pose[1]->rotation())) << c.name;
+        EXPECT_TRUE(same(pose[0]->position(), pose[1]->position())) << c.name;
     }
 }
 
