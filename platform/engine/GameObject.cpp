@@ -204,8 +204,9 @@ void Transform::ListWithParent() const {
 }
 
 // Made when asked for: most of the poses brought up to date are read only for where they are.
+// The position is brought up to date first, so that the next change above reaches this one too.
 void Transform::UpdateRotation() const {
-    UpdatePose();
+    UpdatePosition();
     if (!rotationStale_) return;
     if (parent_) {
         parent_->UpdateRotation();
@@ -217,7 +218,7 @@ void Transform::UpdateRotation() const {
 }
 
 void Transform::UpdateInverse() const {
-    UpdatePose();
+    UpdatePosition();  // as for the rotation
     if (!inverseStale_) return;
     if (parent_) {
         parent_->UpdateInverse();

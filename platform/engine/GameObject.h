@@ -185,7 +185,7 @@ private:
     // Takes this transform off its parent's list of fresh children, before it leaves the parent.
     void Unlist();
     // Brings the cached world pose up to date, the parent's first; the world rotation is left
-    // to UpdateRotation, which brings the pose up to date too.
+    // to UpdateRotation, which brings the position up to date too (as UpdateInverse does).
     void UpdatePose() const;
     void UpdateRotation() const;
     // Brings the cached map from world space back to local space up to date.

@@ -350,8 +350,8 @@ void World::DestroyScene(Scene* scene) {
     MarkDirty();
 }
 
-void World::Dispatch(const std::vector<Behaviour*>& list, const std::vector<Running>& running,
-                     void (Behaviour::*hook)()) {
+template <void (Behaviour::*Hook)()>
+void World::Dispatch(const std::vector<Behaviour*>& list, const std::vector<Running>& running) {
     // The lists are only rebuilt between phases and nothing is freed before the end of the
     // frame, so iterating them in place is safe while hooks add or destroy things. What stops
     // running during the phase is skipped; once something begins to run, the rest of the phase
@@ -361,12 +361,12 @@ void World::Dispatch(const std::vector<Behaviour*>& list, const std::vector<Runn
     for (size_t r = 0, m = running.size(); r < m && runningGrowth == growth; ++r) {
         Behaviour* b = running[r].behaviour;
         next = running[r].index + 1;
-        if (Runs(b)) (b->*hook)();
+        if (Runs(b)) (b->*Hook)();
     }
     if (runningGrowth == growth) return;
     for (size_t i = next, n = list.size(); i < n; ++i) {
         Behaviour* b = list[i];
-        if (Runs(b)) (b->*hook)();
+        if (Runs(b)) (b->*Hook)();
     }
 }
 
@@ -396,7 +396,7 @@ void World::Step() {
         inFixedStep = true;
         if (structureDirty) RebuildLists();
         if (runningDirty) RebuildRunning();
-        Dispatch(fixedUpdateList, fixedUpdateRunning, &Behaviour::FixedUpdate);
+        Dispatch<&Behaviour::FixedUpdate>(fixedUpdateList, fixedUpdateRunning);
         for (auto& hook : fixedStepHooks) hook();
         inFixedStep = false;
         ProcessDestroys();
@@ -404,7 +404,7 @@ void World::Step() {
 
     if (structureDirty) RebuildLists();
     if (runningDirty) RebuildRunning();
-    Dispatch(updateList, updateRunning, &Behaviour::Update);
+    Dispatch<&Behaviour::Update>(updateList, updateRunning);
 
     for (auto it = delayedDestroys.begin(); it != delayedDestroys.end();) {
         if (time + 1e-6 >= it->time) {
@@ -420,7 +420,7 @@ void World::Step() {
 
     if (structureDirty) RebuildLists();
     if (runningDirty) RebuildRunning();
-    Dispatch(lateUpdateList, lateUpdateRunning, &Behaviour::LateUpdate);
+    Dispatch<&Behaviour::LateUpdate>(lateUpdateList, lateUpdateRunning);
 
     ProcessDestroys();
     Input::EndFrame();

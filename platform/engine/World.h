@@ -83,8 +83,9 @@ public:
     }
     void RebuildRunning();
     static bool Runs(const Behaviour* b) { return b->enabledState_ && b->started_ && b->IsAlive(); }
-    void Dispatch(const std::vector<Behaviour*>& list, const std::vector<Running>& running,
-                  void (Behaviour::*hook)());
+    // Runs `Hook` (a constant, so each call is a plain virtual one).
+    template <void (Behaviour::*Hook)()>
+    void Dispatch(const std::vector<Behaviour*>& list, const std::vector<Running>& running);
 
     std::vector<Ref<Behaviour>> pendingStarts;
 
