@@ -102,6 +102,8 @@ private:
 
 class alignas(64) Transform : public Component {
 public:
+    ~Transform() override { Unlist(); }
+
     Transform* parent() const { return parent_; }
     // Moves this object under `newParent` (null: to the scene root). With worldPositionStays the
     // world pose is kept, otherwise the local pose is.
@@ -182,7 +184,8 @@ private:
     // brought up to date only after its parent's whole pose, so below a stale position all is
     // stale: the walk stops there, and it visits only the children brought up to date since.
     void InvalidatePose() const;
-    // Takes this transform off its parent's list of fresh children, before it leaves the parent.
+    // Takes this transform off its parent's list of fresh children, before it leaves the parent
+    // (or is freed with it: a destructor running meanwhile may still move the parent).
     void Unlist();
     // Brings the cached world pose up to date, the parent's first; the world rotation is left
     // to UpdateRotation, which brings the position up to date too (as UpdateInverse does).

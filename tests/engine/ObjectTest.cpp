@@ -219,6 +219,22 @@ TEST_F(ObjectTest, APositionReadAloneIsTheWholePosesTranslationToTheLastBit) {
     }
 }
 
+// Moves its own object as it is freed, after the object's children are gone.
+class MovesWhenFreed : public Behaviour {
+public:
+    ~MovesWhenFreed() override { transform()->SetLocalPosition({9, 9, 9}); }
+};
+
+TEST_F(ObjectTest, AnObjectMovedWhileItIsFreedDoesNotReachItsFreedChildren) {
+    GameObject* parent = GameObject::Create("P");
+    parent->AddComponent<MovesWhenFreed>();
+    Transform* child = GameObject::Create("C", parent->transform())->transform();
+    EXPECT_EQ(child->position().x, 0.0f);  // the child's pose made, so the parent's is too
+    Destroy(parent);
+    Engine::Step();
+    EXPECT_EQ(SceneManager::GetActiveScene()->rootCount(), 0);
+}
+
 TEST_F(ObjectTest, ActiveInHierarchyFollowsEveryAncestor) {
     GameObject* a = GameObject::Create("A");
     GameObject* b = GameObject::Create("B", a->transform());
