@@ -207,7 +207,7 @@ private:
     // it writes; what is asked for less often comes last.
     mutable bool positionStale_ = true;  // the translation of toWorld_, fresh whenever the rest is
     mutable bool poseStale_ = true;      // the rest of toWorld_
-    mutable bool inverseStale_ = true;   // stale whenever the pose is, and until first asked for
+    mutable bool inverseStale_ = true;   // stale whenever the position is, and until asked for
     mutable bool rotationStale_ = true;  // the same for worldRotation_
     mutable bool listed_ = false;
     mutable bool localRowsSet_ = false;
