@@ -70,12 +70,23 @@ void Transform::Touch() {
     InvalidatePose();
 }
 
-void Transform::InvalidatePose() {
-    if (poseStale_) return;
+void Transform::InvalidatePose() const {
+    if (positionStale_) return;
+    positionStale_ = true;
     poseStale_ = true;
     inverseStale_ = true;
     rotationStale_ = true;
-    for (auto& child : children_) child->transform()->InvalidatePose();
+    for (const Transform* child : freshChildren_) {
+        child->listed_ = false;
+        child->InvalidatePose();
+    }
+    freshChildren_.clear();
+}
+
+void Transform::Unlist() {
+    if (!listed_) return;
+    listed_ = false;
+    std::erase(parent_->freshChildren_, this);
 }
 
 namespace {
@@ -159,19 +170,43 @@ void Transform::UpdatePose() const {
     if (!poseStale_) return;
     if (parent_) {
         parent_->UpdatePose();
+        ListWithParent();
         float toParent[12];
         LocalMap(localPosition_, LocalRows(), localScale_, toParent);
         Compose(parent_->toWorld_, toParent, toWorld_);
     } else {
         LocalMap(localPosition_, LocalRows(), localScale_, toWorld_);
     }
-    worldPosition_ = {toWorld_[3], toWorld_[7], toWorld_[11]};
     poseStale_ = false;
+    positionStale_ = false;
+}
+
+// The translation of the map above, with the same sums in the same order, and nothing else of
+// it: most of the poses made are only read for where they stand.
+void Transform::UpdatePosition() const {
+    if (!positionStale_) return;
+    Vector3 p = localPosition_;
+    if (parent_) {
+        parent_->UpdatePose();
+        ListWithParent();
+        p = Apply(parent_->toWorld_, p);
+    }
+    toWorld_[3] = p.x;
+    toWorld_[7] = p.y;
+    toWorld_[11] = p.z;
+    positionStale_ = false;
+}
+
+void Transform::ListWithParent() const {
+    if (listed_) return;
+    parent_->freshChildren_.push_back(this);
+    listed_ = true;
 }
 
 // Made when asked for: most of the poses brought up to date are read only for where they are.
+// The position is brought up to date first, so that the next change above reaches this one too.
 void Transform::UpdateRotation() const {
-    UpdatePose();
+    UpdatePosition();
     if (!rotationStale_) return;
     if (parent_) {
         parent_->UpdateRotation();
@@ -183,7 +218,7 @@ void Transform::UpdateRotation() const {
 }
 
 void Transform::UpdateInverse() const {
-    UpdatePose();
+    UpdatePosition();  // as for the rotation
     if (!inverseStale_) return;
     if (parent_) {
         parent_->UpdateInverse();
@@ -274,8 +309,8 @@ bool Transform::IsChildOf(const Transform* other) const {
 }
 
 Vector3 Transform::position() const {
-    UpdatePose();
-    return worldPosition_;
+    UpdatePosition();
+    return {toWorld_[3], toWorld_[7], toWorld_[11]};
 }
 
 void Transform::SetPosition(Vector3 world) {

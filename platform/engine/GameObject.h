@@ -100,8 +100,10 @@ private:
     bool pendingStart_ = false;
 };
 
-class Transform : public Component {
+class alignas(64) Transform : public Component {
 public:
+    ~Transform() override { Unlist(); }
+
     Transform* parent() const { return parent_; }
     // Moves this object under `newParent` (null: to the scene root). With worldPositionStays the
     // world pose is kept, otherwise the local pose is.
@@ -178,38 +180,56 @@ private:
     friend class Instantiator;
     friend GameObject* Instantiate(GameObject*, Vector3, Quaternion, Transform*);
     void Touch();
-    // Marks the world pose of this transform and of everything below it as stale. A stale
-    // transform's children are always stale too, so the walk stops at the first stale one.
-    void InvalidatePose();
+    // Marks the world pose of this transform and of everything below it as stale. A child is
+    // brought up to date only after its parent's whole pose, so below a stale position all is
+    // stale: the walk stops there, and it visits only the children brought up to date since.
+    void InvalidatePose() const;
+    // Takes this transform off its parent's list of fresh children, before it leaves the parent
+    // (or is freed with it: a destructor running meanwhile may still move the parent).
+    void Unlist();
     // Brings the cached world pose up to date, the parent's first; the world rotation is left
-    // to UpdateRotation, which brings the pose up to date too.
+    // to UpdateRotation, which brings the position up to date too (as UpdateInverse does).
     void UpdatePose() const;
     void UpdateRotation() const;
     // Brings the cached map from world space back to local space up to date.
     void UpdateInverse() const;
+    // Brings only the translation of the cached pose up to date.
+    void UpdatePosition() const;
+    // Puts this transform on its parent's list of fresh children, once.
+    void ListWithParent() const;
     // The local rotation as 3 rows of 3, made again only when the rotation changes.
     const float (&LocalRows() const)[3][3];
 
+    // Laid out by use, on cache lines of their own (the object is aligned to one), so that a
+    // frame touches few lines of each transform: the first holds what the walk that invalidates
+    // poses reads (the flags, where the list of fresh children begins and ends), the second what
+    // bringing a pose up to date reads, the third the local rotation's rows, the fourth the pose
+    // it writes; what is asked for less often comes last.
+    mutable bool positionStale_ = true;  // the translation of toWorld_, fresh whenever the rest is
+    mutable bool poseStale_ = true;      // the rest of toWorld_
+    mutable bool inverseStale_ = true;   // stale whenever the position is, and until asked for
+    mutable bool rotationStale_ = true;  // the same for worldRotation_
+    mutable bool listed_ = false;
+    mutable bool localRowsSet_ = false;
+    // The children brought up to date since this pose last went stale, each once (`listed_`):
+    // all that invalidating this pose has to visit.
+    mutable std::vector<const Transform*> freshChildren_;
     Transform* parent_ = nullptr;
-    std::vector<std::unique_ptr<GameObject>> children_;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     uint64_t poseVersion_ = 0;
-    // The world pose as position() and rotation() compute it, kept until a pose above changes,
-    // with the affine maps from local to world space and back (3 rows of 4, the translation in
-    // the last column) that TransformPoint and InverseTransformPoint apply.
-    mutable Vector3 worldPosition_;
-    mutable Quaternion worldRotation_;
-    mutable float toWorld_[12] = {};
-    mutable float toLocal_[12] = {};
-    mutable bool poseStale_ = true;
-    mutable bool inverseStale_ = true;   // stale whenever the pose is, and until first asked for
-    mutable bool rotationStale_ = true;  // the same for worldRotation_
     // LocalRows() and the rotation they were made from, bit for bit.
+    alignas(64) mutable float localRowsOf_[4] = {};
     mutable float localRows_[3][3] = {};
-    mutable float localRowsOf_[4] = {};
-    mutable bool localRowsSet_ = false;
+    // The world pose as position() (the translation of toWorld_) and rotation() compute it, kept
+    // until a pose above changes, with the affine maps from local to world space and back (3 rows
+    // of 4, the translation in the last column) that TransformPoint and InverseTransformPoint
+    // apply.
+    alignas(64) mutable float toWorld_[12] = {};
+    mutable Quaternion worldRotation_;
+    mutable float toLocal_[12] = {};
+    std::vector<std::unique_ptr<GameObject>> children_;
 };
 
 class GameObject : public Object {

@@ -36,6 +36,7 @@ void Lifecycle::EnableBehaviour(Behaviour* b) {
     }
     if (ShouldBeEnabled(b) && !b->enabledState_) {
         b->enabledState_ = true;
+        World::Get().RunningChanged(b->started_);
         b->OnEnable();
         if (!b->started_ && !b->pendingStart_) {
             b->pendingStart_ = true;
@@ -47,6 +48,7 @@ void Lifecycle::EnableBehaviour(Behaviour* b) {
 void Lifecycle::DisableBehaviour(Behaviour* b) {
     if (!b->enabledState_) return;
     b->enabledState_ = false;
+    World::Get().RunningChanged(false);
     World::Get().StopCoroutines(b);
     b->OnDisable();
 }
@@ -74,6 +76,7 @@ void Lifecycle::RunStarts() {
         }
         b->started_ = true;
         b->pendingStart_ = false;
+        w.RunningChanged(true);
         b->Start();
     }
     w.pendingStarts.clear();
@@ -128,6 +131,19 @@ void World::RebuildLists() {
         if (s->loaded_)
             for (auto& root : s->roots_) visit(visit, root.get());
     structureDirty = false;
+    runningDirty = true;
+}
+
+void World::RebuildRunning() {
+    const auto keep = [](const std::vector<Behaviour*>& list, std::vector<Running>& running) {
+        running.clear();
+        for (size_t i = 0; i < list.size(); ++i)
+            if (Runs(list[i])) running.push_back({list[i], i});
+    };
+    keep(updateList, updateRunning);
+    keep(fixedUpdateList, fixedUpdateRunning);
+    keep(lateUpdateList, lateUpdateRunning);
+    runningDirty = false;
 }
 
 void World::RequestDestroy(Object* object, float delay) {
@@ -164,6 +180,7 @@ std::unique_ptr<GameObject> World::Detach(GameObject* go) {
     if (!list) return nullptr;
     auto it = std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == go; });
     if (it == list->end()) return nullptr;
+    go->transform()->Unlist();
     std::unique_ptr<GameObject> owned = std::move(*it);
     list->erase(it);
     return owned;
@@ -333,12 +350,23 @@ void World::DestroyScene(Scene* scene) {
     MarkDirty();
 }
 
-void World::Dispatch(const std::vector<Behaviour*>& list, void (Behaviour::*hook)()) {
-    // The list is only rebuilt between phases and nothing is freed before the end of the frame,
-    // so iterating it in place is safe while hooks add or destroy things.
-    for (size_t i = 0, n = list.size(); i < n; ++i) {
+template <void (Behaviour::*Hook)()>
+void World::Dispatch(const std::vector<Behaviour*>& list, const std::vector<Running>& running) {
+    // The lists are only rebuilt between phases and nothing is freed before the end of the
+    // frame, so iterating them in place is safe while hooks add or destroy things. What stops
+    // running during the phase is skipped; once something begins to run, the rest of the phase
+    // walks the whole list, so it runs in this phase when it stands further on.
+    const uint64_t growth = runningGrowth;
+    size_t next = 0;
+    for (size_t r = 0, m = running.size(); r < m && runningGrowth == growth; ++r) {
+        Behaviour* b = running[r].behaviour;
+        next = running[r].index + 1;
+        if (Runs(b)) (b->*Hook)();
+    }
+    if (runningGrowth == growth) return;
+    for (size_t i = next, n = list.size(); i < n; ++i) {
         Behaviour* b = list[i];
-        if (b->enabledState_ && b->started_ && b->IsAlive()) (b->*hook)();
+        if (Runs(b)) (b->*Hook)();
     }
 }
 
@@ -367,14 +395,16 @@ void World::Step() {
         fixedTime += step;
         inFixedStep = true;
         if (structureDirty) RebuildLists();
-        Dispatch(fixedUpdateList, &Behaviour::FixedUpdate);
+        if (runningDirty) RebuildRunning();
+        Dispatch<&Behaviour::FixedUpdate>(fixedUpdateList, fixedUpdateRunning);
         for (auto& hook : fixedStepHooks) hook();
         inFixedStep = false;
         ProcessDestroys();
     }
 
     if (structureDirty) RebuildLists();
-    Dispatch(updateList, &Behaviour::Update);
+    if (runningDirty) RebuildRunning();
+    Dispatch<&Behaviour::Update>(updateList, updateRunning);
 
     for (auto it = delayedDestroys.begin(); it != delayedDestroys.end();) {
         if (time + 1e-6 >= it->time) {
@@ -389,7 +419,8 @@ void World::Step() {
     RunCoroutines();
 
     if (structureDirty) RebuildLists();
-    Dispatch(lateUpdateList, &Behaviour::LateUpdate);
+    if (runningDirty) RebuildRunning();
+    Dispatch<&Behaviour::LateUpdate>(lateUpdateList, lateUpdateRunning);
 
     ProcessDestroys();
     Input::EndFrame();

@@ -66,7 +66,26 @@ public:
         ++structureVersion;
     }
     void RebuildLists();
-    void Dispatch(const std::vector<Behaviour*>& list, void (Behaviour::*hook)());
+    // Of each list, what runs (enabled, started, alive) as of the last look, with its place in
+    // the list: a phase walks only these, and the whole list from there on only once something
+    // begins to run during it.
+    struct Running {
+        Behaviour* behaviour;
+        size_t index;
+    };
+    std::vector<Running> updateRunning, fixedUpdateRunning, lateUpdateRunning;
+    bool runningDirty = true;
+    // Counts the behaviours that began to run (enabled once started, or started while enabled).
+    uint64_t runningGrowth = 0;
+    void RunningChanged(bool grew) {
+        runningDirty = true;
+        if (grew) ++runningGrowth;
+    }
+    void RebuildRunning();
+    static bool Runs(const Behaviour* b) { return b->enabledState_ && b->started_ && b->IsAlive(); }
+    // Runs `Hook` (a constant, so each call is a plain virtual one).
+    template <void (Behaviour::*Hook)()>
+    void Dispatch(const std::vector<Behaviour*>& list, const std::vector<Running>& running);
 
     std::vector<Ref<Behaviour>> pendingStarts;
 

@@ -179,6 +179,45 @@ TEST_F(LifecycleTest, ObjectsMadeByCodeRunHooks) {
     EXPECT_EQ(Counter::updates, 3);
 }
 
+// Switches its targets on or off in each Update.
+class Toggler : public Behaviour {
+public:
+    std::vector<Ref<Behaviour>> targets;
+    void Update() override {
+        for (auto& t : targets) t->SetEnabled(!t->enabled());
+    }
+};
+
+// What a hook switches on or off runs in the same phase when it stands further on in the tree,
+// and not when its turn has passed; the next phase sees the new state throughout.
+TEST_F(LifecycleTest, ABehaviourSwitchedDuringAPhaseRunsThereOnlyWhenItsTurnIsStillToCome) {
+    auto recorder = [](const char* name) {
+        auto* r = GameObject::Create(name)->AddComponent<Recorder>();
+        r->label = name;
+        return r;
+    };
+    Recorder* first = recorder("F");
+    auto* toggler = GameObject::Create("Toggler")->AddComponent<Toggler>();
+    Recorder* last = recorder("L");
+    Engine::Step();  // all started
+    toggler->targets = {first, last};
+    first->SetEnabled(false);
+    last->SetEnabled(false);
+    HookLog().clear();
+    Engine::Step();  // switched on by the toggler
+    EXPECT_EQ(Only("Update"), Strings{"L.Update"});
+    EXPECT_EQ(Only("LateUpdate"), (Strings{"F.LateUpdate", "L.LateUpdate"}));
+    HookLog().clear();
+    Engine::Step();  // switched off by the toggler
+    EXPECT_EQ(Only("Update"), Strings{"F.Update"});
+    EXPECT_EQ(Only("LateUpdate"), Strings{});
+    toggler->targets = {last};
+    HookLog().clear();
+    Engine::Step();  // on again, while the first stays off
+    EXPECT_EQ(Only("Update"), Strings{"L.Update"});
+    EXPECT_EQ(Only("LateUpdate"), Strings{"L.LateUpdate"});
+}
+
 class SingletonProbe : public SceneSingleton<SingletonProbe> {};
 
 TEST_F(LifecycleTest, SceneSingletonKeepsTheFirstAndDestroysDuplicates) {

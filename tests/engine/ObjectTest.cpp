@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,114 @@ TEST_F(ObjectTest, CachedWorldMapsAgreeWithTheChainAndFollowItsChanges) {
     chain[3]->SetLocalScale({0, 1, 1});
     EXPECT_EQ(chain[3]->InverseTransformPoint(point).x, 0.0f);
     expectNear(chain[5]->TransformPoint(point), walkOut(chain[5], point), "flattened");
+}
+
+// Whatever was read before a change (one branch, a leaf, nothing), the change reaches every pose
+// below it: a long run of random moves, reparents, new objects and destroys, each read checked
+// against a walk of the chain.
+TEST_F(ObjectTest, CachedPosesFollowEveryChangeAboveWhateverWasReadBefore) {
+    std::mt19937 random(28);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    auto any = [&] { return std::uniform_real_distribution<float>(-3.0f, 3.0f)(random); };
+    std::vector<Ref<Transform>> all;
+    for (int i = 0; i < 12; ++i) {
+        Transform* parent = i == 0 || pick(4) == 0 ? nullptr : all[pick(i)].Get();
+        all.push_back(GameObject::Create("T" + std::to_string(i), parent)->transform());
+    }
+    auto walk = [](const Transform* t) {
+        Vector3 p = t->localPosition();
+        for (t = t->parent(); t; t = t->parent())
+            p = t->localRotation() * Vector3::Scale(p, t->localScale()) + t->localPosition();
+        return p;
+    };
+    int reads = 0;
+    for (int step = 0; step < 3000; ++step) {
+        Transform* t = all[pick(static_cast<int>(all.size()))].Get();
+        if (!t) continue;
+        switch (pick(8)) {
+            case 0:
+                t->SetLocalPosition({any(), any(), any()});
+                break;
+            case 1:
+                t->SetLocalRotation(Quaternion::Euler(60 * any(), 60 * any(), 60 * any()));
+                break;
+            case 2:
+                t->SetPosition({any(), any(), any()});
+                break;
+            case 3: {
+                Transform* to = all[pick(static_cast<int>(all.size()))].Get();
+                if (to && !to->IsChildOf(t)) t->SetParent(pick(3) ? to : nullptr, pick(2) == 0);
+                break;
+            }
+            case 4:
+                if (pick(6) == 0) {
+                    all.push_back(GameObject::Create("N", t)->transform());
+                } else if (pick(10) == 0 && t->parent() && all.size() > 8) {
+                    Destroy(t->gameObject());
+                    Engine::Step();
+                    std::erase_if(all, [](const Ref<Transform>& r) { return !r; });
+                }
+                break;
+            default: {
+                const Vector3 cached = t->position(), walked = walk(t);
+                const float tolerance = 1e-4f * std::max(1.0f, walked.magnitude());
+                ASSERT_NEAR(cached.x, walked.x, tolerance) << "step " << step;
+                ASSERT_NEAR(cached.y, walked.y, tolerance) << "step " << step;
+                ASSERT_NEAR(cached.z, walked.z, tolerance) << "step " << step;
+                ++reads;
+            }
+        }
+    }
+    EXPECT_GT(reads, 800);
+}
+
+// Where an object stands, read alone right after a move, is the translation of its whole pose
+// to the last bit, and LookAt aims from it the same way: at the root, under a parent, under a
+// parent that moved too.
+TEST_F(ObjectTest, APositionReadAloneIsTheWholePosesTranslationToTheLastBit) {
+    struct Case {
+        const char* name;
+        bool parented, parentMoves;
+    };
+    auto same = [](auto a, auto b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const Case& c : {Case{"root", false, false}, Case{"child", true, false},
+                          Case{"moved parent", true, true}}) {
+        Transform* pose[2];
+        for (Transform*& t : pose) {
+            Transform* parent = nullptr;
+            if (c.parented) {
+                parent = GameObject::Create("P")->transform();
+                parent->SetLocalPosition({3.1f, -0.7f, 12.9f});
+                parent->SetLocalRotation(Quaternion::Euler(13, 71, -4));
+                parent->SetLocalScale({1.3f, 0.9f, 1.1f});
+            }
+            t = GameObject::Create("T", parent)->transform();
+            t->position();
+            if (c.parentMoves) parent->SetLocalPosition({-2.3f, 0.4f, 5.7f});
+            t->SetPosition({1.7f, 2.9f, -3.3f});
+        }
+        pose[1]->TransformPoint(Vector3::one());  // the whole pose made first
+        EXPECT_TRUE(same(pose[0]->position(), pose[1]->position())) << c.name;
+        for (Transform* t : pose) t->LookAt({-5.1f, 0.3f, 8.7f});
+        EXPECT_TRUE(same(pose[0]->rotation(), pose[1]->rotation())) << c.name;
+        EXPECT_TRUE(same(pose[0]->position(), pose[1]->position())) << c.name;
+    }
+}
+
+// Moves its own object as it is freed, after the object's children are gone.
+class MovesWhenFreed : public Behaviour {
+public:
+    ~MovesWhenFreed() override { transform()->SetLocalPosition({9, 9, 9}); }
+};
+
+TEST_F(ObjectTest, AnObjectMovedWhileItIsFreedDoesNotReachItsFreedChildren) {
+    GameObject* parent = GameObject::Create("P");
+    parent->AddComponent<MovesWhenFreed>();
+    Transform* child = GameObject::Create("C", parent->transform())->transform();
+    EXPECT_EQ(child->position().x, 0.0f);  // the child's pose made, so the parent's is too
+    Destroy(parent);
+    Engine::Step();
+    EXPECT_EQ(SceneManager::GetActiveScene()->rootCount(), 0);
 }
 
 TEST_F(ObjectTest, ActiveInHierarchyFollowsEveryAncestor) {
