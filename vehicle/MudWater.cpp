@@ -72,8 +72,10 @@ void MudWater::Update() {
     insideMudWheels = insideWaterWheels = 0;
     const float kmh = vc->speed() * 3.6f;
     const bool fast = kmh > static_cast<float>(speed);
-    for (int i = 0; i < WheelCount(); ++i) {
-        const WheelController* w = Wheel(i);
+    // Read once: a spray started or stopped changes neither the controller nor its wheels.
+    const int wheelCount = WheelCount();
+    for (int i = 0; i < wheelCount; ++i) {
+        const WheelController* w = vc->wheels[static_cast<size_t>(i)].Get();
         static const std::string kNone;
         const std::string& name = w ? w->activeFrictionPreset().name : kNone;
         if (groundName[i] != name) groundName[i] = name;  // copied only when it changes

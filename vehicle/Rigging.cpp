@@ -49,6 +49,16 @@ void Aim(Transform* piece, Vector3 at, Vector3 target, Vector3 up) {
     // SetLocalRotation normalizes, as SetRotation does its turn from the parent.
     piece->SetLocalRotation(p ? engine::Quaternion::Inverse(p->rotation()) * world : world);
 }
+// The wheels' tilt: the angle from the vehicle's right axis to the bone's, about its forward one.
+void SetCamber(WheelController* left, WheelController* right, Vector3 vehicleRight,
+               Vector3 vehicleForward, Vector3 boneRight) {
+    const float a =
+        std::atan2(Vector3::Dot(vehicleForward, Vector3::Cross(vehicleRight, boneRight)),
+                   Vector3::Dot(vehicleRight, boneRight)) *
+        kRadToDeg;
+    left->camber = a;
+    right->camber = -a;
+}
 }  // namespace
 
 void Rigging::Update(engine::VehicleController* vc) {
@@ -58,26 +68,50 @@ void Rigging::Update(engine::VehicleController* vc) {
     }
     if (!enabled || !vc) return;
     Transform* frame = vc->transform();
-    const bool firstPass = !skipUnseenPass || FirstPassSeen(vc);
+    // The check also keeps the parts read from the handles up to date.
+    const bool seen = FirstPassSeen(vc);
+    const bool firstPass = !skipUnseenPass || seen;
 
     // Bones beyond the controller's axles or wheels have nothing to follow.
     const size_t axleCount = std::min(axleBones.size(), vc->axles.size());
+    // Where nothing the axle loop moves turns the vehicle or anything the loop reads, the
+    // vehicle's turn is read once and each bone's from its parent's and its own.
+    const bool plain = !firstPass && bonesBelowFrame_;
+    const engine::Quaternion frameTurn =
+        plain && axleCount > 0 ? frame->rotation() : engine::Quaternion::identity();
     for (size_t i = 0; i < axleCount; ++i) {
-        Transform* bone = axleBones[i].Get();
-        if (!bone) continue;
-        WheelController* left = vc->axles[i].leftWheel.Get();
-        WheelController* right = vc->axles[i].rightWheel.Get();
-        if (!left || !right) continue;
+        const AxleParts& parts = axleParts_[i];
+        Transform* bone = parts.bone;
+        WheelController* left = parts.left;
+        WheelController* right = parts.right;
+        if (!bone || !left || !right) continue;
         const Vector3 l = left->hubPoint();
         const Vector3 r = right->hubPoint();
         // Aimed at the left hub and turned a quarter, its right axis runs to the right wheel: its
         // place and its turn set once each, from where its place puts it.
         const Vector3 at = Place(bone, (l + r) * 0.5f);
         const Vector3 d = l - at;
+        const Transform* p = bone->parent();
+        if (plain) {
+            // The bone's turn in the world as rotation() would make it once its own is set.
+            const engine::Quaternion parentTurn =
+                p ? p->rotation() : engine::Quaternion::identity();
+            engine::Quaternion turn = bone->localRotation();
+            if (d.sqrMagnitude() >= 1e-12f) {
+                const engine::Quaternion world =
+                    engine::Quaternion::LookRotation(d, frameTurn * Vector3::up());
+                turn = (p ? engine::Quaternion::Inverse(parentTurn) * world : world).normalized();
+            }
+            bone->SetLocalRotation(turn * kQuarterTurn);
+            const engine::Quaternion local = bone->localRotation();
+            const engine::Quaternion boneTurn = p ? (parentTurn * local).normalized() : local;
+            SetCamber(left, right, frameTurn * Vector3::right(), frameTurn * Vector3::forward(),
+                      boneTurn * Vector3::right());
+            continue;
+        }
         engine::Quaternion turn = bone->localRotation();
         if (d.sqrMagnitude() >= 1e-12f) {
             const engine::Quaternion world = engine::Quaternion::LookRotation(d, frame->up());
-            const Transform* p = bone->parent();
             turn = (p ? engine::Quaternion::Inverse(p->rotation()) * world : world).normalized();
         }
         bone->SetLocalRotation(turn * kQuarterTurn);
@@ -86,21 +120,15 @@ void Rigging::Update(engine::VehicleController* vc) {
         else if (firstPass && i == 1)
             RearRig();
         const Vector3 vehicleRight = frame->right();
-        const Vector3 boneRight = bone->right();
-        const float a =
-            std::atan2(Vector3::Dot(frame->forward(), Vector3::Cross(vehicleRight, boneRight)),
-                       Vector3::Dot(vehicleRight, boneRight)) *
-            kRadToDeg;
-        left->camber = a;
-        right->camber = -a;
+        SetCamber(left, right, vehicleRight, frame->forward(), bone->right());
     }
 
     // Where no piece carries what the rig reads, a piece's own length moves nothing it reads, so
     // each piece is aimed before it is stretched; where no piece is also another piece or a
     // marker either, each piece's pose is made from the markers' places and set once.
     if (!firstPass && direct_) {
-        SideRigDirect(At(corners.FL, sizeFL), At(corners.FR, sizeFR));
-        SideRigDirect(At(corners.RL, sizeRL), At(corners.RR, sizeRR));
+        SideRigDirect(parts_[0], parts_[1], sizeFL, sizeFR);
+        SideRigDirect(parts_[2], parts_[3], sizeRL, sizeRR);
     } else {
         FrontRig(!firstPass);
         RearRig(!firstPass);
@@ -125,6 +153,7 @@ bool Rigging::FirstPassSeen(engine::VehicleController* vc) {
     if (same) return firstPassSeen_;
     firstPassSeen_ = PieceCarriesWhatIsRead(vc);
     direct_ = !PieceIsAlsoAnother();
+    ResolveParts(vc);
     checkedVersion_ = Transform::hierarchyVersion();
     checkedController_ = vc;
     checkedCorners_ = corners;
@@ -185,6 +214,28 @@ bool Rigging::PieceIsAlsoAnother() const {
     return false;
 }
 
+void Rigging::ResolveParts(engine::VehicleController* vc) {
+    for (size_t i = 0; i < std::size(SpringCorners::kCorners); ++i) {
+        const SpringCorner& c = corners.*SpringCorners::kCorners[i];
+        parts_[i] = {c.spring.Get(),
+                     c.springArm.Get(),
+                     c.hydro.Get(),
+                     c.springDistance.Get(),
+                     c.hydroDistance.Get(),
+                     c.springDistanceBottom.Get(),
+                     c.hydroDistanceBottom.Get()};
+    }
+    const Transform* frame = vc->transform();
+    bonesBelowFrame_ = true;
+    axleParts_.clear();
+    const size_t axleCount = std::min(axleBones.size(), vc->axles.size());
+    for (size_t i = 0; i < axleCount; ++i) {
+        Transform* bone = axleBones[i].Get();
+        axleParts_.push_back({bone, vc->axles[i].leftWheel.Get(), vc->axles[i].rightWheel.Get()});
+        if (bone && frame->IsChildOf(bone)) bonesBelowFrame_ = false;
+    }
+}
+
 Rigging::Corner Rigging::At(SpringCorner& c, float& size) {
     return {c.spring,
             c.springArm,
@@ -230,27 +281,14 @@ void Rigging::SideRig(Corner left, Corner right, bool aimFirst) {
         if (c->hydro) stretchAndAim(c->hydro.Get(), c->size, c->hydroTop.Get());
 }
 
-void Rigging::SideRigDirect(Corner left, Corner right) {
+void Rigging::SideRigDirect(const CornerParts& left, const CornerParts& right, float& leftSize,
+                            float& rightSize) {
     // Each piece's place is known once it is set: no piece carries another or a marker here.
-    struct Pieces {
-        Transform *spring, *arm, *hydro, *top, *hydroTop, *bottom, *hydroBottom;
+    struct Pieces : CornerParts {
         Vector3 springAt, armAt, hydroAt, topAt;
     };
-    const auto resolve = [](const Corner& c) {
-        return Pieces{c.spring.Get(),
-                      c.arm.Get(),
-                      c.hydro.Get(),
-                      c.top.Get(),
-                      c.hydroTop.Get(),
-                      c.bottom.Get(),
-                      c.hydroBottom.Get(),
-                      {},
-                      {},
-                      {},
-                      {}};
-    };
-    Pieces pieces[] = {resolve(left), resolve(right)};
-    float* sizes[] = {&left.size, &right.size};
+    Pieces pieces[] = {{left, {}, {}, {}, {}}, {right, {}, {}, {}, {}}};
+    float* sizes[] = {&leftSize, &rightSize};
     for (Pieces& c : pieces) {
         if (c.bottom) {
             const Vector3 bottom = WorldPoint(c.bottom);

@@ -55,9 +55,22 @@ private:
     // With aimFirst, each piece is aimed at its top marker before it is stretched; the same
     // where the piece's length moves nothing that is read.
     void SideRig(Corner left, Corner right, bool aimFirst = false);
+    // A corner's pieces and markers as their handles read at the last check.
+    struct CornerParts {
+        engine::Transform *spring, *arm, *hydro, *top, *hydroTop, *bottom, *hydroBottom;
+    };
+    // An axle's bone and wheels, the same.
+    struct AxleParts {
+        engine::Transform* bone;
+        engine::WheelController* left;
+        engine::WheelController* right;
+    };
     // The same as SideRig with aimFirst where no piece carries what is read and no piece is also
     // another piece or a marker: each piece's pose is made from the markers' and set once.
-    void SideRigDirect(Corner left, Corner right);
+    static void SideRigDirect(const CornerParts& left, const CornerParts& right, float& leftSize,
+                              float& rightSize);
+    // Reads the handles of the corners and the axles into the parts below.
+    void ResolveParts(engine::VehicleController* vc);
     bool PieceIsAlsoAnother() const;
     void FrontRig(bool aimFirst = false);
     void RearRig(bool aimFirst = false);
@@ -69,4 +82,11 @@ private:
     std::vector<engine::Ref<engine::WheelController>> checkedAxleWheels_;
     bool firstPassSeen_ = true;
     bool direct_ = false;
+    // Read from the handles when they or the hierarchy change and kept while both stay the same:
+    // destroying an object changes the hierarchy's version at once.
+    CornerParts parts_[4] = {};
+    std::vector<AxleParts> axleParts_;
+    // No axle bone is the vehicle's own transform or stands above it: the bones' moves leave the
+    // vehicle's turn as it is.
+    bool bonesBelowFrame_ = false;
 };

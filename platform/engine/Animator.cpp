@@ -74,40 +74,6 @@ void Animator::Rebind() {
     ikGoals = IKGoals{};
 }
 
-IKGoal& Animator::Goal(AvatarIKGoal goal) {
-    switch (goal) {
-        case AvatarIKGoal::LeftFoot:
-            return ikGoals.leftFoot;
-        case AvatarIKGoal::RightFoot:
-            return ikGoals.rightFoot;
-        case AvatarIKGoal::LeftHand:
-            return ikGoals.leftHand;
-        case AvatarIKGoal::RightHand:
-            break;
-    }
-    return ikGoals.rightHand;
-}
-
-const IKGoal& Animator::GetIKGoal(AvatarIKGoal goal) const {
-    return const_cast<Animator*>(this)->Goal(goal);
-}
-
-void Animator::SetIKPosition(AvatarIKGoal goal, Vector3 position) {
-    Goal(goal).position = position;
-}
-
-void Animator::SetIKRotation(AvatarIKGoal goal, Quaternion rotation) {
-    Goal(goal).rotation = rotation.normalized();
-}
-
-void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
-    Goal(goal).positionWeight = std::clamp(weight, 0.0f, 1.0f);
-}
-
-void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
-    Goal(goal).rotationWeight = std::clamp(weight, 0.0f, 1.0f);
-}
-
 void Animator::AddIKPass(Behaviour* owner, IKPass pass) {
     if (!owner || !pass) return;
     (inPass_ ? added_ : passes_).push_back({owner, std::move(pass)});

@@ -3,6 +3,7 @@
 // last are what the game reads back; the only thing that moves is a widget whose state has a
 // motion (a panel sliding in or out).
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,12 +54,21 @@ public:
     // Back to the default state, every goal back to weight 0 at the origin.
     void Rebind();
 
-    const IKGoal& GetIKGoal(AvatarIKGoal goal) const;
-    void SetIKPosition(AvatarIKGoal goal, Vector3 position);
-    void SetIKRotation(AvatarIKGoal goal, Quaternion rotation);
+    // The IK passes set them every frame: defined here, so that their calls are inlined.
+    const IKGoal& GetIKGoal(AvatarIKGoal goal) const {
+        return const_cast<Animator*>(this)->Goal(goal);
+    }
+    void SetIKPosition(AvatarIKGoal goal, Vector3 position) { Goal(goal).position = position; }
+    void SetIKRotation(AvatarIKGoal goal, Quaternion rotation) {
+        Goal(goal).rotation = rotation.normalized();
+    }
     // Weights are kept within 0 and 1.
-    void SetIKPositionWeight(AvatarIKGoal goal, float weight);
-    void SetIKRotationWeight(AvatarIKGoal goal, float weight);
+    void SetIKPositionWeight(AvatarIKGoal goal, float weight) {
+        Goal(goal).positionWeight = std::clamp(weight, 0.0f, 1.0f);
+    }
+    void SetIKRotationWeight(AvatarIKGoal goal, float weight) {
+        Goal(goal).rotationWeight = std::clamp(weight, 0.0f, 1.0f);
+    }
 
     // The IK pass: once a frame, after every Update, while this animator is active and enabled,
     // each pass added runs, in the order added, while its owner is alive and active and enabled.
@@ -74,7 +84,19 @@ public:
     void LateUpdate() override;
 
 private:
-    IKGoal& Goal(AvatarIKGoal goal);
+    IKGoal& Goal(AvatarIKGoal goal) {
+        switch (goal) {
+            case AvatarIKGoal::LeftFoot:
+                return ikGoals.leftFoot;
+            case AvatarIKGoal::RightFoot:
+                return ikGoals.rightFoot;
+            case AvatarIKGoal::LeftHand:
+                return ikGoals.leftHand;
+            case AvatarIKGoal::RightHand:
+                break;
+        }
+        return ikGoals.rightHand;
+    }
     const AnimatorMotion* MotionOf(const std::string& state) const;
     // Starts the glide to `state`'s place, or puts the widget there at once.
     void Move(const std::string& state, bool glide);

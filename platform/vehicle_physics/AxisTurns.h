@@ -2,7 +2,8 @@
 // Turns about the unit axes for the per-frame visuals (wheels, cameras, needles), each the same,
 // bit for bit, as Quaternion::AngleAxis, Quaternion::Euler or eulerAngles() makes it, without the
 // work those spend on what does not change: a unit axis needs no normalizing, a turn by no angle
-// is the same every time, and a yaw needs neither the pitch's arc sine nor the roll's arc tangent.
+// is the same every time and needs no sine, and a yaw needs neither the pitch's arc sine nor the
+// roll's arc tangent.
 
 #include <cmath>
 
@@ -13,6 +14,9 @@ namespace engine::axis_turns {
 // AngleAxis(degrees, unitAxis) for an axis of length exactly 1 (Vector3::up(), right(), ...).
 inline Quaternion About(float degrees, Vector3 unitAxis) {
     const float h = degrees * Mathf::Deg2Rad * 0.5f;
+    // No turn (a wheel not steered, a needle at rest): the sine of ±0 is ±0 and its cosine 1,
+    // exactly, with no call to make them.
+    if (h == 0.0f) return {unitAxis.x * h, unitAxis.y * h, unitAxis.z * h, 1.0f};
     const float s = std::sin(h);
     return {unitAxis.x * s, unitAxis.y * s, unitAxis.z * s, std::cos(h)};
 }

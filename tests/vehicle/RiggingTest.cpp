@@ -175,6 +175,32 @@ TEST_F(RiggingTest, MarkersAreHiddenOnceAndLaterHandedOverMarkersKeepTheirMeshes
     EXPECT_TRUE(MeshShown(m.rig->corners.FL.springDistance));
 }
 
+TEST_F(RiggingTest, PiecesDestroyedOrHandedOverBetweenFramesAreRiggedAsTheyNowStand) {
+    Model m = Spawn("Truck");
+    Rigging& rig = *m.rig;
+    Engine::Step();
+    // Gone since the last frame: the rig skips them, and rigs the rest as before.
+    engine::Destroy(rig.corners.FL.spring->gameObject());
+    engine::Destroy(rig.axleBones[1]->gameObject());
+    m.wheel(0)->spring.length = 0.2f;
+    Engine::Steps(2);
+    EXPECT_EQ(rig.corners.FL.spring.Get(), nullptr);
+    EXPECT_EQ(rig.axleBones[1].Get(), nullptr);
+    ExpectRigged(rig.corners.FR.spring.Get(), rig.corners.FR.springDistanceBottom.Get(),
+                 rig.corners.FR.springDistance.Get(), "FR");
+    const Vector3 mid = (m.wheel(0)->hubPoint() + m.wheel(1)->hubPoint()) * 0.5f;
+    ExpectNear(rig.axleBones[0]->position(), mid, "front bone");
+    EXPECT_GT(std::fabs(m.wheel(0)->camber), 1.0f) << "the front axle tilts with its left hub";
+
+    // A piece handed over in place of one gone is rigged from the next frame on.
+    Transform* fresh =
+        GameObject::Create("NewSpringFL", rig.corners.FR.spring->parent())->transform();
+    rig.corners.FL.spring = fresh;
+    Engine::Step();
+    ExpectRigged(fresh, rig.corners.FL.springDistanceBottom.Get(),
+                 rig.corners.FL.springDistance.Get(), "the new FL spring");
+}
+
 TEST_F(RiggingTest, BonesBeyondTheControllersAxlesAndWheelsAreLeftAlone) {
     Model m = Spawn("Truck");
     Rigging& rig = *m.rig;

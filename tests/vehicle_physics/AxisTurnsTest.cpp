@@ -19,10 +19,11 @@ std::vector<std::uint32_t> Bits(Quaternion q) {
             std::bit_cast<std::uint32_t>(q.z), std::bit_cast<std::uint32_t>(q.w)};
 }
 
-// Whole and half turns, both signs, the smallest angles and a sweep in odd steps.
+// Whole and half turns, both signs, the smallest angles (down to those whose half turn in radians
+// is zero) and a sweep in odd steps.
 std::vector<float> Angles() {
-    std::vector<float> angles = {0.0f,    -0.0f,  1e-30f, -1e-30f, 90.0f,    -90.0f, 180.0f,
-                                 -180.0f, 270.0f, 360.0f, 720.5f,  -1234.5f, 3.0e4f};
+    std::vector<float> angles = {0.0f,   -0.0f,   1e-30f, -1e-30f, 1e-45f, -1e-45f,  90.0f, -90.0f,
+                                 180.0f, -180.0f, 270.0f, 360.0f,  720.5f, -1234.5f, 3.0e4f};
     for (float a = -400.0f; a < 400.0f; a += 0.37f) angles.push_back(a);
     return angles;
 }
