@@ -25,6 +25,7 @@ using offroad_testing::OffroadTest;
 using offroad_testing::Open;
 using offroad_testing::Outcome;
 using offroad_testing::Pref;
+using offroad_testing::Shown;
 using offroad_testing::Tap;
 
 const std::string kPage = "Canvas/Pages/Customize/";
@@ -37,11 +38,6 @@ std::string Bill(const std::string& money, const std::string& gold) {
            "Bill/PriceGold  \"" + gold + "\"\n";
 }
 const std::string kShowBill = "show\n";
-// An object's line in `inspect`: shown, or marked inactive.
-std::string Shown(const std::string& path, bool shown) {
-    return "\n" + path + (shown ? "\n" : "  (inactive)\n");
-}
-
 // From the main menu of a later run to the customisation page.
 const std::string kOpen = Open("Workshop") + Open("Canvas/Pages/Workshop/Customize");
 

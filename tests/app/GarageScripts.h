@@ -29,6 +29,11 @@ inline std::string Open(const std::string& button) {
     return Tap(button) + kSwitch;
 }
 
+// An object's line in `inspect`: shown, or marked inactive.
+inline std::string Shown(const std::string& path, bool shown) {
+    return "\n" + path + (shown ? "\n" : "  (inactive)\n");
+}
+
 // The first run: past the welcome dialog, the Pickup bought.
 inline const std::string kBuy =
     kFirstRun + Open("Dealership") + "tap \"Buy for money\"\n" + kSwitch;

@@ -22,6 +22,7 @@ using offroad_testing::OffroadTest;
 using offroad_testing::Open;
 using offroad_testing::Outcome;
 using offroad_testing::Pref;
+using offroad_testing::Shown;
 using offroad_testing::Status;
 using offroad_testing::Statuses;
 
@@ -55,11 +56,6 @@ std::string SwapPrices(const std::string& money, const std::string& gold) {
     return Line("text", "SwapBox/PriceMoney", "\"" + money + "\"") +
            Line("text", "SwapBox/PriceGold", "\"" + gold + "\"");
 }
-// An object's line in `inspect`: shown, or marked inactive.
-std::string Shown(const std::string& path, bool shown) {
-    return "\n" + path + (shown ? "\n" : "  (inactive)\n");
-}
-
 class PerformanceScriptTest : public OffroadTest {
 protected:
     void SetBalance(int money, int gold) {

@@ -24,6 +24,7 @@ using offroad_testing::OffroadTest;
 using offroad_testing::Open;
 using offroad_testing::Outcome;
 using offroad_testing::Pref;
+using offroad_testing::Shown;
 using offroad_testing::Tap;
 
 const std::string kPage = "Canvas/Pages/Trailers/";
@@ -39,11 +40,6 @@ std::string Bill(const std::string& money, const std::string& gold) {
     return "text  " + kPage + "Bill/PriceMoney  \"" + money + "\"\ntext  " + kPage +
            "Bill/PriceGold  \"" + gold + "\"\n";
 }
-// An object's line in `inspect`: shown, or marked inactive.
-std::string Shown(const std::string& path, bool shown) {
-    return "\n" + path + (shown ? "\n" : "  (inactive)\n");
-}
-
 // The x, y, z after "position " on the first line of `out` starting with `head`, from `from`.
 struct Position {
     bool found = false;

@@ -62,6 +62,15 @@ protected:
                std::abs(p.g - static_cast<int>(c.g * 255 + 0.5f)) <= tolerance &&
                std::abs(p.b - static_cast<int>(c.b * 255 + 0.5f)) <= tolerance;
     }
+    // Share of the pixels of the rectangle's whole rows and columns that `match` takes.
+    template <class Match>
+    double ShareIn(const UiRect& r, Match match) const {
+        long n = 0, all = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x, ++all)
+                if (match(At(x, y))) ++n;
+        return static_cast<double>(n) / static_cast<double>(std::max(all, 1L));
+    }
     // Share of the pixels in the rectangle (or outside it) that are nearly white.
     double BrightShare(const UiRect& r, bool inside) const {
         long bright = 0, all = 0;
@@ -760,14 +769,7 @@ TEST_F(WindowTest, TheCustomisationPageShowsItsPickersAndThePreviewVehicle) {
     EXPECT_GE(paint.x, bill.x);
     const UiRect middle{sidebar.x + sidebar.w, kHeight * 0.3f, bill.x - sidebar.x - sidebar.w,
                         kHeight * 0.45f};
-    const auto share = [&](auto match) {
-        long n = 0, all = 0;
-        for (int y = static_cast<int>(middle.y); y < static_cast<int>(middle.y + middle.h); ++y)
-            for (int x = static_cast<int>(middle.x); x < static_cast<int>(middle.x + middle.w);
-                 ++x, ++all)
-                if (match(At(x, y))) ++n;
-        return static_cast<double>(n) / static_cast<double>(std::max(all, 1L));
-    };
+    const auto share = [&](auto match) { return ShareIn(middle, match); };
     const auto bluish = [](Pixel p) { return p.b > 90 && p.b > p.r + 40 && p.b > p.g + 40; };
     const double blueBefore = share(bluish);
 
@@ -865,14 +867,7 @@ TEST_F(WindowTest, TheTestRigRaisesAPlatformAndRunsTheTrack) {
     ASSERT_TRUE(garage->Find("Canvas/Pages/TestRig")->activeInHierarchy());
     // The share of the screen's middle in a colour.
     const UiRect middle{kWidth * 0.25f, kHeight * 0.2f, kWidth * 0.5f, kHeight * 0.6f};
-    const auto share = [&](auto match) {
-        long n = 0, all = 0;
-        for (int y = static_cast<int>(middle.y); y < static_cast<int>(middle.y + middle.h); ++y)
-            for (int x = static_cast<int>(middle.x); x < static_cast<int>(middle.x + middle.w);
-                 ++x, ++all)
-                if (match(At(x, y))) ++n;
-        return static_cast<double>(n) / static_cast<double>(std::max(all, 1L));
-    };
+    const auto share = [&](auto match) { return ShareIn(middle, match); };
     // The platforms' yellow and the bumps' orange, lit or in shade.
     const auto yellow = [](Pixel p) {
         return p.r > 60 && p.g > 0.7 * p.r && p.g < 1.1 * p.r && p.b < 0.4 * p.g;
