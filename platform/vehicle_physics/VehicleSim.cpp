@@ -300,7 +300,7 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
                 const GroundDetection* gd = GroundDetection::current();
                 const Collider* ground = bestHit->collider.Get();
                 w->preset_ = gd ? gd->GetPresetAt(ground, k.point) : GroundDetection::Default();
-                k.groundBody = bestHit->rigidbody();
+                k.groundBody = ground ? ground->attachedRigidbody() : nullptr;
                 if (k.groundBody == rb) k.groundBody = nullptr;
                 if (k.groundBody) k.groundVelocity = k.groundBody->GetPointVelocity(k.point);
             } else {
