@@ -80,7 +80,7 @@ private:
     // Bullet's getVertex for float heights with y up, without its calls.
     btVector3 Vertex(int x, int z) const;
 
-    alignas(64) mutable CellTriangles cells_[kKeptCells];
+    mutable CellTriangles cells_[kKeptCells];
 };
 
 // The height field of a terrain collider's data, its heights kept in `s` (null, with an error
