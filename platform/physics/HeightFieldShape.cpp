@@ -1,7 +1,9 @@
 #include "platform/physics/HeightFieldShape.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/engine/Log.h"
@@ -10,15 +12,25 @@ namespace engine {
 
 namespace detail {
 
+namespace {
+
+// static_cast<int>(std::floor(v)) in a few steps: truncated, then one down below zero.
+int FloorToInt(float v) {
+    const int i = static_cast<int>(v);
+    return v < static_cast<float>(i) && i != INT_MIN ? i - 1 : i;
+}
+
+}  // namespace
+
 bool HeightFieldShape::Raycast(const btVector3& from, const btVector3& to, btScalar& fraction,
                                btVector3& normal) const {
     btVector3 begin = from / m_localScaling;
     btVector3 end = to / m_localScaling;
     begin += m_localOrigin;
     end += m_localOrigin;
-    const int x = static_cast<int>(std::floor(begin.x()));
-    const int z = static_cast<int>(std::floor(begin.z()));
-    if (x == static_cast<int>(std::floor(end.x())) && z == static_cast<int>(std::floor(end.z()))) {
+    const int x = FloorToInt(begin.x());
+    const int z = FloorToInt(begin.z());
+    if (x == FloorToInt(end.x()) && z == FloorToInt(end.z())) {
         Cell(x, z, from, to, fraction, normal);
         return true;
     }
@@ -141,9 +153,7 @@ namespace {
 
 // Plain three-float vectors for the triangle test: btVector3's sums, term by term in its order,
 // without its fourth lane.
-struct V3 {
-    float x, y, z;
-};
+using V3 = HeightFieldShape::Point;
 V3 Sub(const V3& a, const V3& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
@@ -154,33 +164,37 @@ float Dot(const V3& a, const V3& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-// Bullet's ray against one triangle (its triangle ray callback): a hit nearer than `fraction`
-// inside the triangle, edges included with a tolerance that grows with its size; the normal
-// faces the ray's start.
-void RayTriangle(const V3& v0, const V3& v1, const V3& v2, const V3& from, const V3& to,
-                 btScalar& fraction, btVector3& normal) {
-    const V3 n = Cross(Sub(v1, v0), Sub(v2, v0));
-    const float plane = Dot(v0, n);
-    const float a = Dot(n, from) - plane;
-    const float b = Dot(n, to) - plane;
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
+
+}  // namespace
+
+void HeightFieldShape::RayTriangle(const Triangle& t, const Point& v0, const Point& v1,
+                                   const Point& v2, const Point& from, const Point& to,
+                                   btScalar& fraction, btVector3& normal) {
+    const V3& n = t.n;
+    const float a = Dot(n, from) - t.plane;
+    const float b = Dot(n, to) - t.plane;
     if (a * b >= 0.0f) return;
     const float along = a / (a - b);
     if (!(along < fraction)) return;
-    const float tolerance = Dot(n, n) * -0.0001f;
     const float rest = 1.0f - along;
     const V3 point{rest * from.x + along * to.x, rest * from.y + along * to.y,
                    rest * from.z + along * to.z};
     const V3 p0 = Sub(v0, point), p1 = Sub(v1, point), p2 = Sub(v2, point);
-    if (!(Dot(Cross(p0, p1), n) >= tolerance) || !(Dot(Cross(p1, p2), n) >= tolerance) ||
-        !(Dot(Cross(p2, p0), n) >= tolerance))
+    if (!(Dot(Cross(p0, p1), n) >= t.tolerance) || !(Dot(Cross(p1, p2), n) >= t.tolerance) ||
+        !(Dot(Cross(p2, p0), n) >= t.tolerance))
         return;
-    btVector3 unit(n.x, n.y, n.z);
-    unit.normalize();
+    const btVector3 unit(t.unit.x, t.unit.y, t.unit.z);
     normal = a <= 0.0f ? -unit : unit;
     fraction = along;
 }
 
-}  // namespace
+void HeightFieldShape::setLocalScaling(const btVector3& scaling) {
+    btHeightfieldTerrainShape::setLocalScaling(scaling);
+    for (CellTriangles& c : cells_) c = CellTriangles{};
+}
 
 void HeightFieldShape::Cell(int x, int z, const btVector3& from, const btVector3& to,
                             btScalar& fraction, btVector3& normal) const {
@@ -188,20 +202,46 @@ void HeightFieldShape::Cell(int x, int z, const btVector3& from, const btVector3
     // Bullet's getVertex for the cell's corners (float heights, y up): each corner's x and z
     // are those of its row and column.
     const btScalar* row = m_heightfieldDataFloat + z * m_heightStickWidth + x;
-    const float x0 = ((-m_width / btScalar(2.0)) + static_cast<btScalar>(x)) * m_localScaling.x();
-    const float x1 =
-        ((-m_width / btScalar(2.0)) + static_cast<btScalar>(x + 1)) * m_localScaling.x();
-    const float z0 = ((-m_length / btScalar(2.0)) + static_cast<btScalar>(z)) * m_localScaling.z();
-    const float z1 =
-        ((-m_length / btScalar(2.0)) + static_cast<btScalar>(z + 1)) * m_localScaling.z();
     const float originY = m_localOrigin.y(), scaleY = m_localScaling.y();
-    const V3 v00{x0, (row[0] - originY) * scaleY, z0};
-    const V3 v10{x1, (row[1] - originY) * scaleY, z0};
-    const V3 v01{x0, (row[m_heightStickWidth] - originY) * scaleY, z1};
-    const V3 v11{x1, (row[m_heightStickWidth + 1] - originY) * scaleY, z1};
+    const float y[4] = {(row[0] - originY) * scaleY, (row[1] - originY) * scaleY,
+                        (row[m_heightStickWidth] - originY) * scaleY,
+                        (row[m_heightStickWidth + 1] - originY) * scaleY};
+    CellTriangles& c = cells_[(x + z * 5) & (kKeptCells - 1)];
+    if (c.x != x || c.z != z || !SameBits(c.corner[0].y, y[0]) || !SameBits(c.corner[1].y, y[1]) ||
+        !SameBits(c.corner[2].y, y[2]) || !SameBits(c.corner[3].y, y[3])) {
+        const float x0 =
+            ((-m_width / btScalar(2.0)) + static_cast<btScalar>(x)) * m_localScaling.x();
+        const float x1 =
+            ((-m_width / btScalar(2.0)) + static_cast<btScalar>(x + 1)) * m_localScaling.x();
+        const float z0 =
+            ((-m_length / btScalar(2.0)) + static_cast<btScalar>(z)) * m_localScaling.z();
+        const float z1 =
+            ((-m_length / btScalar(2.0)) + static_cast<btScalar>(z + 1)) * m_localScaling.z();
+        c.x = x;
+        c.z = z;
+        c.corner[0] = {x0, y[0], z0};
+        c.corner[1] = {x1, y[1], z0};
+        c.corner[2] = {x0, y[2], z1};
+        c.corner[3] = {x1, y[3], z1};
+        const auto make = [](const V3& v0, const V3& v1, const V3& v2) {
+            Triangle t;
+            t.n = Cross(Sub(v1, v0), Sub(v2, v0));
+            t.plane = Dot(v0, t.n);
+            t.tolerance = Dot(t.n, t.n) * -0.0001f;
+            // A triangle without a normal (a field scaled to nothing) is never hit.
+            if (t.n.x != 0.0f || t.n.y != 0.0f || t.n.z != 0.0f) {
+                btVector3 unit(t.n.x, t.n.y, t.n.z);
+                unit.normalize();
+                t.unit = {unit.x(), unit.y(), unit.z()};
+            }
+            return t;
+        };
+        c.triangle[0] = make(c.corner[0], c.corner[2], c.corner[1]);
+        c.triangle[1] = make(c.corner[1], c.corner[2], c.corner[3]);
+    }
     const V3 a{from.x(), from.y(), from.z()}, b{to.x(), to.y(), to.z()};
-    RayTriangle(v00, v01, v10, a, b, fraction, normal);
-    RayTriangle(v10, v01, v11, a, b, fraction, normal);
+    RayTriangle(c.triangle[0], c.corner[0], c.corner[2], c.corner[1], a, b, fraction, normal);
+    RayTriangle(c.triangle[1], c.corner[1], c.corner[2], c.corner[3], a, b, fraction, normal);
 }
 
 btVector3 HeightFieldShape::Vertex(int x, int z) const {

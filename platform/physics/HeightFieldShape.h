@@ -35,7 +35,39 @@ public:
     // only ever grow this way, which keeps them true at the cost of one compare per chunk.
     void Widen(int x, int z, btScalar h);
 
+    // Bullet's, and the cells the rays met are worked out again.
+    void setLocalScaling(const btVector3& scaling) override;
+
+    // A point of the triangle test: three floats, without btVector3's fourth lane.
+    struct Point {
+        float x = 0, y = 0, z = 0;
+    };
+
 private:
+    // What the ray test takes of one of a cell's triangles: its normal (not of unit length),
+    // the plane's offset along it, the tolerance of its edges and its unit normal.
+    struct Triangle {
+        Point n;
+        float plane = 0, tolerance = 0;
+        Point unit;
+    };
+    // A cell's corners and triangles, kept for the cells rays met last: a wheel's rays meet the
+    // same few cells step after step. An entry holds while its corners' heights are as they were
+    // (heights change in place under a deforming wheel).
+    struct CellTriangles {
+        int x = -1, z = -1;  // none yet
+        Point corner[4];     // (x, z), (x + 1, z), (x, z + 1), (x + 1, z + 1)
+        Triangle triangle[2];
+    };
+    static constexpr int kKeptCells = 16;
+
+    // Bullet's ray against one triangle of a cell (its triangle ray callback): a hit nearer
+    // than `fraction` inside it, edges included with a tolerance that grows with its size; the
+    // normal faces the ray's start.
+    static void RayTriangle(const Triangle& t, const Point& v0, const Point& v1, const Point& v2,
+                            const Point& from, const Point& to, btScalar& fraction,
+                            btVector3& normal);
+
     // The cells under the segment from `begin` to `end` (in grid units), each tested in turn:
     // Bullet's grid walk, step for step.
     void Walk(const btVector3& begin, const btVector3& end, const btVector3& from,
@@ -47,6 +79,8 @@ private:
 
     // Bullet's getVertex for float heights with y up, without its calls.
     btVector3 Vertex(int x, int z) const;
+
+    mutable CellTriangles cells_[kKeptCells];
 };
 
 // The height field of a terrain collider's data, its heights kept in `s` (null, with an error

@@ -706,7 +706,9 @@ void PhysicsWorld::Sync() {
 
     for (auto& b : bodies_)
         if (b->compoundDirty) RebuildCompound(*b);
-    SyncPoses(true);
+    // The bodies only: the colliders standing alone were placed above, each where its chain now
+    // stands.
+    SyncPoses(false);
     BuildJoints();
     structureDirty_ = false;
 }

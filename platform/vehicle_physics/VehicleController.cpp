@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <typeinfo>
 
 #include "platform/engine/Audio.h"
 #include "platform/engine/Engine.h"
@@ -69,7 +70,11 @@ const FrictionPreset& GroundDetection::Default() {
 }
 
 const FrictionPreset& GroundDetection::GetPresetAt(const Collider* collider, Vector3 point) const {
-    if (auto* terrain = dynamic_cast<const TerrainCollider*>(collider)) {
+    // A terrain collider itself is told by its type alone, without a cast's walk of the classes.
+    const auto* terrain = collider && typeid(*collider) == typeid(TerrainCollider)
+                              ? static_cast<const TerrainCollider*>(collider)
+                              : dynamic_cast<const TerrainCollider*>(collider);
+    if (terrain) {
         int index = terrain->GetTextureIndex(point);
         if (index >= 0)
             for (const GroundEntity& entity : groundEntities)

@@ -1,7 +1,9 @@
 #include "platform/vehicle_physics/VehicleSim.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/engine/Engine.h"
 
@@ -300,7 +302,7 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
                 const GroundDetection* gd = GroundDetection::current();
                 const Collider* ground = bestHit->collider.Get();
                 w->preset_ = gd ? gd->GetPresetAt(ground, k.point) : GroundDetection::Default();
-                k.groundBody = bestHit->rigidbody();
+                k.groundBody = ground ? ground->attachedRigidbody() : nullptr;
                 if (k.groundBody == rb) k.groundBody = nullptr;
                 if (k.groundBody) k.groundVelocity = k.groundBody->GetPointVelocity(k.point);
             } else {
@@ -310,6 +312,10 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
             w->load_ = 0.0f;
         }
     };
+    // The wheels of an axle turn alike: the forward of a steer angle is worked out once.
+    bool turned = false;
+    float turnedSteer = 0.0f;
+    Vector3 turnedForward;
     for (const auto& ref : vc.wheels) {
         WheelController* w = ref.Get();
         if (!w || !w->isActiveAndEnabled()) continue;
@@ -330,7 +336,12 @@ void VehicleSim::Step(VehicleController& vc, float dt) {
         k.up = up;
         float steer = k.axle ? steering * vc.maxSteerAngle * k.axle->steerCoefficient : 0.0f;
         w->steerAngle_ = steer;
-        k.forward = Quaternion::AngleAxis(steer, up) * forward;
+        if (!turned || std::bit_cast<uint32_t>(steer) != std::bit_cast<uint32_t>(turnedSteer)) {
+            turnedForward = Quaternion::AngleAxis(steer, up) * forward;
+            turnedSteer = steer;
+            turned = true;
+        }
+        k.forward = turnedForward;
 
         WheelRays& r = wheelRays.emplace_back();
         r.first = batched;

@@ -1,5 +1,6 @@
 // Collider shapes, ray casts with layer masks and triggers, and terrain height fields.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -462,25 +463,36 @@ TEST_F(QueryTest, ShortHeightFieldRaysHitWhereBulletsWalkSays) {
     rays.push_back({{0, 5, 50}, {0, -1, 0}, 10});         // beyond its far edge
     rays.push_back({{-39, 8, -52}, {1, -0.1f, 1}, 200});  // across it
 
-    int hits = 0;
-    for (const Ray& ray : rays) {
-        SCOPED_TRACE(::testing::Message() << "ray from " << ray.origin.x << ", " << ray.origin.y
-                                          << ", " << ray.origin.z);
-        RaycastHit fast, walked;
-        PhysicsWorld::shortFieldRays = true;
-        const bool fastFound = Physics::Raycast(ray.origin, ray.direction, fast, ray.length);
-        PhysicsWorld::shortFieldRays = false;
-        const bool walkedFound = Physics::Raycast(ray.origin, ray.direction, walked, ray.length);
-        PhysicsWorld::shortFieldRays = true;
-        ASSERT_EQ(fastFound, walkedFound);
-        if (!fastFound) continue;
-        ++hits;
-        EXPECT_EQ(fast.distance, walked.distance);
-        EXPECT_EQ(fast.point, walked.point);
-        EXPECT_EQ(fast.normal, walked.normal);
-        EXPECT_EQ(fast.collider.Get(), walked.collider.Get());
+    // Then again, last ray first, once every height has changed in place (shuffled, so they stay
+    // within the field's span): the new ground, not the cells as the rays just before met them.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "as built" : "heights changed in place");
+        if (round == 1) {
+            std::shuffle(data->heights.begin(), data->heights.end(), random);
+            terrain->RefreshHeights(0, 0, kRes - 1, kRes - 1);
+            std::reverse(rays.begin(), rays.end());
+        }
+        int hits = 0;
+        for (const Ray& ray : rays) {
+            SCOPED_TRACE(::testing::Message() << "ray from " << ray.origin.x << ", " << ray.origin.y
+                                              << ", " << ray.origin.z);
+            RaycastHit fast, walked;
+            PhysicsWorld::shortFieldRays = true;
+            const bool fastFound = Physics::Raycast(ray.origin, ray.direction, fast, ray.length);
+            PhysicsWorld::shortFieldRays = false;
+            const bool walkedFound =
+                Physics::Raycast(ray.origin, ray.direction, walked, ray.length);
+            PhysicsWorld::shortFieldRays = true;
+            ASSERT_EQ(fastFound, walkedFound);
+            if (!fastFound) continue;
+            ++hits;
+            EXPECT_EQ(fast.distance, walked.distance);
+            EXPECT_EQ(fast.point, walked.point);
+            EXPECT_EQ(fast.normal, walked.normal);
+            EXPECT_EQ(fast.collider.Get(), walked.collider.Get());
+        }
+        EXPECT_GT(hits, round == 0 ? 600 : 400);
     }
-    EXPECT_GT(hits, 600);
 }
 
 namespace {
