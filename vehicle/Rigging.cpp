@@ -79,6 +79,9 @@ void Rigging::Update(engine::VehicleController* vc) {
     const bool plain = !firstPass && bonesBelowFrame_;
     const engine::Quaternion frameTurn =
         plain && axleCount > 0 ? frame->rotation() : engine::Quaternion::identity();
+    const Vector3 frameUp = frameTurn * Vector3::up();
+    const Vector3 frameRight = frameTurn * Vector3::right();
+    const Vector3 frameForward = frameTurn * Vector3::forward();
     for (size_t i = 0; i < axleCount; ++i) {
         const AxleParts& parts = axleParts_[i];
         Transform* bone = parts.bone;
@@ -93,20 +96,20 @@ void Rigging::Update(engine::VehicleController* vc) {
         const Vector3 d = l - at;
         const Transform* p = bone->parent();
         if (plain) {
-            // The bone's turn in the world as rotation() would make it once its own is set.
-            const engine::Quaternion parentTurn =
-                p ? p->rotation() : engine::Quaternion::identity();
+            // The bone's turn in the world as rotation() would make it once its own is set; the
+            // vehicle's turn is the one read above where the bone hangs from the vehicle.
+            const engine::Quaternion parentTurn = p == frame ? frameTurn
+                                                  : p        ? p->rotation()
+                                                             : engine::Quaternion::identity();
             engine::Quaternion turn = bone->localRotation();
             if (d.sqrMagnitude() >= 1e-12f) {
-                const engine::Quaternion world =
-                    engine::Quaternion::LookRotation(d, frameTurn * Vector3::up());
+                const engine::Quaternion world = engine::Quaternion::LookRotation(d, frameUp);
                 turn = (p ? engine::Quaternion::Inverse(parentTurn) * world : world).normalized();
             }
             bone->SetLocalRotation(turn * kQuarterTurn);
             const engine::Quaternion local = bone->localRotation();
             const engine::Quaternion boneTurn = p ? (parentTurn * local).normalized() : local;
-            SetCamber(left, right, frameTurn * Vector3::right(), frameTurn * Vector3::forward(),
-                      boneTurn * Vector3::right());
+            SetCamber(left, right, frameRight, frameForward, boneTurn * Vector3::right());
             continue;
         }
         engine::Quaternion turn = bone->localRotation();
