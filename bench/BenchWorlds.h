@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,8 @@ inline BareVehicle BareOf(const VehicleController& vc, btVector3 start) {
     return v;
 }
 
+constexpr uint32_t kBenchSeed = 20270104;
+
 // A fresh engine on the game's content with fixed 1/50 s frames and an empty store in memory,
 // and the vehicles a world drives.
 struct BenchWorld {
@@ -61,6 +64,9 @@ struct BenchWorld {
         Engine::Reset();
         Engine::SetContentRoot(std::string(OFFROAD_SOURCE_DIR) + "/content");
         Engine::SetClock(std::make_unique<VirtualClock>(Time::kFixedDeltaTime));
+        // The same world in every run (the drive's crates are placed at random), so that two
+        // runs, or two profiles, compare.
+        Random::InitState(kBenchSeed);
         store = PreferencesStore::OpenInMemory();
         PlayerPrefs::Use(store.get());
     }
