@@ -654,7 +654,9 @@ void PhysicsWorld::Sync() {
         }
         bool trigger = col->isTrigger;
         bool rebuild = !KeyHolds(c, owner && !trigger, moved);
-        if (rebuild || owner != c.owner || trigger != c.builtTrigger) {
+        // A shape in neither a body nor the world of its own: its body was removed.
+        const bool homeless = c.shape && !c.object && !c.inCompound;
+        if (rebuild || owner != c.owner || trigger != c.builtTrigger || homeless) {
             RemoveStandalone(c);
             if (c.inCompound && c.owner) c.owner->compoundDirty = true;
             c.inCompound = false;

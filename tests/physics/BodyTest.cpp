@@ -197,6 +197,25 @@ TEST_F(BodyTest, MassSetAfterEnablingIsUsed) {
     EXPECT_NEAR(rb->velocity().x, 2.0f, 1e-4f);
 }
 
+// Its collider stays where it stands, as a static one: a ray meets it and a crate lands on it.
+TEST_F(BodyTest, ABodyWhoseRigidbodyIsDestroyedLeavesItsCollidersStanding) {
+    Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject* table = Box("Table", {0, 2, 0}, {4, 0.5f, 4});
+    Rigidbody* rb = Body(table, 10);
+    rb->isKinematic = true;
+    Engine::Steps(5);
+    Destroy(rb);
+    Engine::Steps(5);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->gameObject(), table);
+    EXPECT_NEAR(hit.point.y, 2.25f, 1e-4f);
+    GameObject* crate = Box("Crate", {0, 4, 0}, {1, 1, 1});
+    Body(crate, 1);
+    Engine::Steps(150);
+    EXPECT_NEAR(crate->transform()->position().y, 2.75f, 0.05f) << "the crate lands on the table";
+}
+
 TEST_F(BodyTest, ResetLeavesNothingToCollideWith) {
     Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
     RaycastHit hit;
