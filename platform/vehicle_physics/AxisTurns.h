@@ -52,7 +52,9 @@ inline float YawOf(Quaternion rotation) {
         const float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
         ey = std::atan2(m02, m22);
     }
-    float r = std::fmod(ey * Mathf::Rad2Deg, 360.0f);
+    // An arc tangent's degrees stand within a turn, where the remainder is the angle itself.
+    float r = ey * Mathf::Rad2Deg;
+    if (!(std::fabs(r) < 360.0f)) r = std::fmod(r, 360.0f);
     if (r < 0.0f) r += 360.0f;
     if (r >= 360.0f) r -= 360.0f;
     return r;
