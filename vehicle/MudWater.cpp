@@ -121,15 +121,12 @@ void MudWater::Update() {
     }
 }
 
-void MudWater::SetSpray(const std::vector<Ref<ParticleSystem>>& sprays, int p, bool play) {
-    if (p < 0 || static_cast<size_t>(p) >= sprays.size()) return;
-    ParticleSystem* ps = sprays[static_cast<size_t>(p)].Get();
-    if (!ps || ps->isPlaying() == play) return;
+void MudWater::Switch(ParticleSystem& spray, bool play) {
     if (play) {
-        ps->Play();
+        spray.Play();
         return;
     }
-    ps->Stop();
+    spray.Stop();
     // Only the mud's own settings are undone here (and applied again by the mud's step): outside
     // the mud, the power and the limit (the panel's low range) are no spray's to clear.
     if (!canReset) return;
