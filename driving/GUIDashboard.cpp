@@ -1,7 +1,5 @@
 #include "driving/GUIDashboard.h"
 
-#include <string>
-
 #include "platform/engine/Reflection.h"
 
 ENGINE_REFLECT(GUIDashboard, engine::Behaviour) {
@@ -15,14 +13,19 @@ ENGINE_REFLECT(GUIDashboard, engine::Behaviour) {
 }
 
 void GUIDashboard::Update() {
-    if (engine::VehicleChanger* changer = vehicleChanger.Get())
-        vehicleController = changer->activeVehicle();
-    const engine::VehicleController* vc = vehicleController.Get();
+    const engine::VehicleController* vc = nullptr;
+    if (engine::VehicleChanger* changer = vehicleChanger.Get()) {
+        engine::VehicleController* active = changer->activeVehicle();
+        vehicleController = active;
+        vc = active;
+    } else {
+        vc = vehicleController.Get();
+    }
     if (!vc) return;
     const float speed = vc->speed() * kKilometresPerHour;
     if (engine::AnalogGauge* rpm = analogRpmGauge.Get()) rpm->value = vc->engine.rpm;
     if (engine::AnalogGauge* gauge = analogSpeedGauge.Get()) gauge->value = speed;
     if (engine::DigitalGauge* gauge = digitalSpeedGauge.Get()) gauge->number = speed;
     if (engine::DigitalGauge* gear = digitalGearGauge.Get())
-        gear->text = std::to_string(vc->gearbox.currentGear);
+        engine::WriteWholeNumber(gear->text, vc->gearbox.currentGear);
 }

@@ -1,6 +1,7 @@
 #include "driving/UI_Compass.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "platform/engine/Reflection.h"
 #include "platform/vehicle_physics/AxisTurns.h"
@@ -14,7 +15,9 @@ ENGINE_REFLECT(UI_Compass, engine::Behaviour) {
 
 engine::Camera* UI_Compass::MainCamera() {
     engine::Camera* camera = camera_.Get();
-    if (!camera || !camera->isActiveAndEnabled() || camera->gameObject()->tag != "MainCamera")
+    // The tag compared as a view: its length first.
+    if (!camera || !camera->isActiveAndEnabled() ||
+        std::string_view(camera->gameObject()->tag) != "MainCamera")
         camera_ = camera = engine::Camera::main();
     return camera;
 }

@@ -8,6 +8,7 @@
 #include "driving/VehicleSpawner.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Scene.h"
+#include "platform/vehicle_physics/DrivingScene.h"
 #include "vehicle/VehicleBuilder.h"
 #include "vehicle/Winch.h"
 
@@ -338,7 +339,7 @@ void VehicleSettings::Update() {
             vc->input.handbrake = 0.0f;
         }
         if (engine::Text* label = speedText.Get())
-            label->text = std::to_string(static_cast<int>(vc->speed() * kMilesPerHour));
+            engine::WriteWholeNumber(label->text, static_cast<int>(vc->speed() * kMilesPerHour));
     }
     if (counter < ticksMax) {
         ++counter;

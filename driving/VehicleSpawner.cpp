@@ -243,8 +243,9 @@ void VehicleSpawner::Update() {
 
 void VehicleSpawner::ReturnFallenVehicle() {
     GameObject* copy = copy_.Get();
+    if (!copy || copy->transform()->position().y >= fallLimit) return;
     Transform* point = SpawnPoint();
-    if (!copy || !point || copy->transform()->position().y >= fallLimit) return;
+    if (!point) return;
     copy->transform()->SetPositionAndRotation(point->position(), point->rotation());
     if (auto* body = copy->GetComponent<engine::Rigidbody>()) {
         body->SetVelocity({});

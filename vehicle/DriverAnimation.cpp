@@ -1,5 +1,8 @@
 #include "vehicle/DriverAnimation.h"
 
+#include <cstring>
+#include <utility>
+
 #include "platform/engine/Reflection.h"
 #include "vehicle/Suspension.h"
 
@@ -112,27 +115,38 @@ void DriverAnimation::OnAnimatorIK(engine::Animator& figure) {
         figure.SetIKRotationWeight(AvatarIKGoal::RightHand, 0.0f);
         return;
     }
-    for (AvatarIKGoal goal : {AvatarIKGoal::RightHand, AvatarIKGoal::LeftHand,
-                              AvatarIKGoal::RightFoot, AvatarIKGoal::LeftFoot}) {
-        figure.SetIKPositionWeight(goal, 1.0f);
-        figure.SetIKRotationWeight(goal, 1.0f);
-    }
-    const std::pair<const engine::Ref<engine::Transform>*, AvatarIKGoal> points[] = {
-        {&IKPoints.leftHand, AvatarIKGoal::LeftHand},
-        {&IKPoints.rightHand, AvatarIKGoal::RightHand},
-        {&IKPoints.rightFoot, AvatarIKGoal::RightFoot},
-        {&IKPoints.leftFoot, AvatarIKGoal::LeftFoot},
+    // Every goal pinned fully (the weights the setters would keep within 0 and 1).
+    engine::IKGoals& goals = figure.ikGoals;
+    for (engine::IKGoal* g : {&goals.rightHand, &goals.leftHand, &goals.rightFoot, &goals.leftFoot})
+        g->positionWeight = g->rotationWeight = 1.0f;
+    const std::pair<const engine::Ref<engine::Transform>*, engine::IKGoal*> points[] = {
+        {&IKPoints.leftHand, &goals.leftHand},
+        {&IKPoints.rightHand, &goals.rightHand},
+        {&IKPoints.rightFoot, &goals.rightFoot},
+        {&IKPoints.leftFoot, &goals.leftFoot},
     };
-    // Each point's place and turn from its parent's pose, as position() and rotation() give them:
-    // the points' own poses are left to be made when something asks for more of them.
+    // Each point's place and turn from its parent's pose, as position() and rotation() give them
+    // (the turn normalized once more, as SetIKRotation does): the points' own poses are left to
+    // be made when something asks for more of them. The grips and the pedals come in pairs on
+    // one holder with one local turn, so the turn made for the first serves the second.
+    const engine::Transform* turnHolder = nullptr;
+    engine::Quaternion turnLocal, turn;
     for (const auto& [point, goal] : points) {
-        if (const engine::Transform* t = point->Get()) {
-            const engine::Transform* holder = t->parent();
-            figure.SetIKPosition(
-                goal, holder ? holder->TransformPoint(t->localPosition()) : t->localPosition());
-            figure.SetIKRotation(goal, holder
-                                           ? (holder->rotation() * t->localRotation()).normalized()
-                                           : t->localRotation());
+        const engine::Transform* t = point->Get();
+        if (!t) continue;
+        const engine::Transform* holder = t->parent();
+        const engine::Quaternion local = t->localRotation();
+        if (!holder) {
+            goal->position = t->localPosition();
+            goal->rotation = local.normalized();
+            continue;
         }
+        goal->position = holder->TransformPoint(t->localPosition());
+        if (holder != turnHolder || std::memcmp(&local, &turnLocal, sizeof local) != 0) {
+            turn = (holder->rotation() * local).normalized().normalized();
+            turnHolder = holder;
+            turnLocal = local;
+        }
+        goal->rotation = turn;
     }
 }

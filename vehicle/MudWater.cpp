@@ -1,6 +1,8 @@
 #include "vehicle/MudWater.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 #include "core/GamePlayData.h"
 #include "core/Helper.h"
@@ -11,6 +13,13 @@
 using engine::ParticleSystem;
 using engine::Ref;
 using engine::WheelController;
+
+namespace {
+// The length first, then the few characters, with no call to compare them.
+bool Names(const std::string& name, std::string_view word) {
+    return name.size() == word.size() && std::memcmp(name.data(), word.data(), word.size()) == 0;
+}
+}  // namespace
 
 int MudWater::WheelCount() const {
     const engine::VehicleController* vc = VehicleController.Get();
@@ -79,13 +88,13 @@ void MudWater::Update() {
         static const std::string kNone;
         const std::string& name = w ? w->activeFrictionPreset().name : kNone;
         if (groundName[i] != name) groundName[i] = name;  // copied only when it changes
-        const bool onMud = name == "Mud", onWater = name == "Water";
+        const bool onMud = Names(name, "Mud"), onWater = Names(name, "Water");
         insideMud |= onMud;
         insideMudWheels += onMud;
         insideWater |= onWater;
         insideWaterWheels += onWater;
-        (onMud && fast) ? PlayMud(i) : StopMud(i);
-        (onWater && fast) ? PlayWater(i) : StopWater(i);
+        SetSpray(mud, i, onMud && fast);
+        SetSpray(water, i, onWater && fast);
     }
 
     if (insideMud) {
@@ -112,17 +121,12 @@ void MudWater::Update() {
     }
 }
 
-void MudWater::PlaySpray(const std::vector<Ref<ParticleSystem>>& sprays, int p) {
-    if (p < 0 || static_cast<size_t>(p) >= sprays.size()) return;
-    ParticleSystem* ps = sprays[static_cast<size_t>(p)].Get();
-    if (ps && !ps->isPlaying()) ps->Play();
-}
-
-void MudWater::StopSpray(const std::vector<Ref<ParticleSystem>>& sprays, int p) {
-    if (p < 0 || static_cast<size_t>(p) >= sprays.size()) return;
-    ParticleSystem* ps = sprays[static_cast<size_t>(p)].Get();
-    if (!ps || !ps->isPlaying()) return;
-    ps->Stop();
+void MudWater::Switch(ParticleSystem& spray, bool play) {
+    if (play) {
+        spray.Play();
+        return;
+    }
+    spray.Stop();
     // Only the mud's own settings are undone here (and applied again by the mud's step): outside
     // the mud, the power and the limit (the panel's low range) are no spray's to clear.
     if (!canReset) return;
@@ -133,16 +137,16 @@ void MudWater::StopSpray(const std::vector<Ref<ParticleSystem>>& sprays, int p) 
 }
 
 void MudWater::PlayMud(int p) {
-    PlaySpray(mud, p);
+    SetSpray(mud, p, true);
 }
 void MudWater::StopMud(int p) {
-    StopSpray(mud, p);
+    SetSpray(mud, p, false);
 }
 void MudWater::PlayWater(int p) {
-    PlaySpray(water, p);
+    SetSpray(water, p, true);
 }
 void MudWater::StopWater(int p) {
-    StopSpray(water, p);
+    SetSpray(water, p, false);
 }
 
 void MudWater::SimulateMudPhysics() {

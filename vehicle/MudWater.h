@@ -69,8 +69,15 @@ public:
 private:
     int WheelCount() const;
     engine::WheelController* Wheel(int i) const;
-    static void PlaySpray(const std::vector<engine::Ref<engine::ParticleSystem>>& sprays, int p);
-    void StopSpray(const std::vector<engine::Ref<engine::ParticleSystem>>& sprays, int p);
+    // Starts the spray, or stops it (undoing the mud's power and limit while they are applied),
+    // when it is not already so: asked of every spray every frame, so defined here.
+    void SetSpray(const std::vector<engine::Ref<engine::ParticleSystem>>& sprays, int p,
+                  bool play) {
+        if (p < 0 || static_cast<size_t>(p) >= sprays.size()) return;
+        engine::ParticleSystem* ps = sprays[static_cast<size_t>(p)].Get();
+        if (ps && ps->isPlaying() != play) Switch(*ps, play);
+    }
+    void Switch(engine::ParticleSystem& spray, bool play);
 
     // What this component left at the end of its last frame in mud.
     float mudPower_ = 0.0f;

@@ -21,18 +21,20 @@ inline Quaternion About(float degrees, Vector3 unitAxis) {
     return {unitAxis.x * s, unitAxis.y * s, unitAxis.z * s, std::cos(h)};
 }
 
-// Euler(0, degrees, 0).
+// Euler(0, degrees, 0): the turn about up times the pitch and the roll of no turn, products that
+// leave its sine and cosine as they are and make its zeros positive. A turn by an angle that is
+// no number (NaN in every part) is multiplied out.
 inline Quaternion Yaw(float degrees) {
-    static const Quaternion noPitch = Quaternion::AngleAxis(0.0f, Vector3::right());
-    static const Quaternion noRoll = Quaternion::AngleAxis(0.0f, Vector3::forward());
-    return About(degrees, Vector3::up()) * noPitch * noRoll;
+    const Quaternion q = About(degrees, Vector3::up());
+    if (!std::isfinite(q.w)) return q * Quaternion::identity() * Quaternion::identity();
+    return {0.0f, q.y + 0.0f, 0.0f, q.w};
 }
 
-// Euler(0, 0, degrees).
+// Euler(0, 0, degrees): no yaw and no pitch times the turn about forward, likewise.
 inline Quaternion Roll(float degrees) {
-    static const Quaternion none =
-        Quaternion::AngleAxis(0.0f, Vector3::up()) * Quaternion::AngleAxis(0.0f, Vector3::right());
-    return none * About(degrees, Vector3::forward());
+    const Quaternion q = About(degrees, Vector3::forward());
+    if (!std::isfinite(q.w)) return Quaternion::identity() * Quaternion::identity() * q;
+    return {0.0f, 0.0f, q.z + 0.0f, q.w};
 }
 
 // q.eulerAngles().y.
@@ -50,7 +52,9 @@ inline float YawOf(Quaternion rotation) {
         const float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
         ey = std::atan2(m02, m22);
     }
-    float r = std::fmod(ey * Mathf::Rad2Deg, 360.0f);
+    // An arc tangent's degrees stand within a turn, where the remainder is the angle itself.
+    float r = ey * Mathf::Rad2Deg;
+    if (!(std::fabs(r) < 360.0f)) r = std::fmod(r, 360.0f);
     if (r < 0.0f) r += 360.0f;
     if (r >= 360.0f) r -= 360.0f;
     return r;

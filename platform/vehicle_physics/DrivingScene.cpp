@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
@@ -184,7 +186,10 @@ void VehicleChanger::OnDisable() {
 // ---------------- cameras ----------------
 
 float FollowCamera::targetDistance() const {
-    VehicleController* vc = target.Get();
+    return DistanceBehind(target.Get());
+}
+
+float FollowCamera::DistanceBehind(const VehicleController* vc) const {
     return distance + (vc && vc->trailerHandler.attached ? trailerDistance : 0.0f);
 }
 
@@ -198,22 +203,25 @@ void FollowCamera::LateUpdate() {
     Transform* t = vc->transform();
     Transform* self = transform();
     float dt = Time::deltaTime();
+    // Read once: moving the camera moves nothing of the target's.
+    const Vector3 targetPosition = t->position();
     float wantedYaw = axis_turns::YawOf(t->rotation());
-    float wantedHeight = t->position().y + height;
+    float wantedHeight = targetPosition.y + height;
     float yaw = wantedYaw, y = wantedHeight;
+    const float wantedDistance = DistanceBehind(vc);
     if (current_ < 0.0f) {
-        current_ = targetDistance();  // the first frame after enabling starts in place
+        current_ = wantedDistance;  // the first frame after enabling starts in place
     } else {
-        current_ = Mathf::Lerp(current_, targetDistance(), distanceDamping * dt);
+        current_ = Mathf::Lerp(current_, wantedDistance, distanceDamping * dt);
         yaw =
             Mathf::LerpAngle(axis_turns::YawOf(self->rotation()), wantedYaw, rotationDamping * dt);
         y = Mathf::Lerp(self->position().y, wantedHeight, heightDamping * dt);
     }
     Vector3 back = axis_turns::Yaw(yaw) * Vector3::forward() * current_;
-    Vector3 p = t->position() - back;
+    Vector3 p = targetPosition - back;
     p.y = y;
     self->SetPosition(p);
-    self->LookAt(t->position() + Vector3::up() * lookHeight);
+    self->LookAt(targetPosition + Vector3::up() * lookHeight);
 }
 
 void FreeCamera::LateUpdate() {
@@ -298,6 +306,13 @@ void DigitalGauge::LateUpdate() {
         }
     }
     if (Text* t = textText.Get(); t && t->text != text) t->text = text;
+}
+
+void WriteWholeNumber(std::string& text, int value) {
+    char digits[12];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const std::string_view number(digits, static_cast<size_t>(end - digits));
+    if (text != number) text.assign(number);
 }
 
 static const bool drivingSceneResetRegistered = [] {

@@ -127,6 +127,7 @@ public:
     void LateUpdate() override;
 
 private:
+    float DistanceBehind(const VehicleController* vc) const;
     float current_ = -1.0f;
 };
 
@@ -209,5 +210,9 @@ private:
     std::uint64_t shownBits_ = 0;
     int shownDecimals_ = -1;
 };
+
+// Writes `value` in decimal into `text`, as std::to_string gives it, when the text reads
+// otherwise (a gauge or a label fed the same number every frame writes nothing).
+void WriteWholeNumber(std::string& text, int value);
 
 }  // namespace engine

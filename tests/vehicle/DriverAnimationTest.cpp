@@ -4,6 +4,7 @@
 // vehicle without a suspension or a figure without an animator is handled as no ATV and no IK.
 
 #include <string>
+#include <utility>
 
 #include "platform/engine.h"
 #include "platform/engine/Animator.h"
@@ -180,6 +181,21 @@ TEST_F(DriverAnimationTest, IkPinsHandsToTheirPointsOnlyWhileActive) {
     EXPECT_EQ(animator->GetIKGoal(AvatarIKGoal::RightHand).rotationWeight, 0.0f);
     EXPECT_NE(animator->GetIKGoal(AvatarIKGoal::RightHand).position, rightGrip->position());
     EXPECT_EQ(animator->GetIKGoal(AvatarIKGoal::LeftHand).positionWeight, 1.0f);
+}
+
+// Grips on one holder each reach with their own turn: the turn made for one is not the other's.
+TEST_F(DriverAnimationTest, IkTurnsEachHandAsItsPointIsTurned) {
+    Make({});
+    vehicle->transform()->SetRotation(engine::Quaternion::Euler(0, 30, 10));
+    leftGrip->SetLocalRotation(engine::Quaternion::Euler(0, 0, 40));
+    engine::Engine::Step();
+    const std::pair<AvatarIKGoal, Transform*> hands[] = {{AvatarIKGoal::LeftHand, leftGrip},
+                                                         {AvatarIKGoal::RightHand, rightGrip}};
+    for (const auto& [goal, grip] : hands)
+        EXPECT_LT(engine::Quaternion::Angle(animator->GetIKGoal(goal).rotation, grip->rotation()),
+                  0.01f)
+            << grip->name();
+    EXPECT_GT(engine::Quaternion::Angle(leftGrip->rotation(), rightGrip->rotation()), 30.0f);
 }
 
 }  // namespace

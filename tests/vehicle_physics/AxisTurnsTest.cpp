@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -20,10 +21,14 @@ std::vector<std::uint32_t> Bits(Quaternion q) {
 }
 
 // Whole and half turns, both signs, the smallest angles (down to those whose half turn in radians
-// is zero) and a sweep in odd steps.
+// is zero), the largest, angles that are no number, and a sweep in odd steps.
 std::vector<float> Angles() {
-    std::vector<float> angles = {0.0f,   -0.0f,   1e-30f, -1e-30f, 1e-45f, -1e-45f,  90.0f, -90.0f,
-                                 180.0f, -180.0f, 270.0f, 360.0f,  720.5f, -1234.5f, 3.0e4f};
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    std::vector<float> angles = {
+        0.0f,    -0.0f,    1e-30f, -1e-30f,  1e-45f,
+        -1e-45f, 90.0f,    -90.0f, 180.0f,   -180.0f,
+        270.0f,  360.0f,   720.5f, -1234.5f, 3.0e4f,
+        3.0e38f, -3.0e38f, kInf,   -kInf,    std::numeric_limits<float>::quiet_NaN()};
     for (float a = -400.0f; a < 400.0f; a += 0.37f) angles.push_back(a);
     return angles;
 }
