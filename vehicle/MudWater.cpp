@@ -1,7 +1,6 @@
 #include "vehicle/MudWater.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 #include "core/GamePlayData.h"
@@ -13,13 +12,6 @@
 using engine::ParticleSystem;
 using engine::Ref;
 using engine::WheelController;
-
-namespace {
-// The length first, then the few characters, with no call to compare them.
-bool Names(const std::string& name, std::string_view word) {
-    return name.size() == word.size() && std::memcmp(name.data(), word.data(), word.size()) == 0;
-}
-}  // namespace
 
 int MudWater::WheelCount() const {
     const engine::VehicleController* vc = VehicleController.Get();
@@ -88,7 +80,9 @@ void MudWater::Update() {
         static const std::string kNone;
         const std::string& name = w ? w->activeFrictionPreset().name : kNone;
         if (groundName[i] != name) groundName[i] = name;  // copied only when it changes
-        const bool onMud = Names(name, "Mud"), onWater = Names(name, "Water");
+        // Compared as views: the length first.
+        const std::string_view ground = name;
+        const bool onMud = ground == "Mud", onWater = ground == "Water";
         insideMud |= onMud;
         insideMudWheels += onMud;
         insideWater |= onWater;
