@@ -331,18 +331,17 @@ void PhysicsWorld::ApplySettings(BodyState& b) {
         if (b.kinematic) {
             body.setCollisionFlags(body.getCollisionFlags() |
                                    btCollisionObject::CF_KINEMATIC_OBJECT);
-            static_cast<DynamicsWorld&>(*world_).FlagsChanged();
             body.setLinearVelocity(btVector3(0, 0, 0));
             body.setAngularVelocity(btVector3(0, 0, 0));
             body.forceActivationState(DISABLE_DEACTIVATION);
         } else {
             body.setCollisionFlags(body.getCollisionFlags() &
                                    ~btCollisionObject::CF_KINEMATIC_OBJECT);
-            static_cast<DynamicsWorld&>(*world_).FlagsChanged();
             body.forceActivationState(ACTIVE_TAG);
             body.activate(true);
         }
-        // Bullet takes a massless body for a static one: set the mass before it rejoins.
+        // Bullet takes a massless body for a static one: set the mass before it rejoins (which
+        // also tells the world the body's flags changed).
         b.mass = mass;
         UpdateMass(b, *world_);
         massChanged = false;

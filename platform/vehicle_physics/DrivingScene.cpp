@@ -186,10 +186,7 @@ void VehicleChanger::OnDisable() {
 // ---------------- cameras ----------------
 
 float FollowCamera::targetDistance() const {
-    return DistanceBehind(target.Get());
-}
-
-float FollowCamera::DistanceBehind(const VehicleController* vc) const {
+    VehicleController* vc = target.Get();
     return distance + (vc && vc->trailerHandler.attached ? trailerDistance : 0.0f);
 }
 
@@ -208,7 +205,7 @@ void FollowCamera::LateUpdate() {
     float wantedYaw = axis_turns::YawOf(t->rotation());
     float wantedHeight = targetPosition.y + height;
     float yaw = wantedYaw, y = wantedHeight;
-    const float wantedDistance = DistanceBehind(vc);
+    const float wantedDistance = targetDistance();
     if (current_ < 0.0f) {
         current_ = wantedDistance;  // the first frame after enabling starts in place
     } else {

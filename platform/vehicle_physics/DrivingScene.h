@@ -127,7 +127,6 @@ public:
     void LateUpdate() override;
 
 private:
-    float DistanceBehind(const VehicleController* vc) const;
     float current_ = -1.0f;
 };
 
